@@ -1,0 +1,41 @@
+#pragma once
+
+#include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace plataora {
+
+/// The system's own error: a message, the name of its type, and the source file
+/// (relative to the project) and line where it was raised.
+class Error : public std::exception {
+public:
+    explicit Error(std::string message,
+                   std::source_location where = std::source_location::current());
+
+    const std::string& message() const noexcept { return message_; }
+    const std::string& file() const noexcept { return file_; }
+    unsigned line() const noexcept { return line_; }
+    /// Name of the error's type, as the failure report shows it.
+    virtual const char* typeName() const noexcept { return "Error"; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+    std::string file_;
+    unsigned line_;
+};
+
+/// An error reported by the database engine or by a dataset.
+class DatabaseError : public Error {
+public:
+    using Error::Error;
+    const char* typeName() const noexcept override { return "DatabaseError"; }
+};
+
+/// The part of a compiler-given source path that lies inside the project
+/// ("export/export_run.cpp"), whatever prefix the build machine gave it.
+std::string projectRelativePath(std::string_view path);
+
+} // namespace plataora

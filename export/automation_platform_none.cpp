@@ -1,0 +1,16 @@
+// Systems without COM: no status texts of their own and no object registry,
+// so every ProgID is answered by the classes registered in this process.
+#include "export/automation.h"
+
+namespace plataora::automation::platform {
+
+std::string systemStatusText(HResult) { return {}; }
+
+HResult createSystemObject(std::string_view, Ref<Dispatch>* object)
+{
+    if (object)
+        *object = Ref<Dispatch>();
+    return status::invalidClassString;
+}
+
+} // namespace plataora::automation::platform
