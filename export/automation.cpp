@@ -48,6 +48,7 @@ constexpr StatusText kStatusTexts[] = {
     {status::rpcCallRejected, "Call was rejected by callee."},
     {status::rpcServerCallRetryLater, "The message filter indicated that the application is busy."},
     {status::workbookNotOpened, "The workbook was saved, but no program could open it."},
+    {status::workbookNotSaved, "The workbook could not be saved."},
 };
 
 std::mutex& registryMutex()
@@ -92,9 +93,9 @@ void invokeChecked(Dispatch& object, DispId id, std::uint16_t flags, DispParams&
     const HResult hr = object.invoke(id, kLocaleSystemDefault, flags, params, result, &info);
     if (failed(hr)) {
         // A spreadsheet's own wording of a failure is not shown, with one
-        // exception: the built-in application's hand-over names the saved file,
-        // which the user needs to find the work.
-        raise(hr, hr == status::workbookNotOpened ? info.description : std::string());
+        // exception: the built-in application's hand-over names the file or
+        // folder concerned, which the user needs to find the work.
+        raise(hr, status::isBuiltInSpreadsheetStatus(hr) ? info.description : std::string());
     }
 }
 

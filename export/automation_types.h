@@ -57,9 +57,11 @@ constexpr HResult rpcDisconnected = static_cast<HResult>(0x80010108);      // RP
 constexpr HResult rpcCallRejected = static_cast<HResult>(0x80010001);      // RPC_E_CALL_REJECTED
 constexpr HResult rpcServerCallRetryLater = static_cast<HResult>(0x8001010A); // RPC_E_SERVERCALL_RETRYLATER
 
-// The built-in spreadsheet's own status (FACILITY_ITF): the workbook was saved
-// but no program could open it. Its description names the saved file.
-constexpr HResult workbookNotOpened = static_cast<HResult>(0x80040201);
+// The built-in spreadsheet's own statuses (FACILITY_ITF). Their descriptions
+// name the file or folder concerned, which the user needs to find the work.
+constexpr HResult workbookNotOpened = static_cast<HResult>(0x80040201); // saved, but no program opened it
+constexpr HResult workbookNotSaved = static_cast<HResult>(0x80040202);  // could not be written
+constexpr bool isBuiltInSpreadsheetStatus(HResult hr) { return hr == workbookNotOpened || hr == workbookNotSaved; }
 } // namespace status
 
 // Invoke flags and the named argument of a property put, as in oleauto.h.
