@@ -1,0 +1,233 @@
+#include "data/dataset.h"
+
+#include "common/error.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace plataora::data {
+
+namespace {
+
+QString engineMessage(const QSqlError& error)
+{
+    // The engine's own words reach the user; the driver's wrapper text is only
+    // a fallback for failures the engine did not describe.
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+} // namespace
+
+Dataset::Dataset(QString name, QObject* parent) : QObject(parent), name_(std::move(name))
+{
+    setObjectName(name_);
+}
+
+void Dataset::setConnectionProvider(ConnectionProvider provider) { provider_ = std::move(provider); }
+
+void Dataset::clearText()
+{
+    lines_.clear();
+    parameters_.clear();
+}
+
+void Dataset::addLine(const QString& line) { lines_.append(line); }
+
+void Dataset::setLines(const QStringList& lines)
+{
+    clearText();
+    for (const QString& line : lines)
+        addLine(line);
+}
+
+QString Dataset::text() const
+{
+    QString out;
+    for (const QString& line : lines_)
+        out += line + QStringLiteral("\r\n");
+    return out;
+}
+
+void Dataset::setParameter(const QString& placeholder, const QVariant& value)
+{
+    for (auto& [name, bound] : parameters_) {
+        if (name == placeholder) {
+            bound = value;
+            return;
+        }
+    }
+    parameters_.emplace_back(placeholder, value);
+}
+
+void Dataset::open()
+{
+    if (open_)
+        return;
+    if (!provider_)
+        throw DatabaseError((name_ + QStringLiteral(": No database connection")).toStdString());
+    QSqlDatabase db = provider_();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(text()))
+        throw DatabaseError(engineMessage(query.lastError()).toStdString());
+    for (const auto& [placeholder, value] : parameters_)
+        query.bindValue(placeholder, value);
+    if (!query.exec())
+        throw DatabaseError(engineMessage(query.lastError()).toStdString());
+
+    const QSqlRecord record = query.record();
+    QStringList names;
+    names.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i));
+
+    std::vector<QVariant> cells;
+    const int columns = static_cast<int>(names.size());
+    int rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(query.value(c));
+        ++rows;
+    }
+    if (query.lastError().isValid())
+        throw DatabaseError(engineMessage(query.lastError()).toStdString());
+
+    emit aboutToReset();
+    fieldNames_ = std::move(names);
+    cells_ = std::move(cells);
+    rowCount_ = rows;
+    current_ = 0;
+    eof_ = rows == 0;
+    open_ = true;
+    emit reset();
+    emit currentRowChanged(currentRow());
+}
+
+void Dataset::close()
+{
+    if (!open_)
+        return;
+    emit aboutToReset();
+    open_ = false;
+    fieldNames_.clear();
+    cells_.clear();
+    cells_.shrink_to_fit();
+    rowCount_ = 0;
+    current_ = 0;
+    eof_ = false;
+    emit reset();
+    emit currentRowChanged(-1);
+}
+
+void Dataset::raiseClosed() const
+{
+    throw DatabaseError(
+        (name_ + QStringLiteral(": Cannot perform this operation on a closed dataset")).toStdString());
+}
+
+void Dataset::requireOpen() const
+{
+    if (!open_)
+        raiseClosed();
+}
+
+void Dataset::moveTo(int row)
+{
+    if (row != current_) {
+        current_ = row;
+        emit currentRowChanged(currentRow());
+    }
+}
+
+void Dataset::first()
+{
+    requireOpen();
+    eof_ = rowCount_ == 0;
+    moveTo(0);
+}
+
+void Dataset::next()
+{
+    requireOpen();
+    if (current_ + 1 < rowCount_)
+        moveTo(current_ + 1);
+    else
+        eof_ = true;
+}
+
+bool Dataset::eof() const
+{
+    requireOpen();
+    return eof_;
+}
+
+int Dataset::recordCount() const
+{
+    requireOpen();
+    return rowCount_;
+}
+
+void Dataset::setCurrentRow(int row)
+{
+    if (!open_ || row < 0 || row >= rowCount_)
+        return;
+    eof_ = false;
+    moveTo(row);
+}
+
+int Dataset::fieldIndex(const QString& field) const
+{
+    for (int i = 0; i < fieldNames_.size(); ++i)
+        if (fieldNames_[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const QVariant& Dataset::valueAt(int row, int column) const
+{
+    return cells_[static_cast<std::size_t>(row) * fieldNames_.size() + column];
+}
+
+QVariant Dataset::fieldValue(const QString& field) const
+{
+    requireOpen();
+    const int column = fieldIndex(field);
+    if (column < 0)
+        throw DatabaseError(
+            (name_ + QStringLiteral(": Field '%1' not found").arg(field)).toStdString());
+    if (rowCount_ == 0)
+        return {};
+    return valueAt(current_, column);
+}
+
+QString Dataset::textOf(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    return value.toString();
+}
+
+QString Dataset::fieldAsText(const QString& field) const { return textOf(fieldValue(field)); }
+
+double Dataset::fieldAsFloat(const QString& field) const
+{
+    const QVariant value = fieldValue(field);
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok) {
+        throw DatabaseError((QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                                 .arg(value.toString(), field))
+                                .toStdString());
+    }
+    return number;
+}
+
+} // namespace plataora::data

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace plataora::data {
+
+/// A named query over the database, read whole when it opens, with a current
+/// record that a grid follows. Lives on the window thread.
+class Dataset : public QObject {
+    Q_OBJECT
+
+public:
+    using ConnectionProvider = std::function<QSqlDatabase()>;
+
+    explicit Dataset(QString name, QObject* parent = nullptr);
+
+    const QString& name() const { return name_; }
+
+    /// Where open() gets its connection; asked on every open.
+    void setConnectionProvider(ConnectionProvider provider);
+
+    // The query text, kept as the lines it was given; each ends in CR LF.
+    void clearText();
+    void addLine(const QString& line);
+    void setLines(const QStringList& lines);
+    const QStringList& lines() const { return lines_; }
+    QString text() const;
+    /// A value bound to a named placeholder (":nume"); never spliced into the text.
+    void setParameter(const QString& placeholder, const QVariant& value);
+
+    /// Runs the query and reads its whole result; the current record is the first.
+    /// The engine's message is raised unchanged as a DatabaseError.
+    void open();
+    void close();
+    bool isOpen() const { return open_; }
+
+    void first();
+    void next();
+    /// True after next() has passed the last record.
+    bool eof() const;
+    int recordCount() const;
+    /// 0-based current row, or -1 where there is none.
+    int currentRow() const { return open_ && rowCount_ > 0 ? current_ : -1; }
+    /// Moves the current record, as clicking a row of the grid does.
+    void setCurrentRow(int row);
+
+    const QStringList& fieldNames() const { return fieldNames_; }
+    int fieldIndex(const QString& field) const;
+    /// The field of the current record; a name the result lacks raises
+    /// "<name>: Field '<field>' not found".
+    QVariant fieldValue(const QString& field) const;
+    /// Null gives "".
+    QString fieldAsText(const QString& field) const;
+    /// Null gives 0; a text that is no number raises an error.
+    double fieldAsFloat(const QString& field) const;
+
+    // Whole-result access for views.
+    int rowCount() const { return open_ ? rowCount_ : 0; }
+    const QVariant& valueAt(int row, int column) const;
+
+    static QString textOf(const QVariant& value);
+
+signals:
+    void aboutToReset();
+    void reset();
+    void currentRowChanged(int row);
+
+private:
+    [[noreturn]] void raiseClosed() const;
+    void requireOpen() const;
+    void moveTo(int row);
+
+    QString name_;
+    ConnectionProvider provider_;
+    QStringList lines_;
+    std::vector<std::pair<QString, QVariant>> parameters_;
+    bool open_ = false;
+    QStringList fieldNames_;
+    std::vector<QVariant> cells_; // row-major
+    int rowCount_ = 0;
+    int current_ = 0;
+    bool eof_ = false;
+};
+
+} // namespace plataora::data

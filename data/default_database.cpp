@@ -1,0 +1,49 @@
+#include "data/default_database.h"
+
+#include <QAtomicInt>
+
+namespace plataora::data {
+
+namespace {
+QString newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("plataora-default-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+} // namespace
+
+DefaultDatabase::DefaultDatabase(QDir workingDirectory, SettingReader readConnectionSetting)
+    : workingDirectory_(std::move(workingDirectory)),
+      readSetting_(std::move(readConnectionSetting)),
+      name_(newConnectionName())
+{
+}
+
+DefaultDatabase::~DefaultDatabase() { reset(); }
+
+QSqlDatabase DefaultDatabase::connection()
+{
+    if (QSqlDatabase::contains(name_)) {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen())
+            return db;
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    const QString setting = readSetting_ ? readSetting_() : QString();
+    const ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
+    return openReadOnly(settings, name_);
+}
+
+void DefaultDatabase::reset()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+} // namespace plataora::data

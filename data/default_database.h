@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/connection.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+namespace plataora::data {
+
+/// The database the queries run against when they name none: opened on first
+/// use from the connection setting, then shared by every query of the window.
+class DefaultDatabase {
+public:
+    using SettingReader = std::function<QString()>;
+
+    DefaultDatabase(QDir workingDirectory, SettingReader readConnectionSetting);
+    ~DefaultDatabase();
+    DefaultDatabase(const DefaultDatabase&) = delete;
+    DefaultDatabase& operator=(const DefaultDatabase&) = delete;
+
+    /// The open connection; opens it (reading the setting) if needed.
+    QSqlDatabase connection();
+    /// Closes the connection, so that the next use opens it afresh.
+    void reset();
+    const QString& connectionName() const { return name_; }
+
+private:
+    QDir workingDirectory_;
+    SettingReader readSetting_;
+    QString name_;
+};
+
+} // namespace plataora::data

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+namespace plataora::data {
+
+/// Catalogue hours allocated to no person: the list that should be empty.
+QStringList unallocatedHoursQueryLines();
+
+/// Hours paid by the hour, one row per department, position and person.
+QStringList payByTheHourQueryLines();
+
+/// Total of one person's base-norm hours; the name is bound to ":nume".
+QStringList normQueryLines();
+
+/// Base-norm hours of every name at once, one row per `nume` (see norm_lookup).
+QStringList normsByNameQueryLines();
+
+inline constexpr const char* kNormNameParameter = ":nume";
+
+} // namespace plataora::data

@@ -1,0 +1,303 @@
+// The report queries and the dataset, run against real engines: SQLite always,
+// PostgreSQL where the test command started its throwaway server.
+
+#include "common/error.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/default_database.h"
+#include "data/report_queries.h"
+#include "tests/support/scratch_database.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace plataora;
+using plataora::test::Engine;
+using plataora::test::ScratchDatabase;
+
+namespace {
+
+class ReportQueries : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::PostgreSQL && !test::postgresAvailable())
+            GTEST_SKIP() << "no PostgreSQL server in this run";
+        scratch = std::make_unique<ScratchDatabase>(GetParam());
+        test::insertReferenceFixture(*scratch);
+        database = std::make_unique<data::DefaultDatabase>(
+            QDir(scratch->workingDirectory()),
+            [this] { return scratch->connectionSetting(); });
+    }
+    void TearDown() override
+    {
+        database.reset();
+        scratch.reset();
+    }
+
+    std::unique_ptr<data::Dataset> query(const QString& name, const QStringList& lines)
+    {
+        auto dataset = std::make_unique<data::Dataset>(name);
+        dataset->setConnectionProvider([this] { return database->connection(); });
+        dataset->setLines(lines);
+        return dataset;
+    }
+
+    // Every row of an open dataset as text, fields joined by '|'.
+    static QStringList rows(data::Dataset& dataset)
+    {
+        QStringList out;
+        dataset.first();
+        for (int i = 0; i < dataset.recordCount(); ++i) {
+            QStringList fields;
+            for (const QString& field : dataset.fieldNames())
+                fields.append(field == QLatin1String("oreconv")
+                                  ? QString::number(dataset.fieldAsFloat(field), 'f', 2)
+                                  : dataset.fieldAsText(field));
+            out.append(fields.join(QLatin1Char('|')));
+            dataset.next();
+        }
+        return out;
+    }
+
+    double norm(const QString& name)
+    {
+        auto dataset = query(QStringLiteral("qNorma"), data::normQueryLines());
+        dataset->setParameter(QString::fromLatin1(data::kNormNameParameter), name);
+        dataset->open();
+        EXPECT_EQ(dataset->recordCount(), 1);
+        return dataset->fieldAsFloat(QStringLiteral("norma"));
+    }
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    std::unique_ptr<data::DefaultDatabase> database;
+};
+
+TEST_P(ReportQueries, UnallocatedHoursListOnlyOpenEntriesOfExistingPositions)
+{
+    auto q = query(QStringLiteral("Query1"), data::unallocatedHoursQueryLines());
+    q->open();
+    EXPECT_EQ(q->fieldNames(),
+              QStringList({"numarpost", "denpost", "an", "sectia", "semestrul", "materia", "curs",
+                           "seminar", "laborator", "proiect", "oreconv", "formatia"}));
+    // Entry 20 only: 21 has no position, 22 has no merge code, 12 is merged.
+    EXPECT_EQ(rows(*q), QStringList({"102|Lect.|2|IS|2|Grafica|2|0|2|0|3.50|G7"}));
+}
+
+TEST_P(ReportQueries, SummaryGroupsByDepartmentPositionAndPersonInNameOrder)
+{
+    auto q = query(QStringLiteral("Query2"), data::payByTheHourQueryLines());
+    q->open();
+    EXPECT_EQ(q->fieldNames(),
+              QStringList({"departament", "numarpost", "denpost", "nume", "functdid", "oreconv"}));
+    QStringList got = rows(*q);
+    // Name then position number fix the order; rows that tie on both (one
+    // person's position fed by two departments) may come either way.
+    QStringList keys;
+    for (const QString& row : got)
+        keys.append(row.section(QLatin1Char('|'), 3, 3) + QLatin1Char('|')
+                    + row.section(QLatin1Char('|'), 1, 1));
+    EXPECT_EQ(keys, QStringList({"Marin Ana|101", "Marin Ana|102", "O'Brien Sean|102",
+                                 "Popescu Ion|101", "Popescu Ion|101", "ionescu maria|102",
+                                 "Ștefănescu Dan Ioan|101"}));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, QStringList({
+                       "Automatica|101|Prof.|Ștefănescu Dan Ioan||8.00",
+                       "Fizica|101|Prof.|Popescu Ion|Prof.|3.00",
+                       "Informatica|101|Prof.|Marin Ana|Conf.|1.25",
+                       "Informatica|102|Lect.|Marin Ana|Lect.|2.00",
+                       "Informatica|102|Lect.|O'Brien Sean|Asist.|5.00",
+                       "Informatica|102|Lect.|ionescu maria|Lect.|6.00",
+                       "Matematica|101|Prof.|Popescu Ion|Prof.|6.50",
+                   }));
+}
+
+TEST_P(ReportQueries, NormTotalsFollowTheBaseNormRules)
+{
+    struct Case {
+        const char* name;
+        double expected;
+    };
+    const Case cases[] = {
+        {"Popescu Ion", 14.5},        // merged entries and the catch-all position left out
+        {"ionescu maria", 0},         // holds an NB position without hours; hours on another's count not
+        {"O'Brien Sean", 12},         // apostrophe matched literally
+        {"Marin Ana", 14},            // two people, one name: one summed total
+        {"Ștefănescu Dan Ioan", 0},   // no base-norm positions
+        {"popescu ion", 0},           // the name is matched exactly
+        {"", 0},                      // the empty name of an empty summary
+        {"x' or '1'='1", 0},          // a name is a value, never SQL
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(norm(QString::fromUtf8(c.name)), c.expected) << c.name;
+}
+
+TEST_P(ReportQueries, RefreshNeverWritesTheDatabase)
+{
+    QByteArray before;
+    if (GetParam() == Engine::SQLite) {
+        scratch->writer().close();
+        QFile file(scratch->sqliteFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        before = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto q1 = query(QStringLiteral("Query1"), data::unallocatedHoursQueryLines());
+        auto q2 = query(QStringLiteral("Query2"), data::payByTheHourQueryLines());
+        q1->open();
+        q2->open();
+    }
+    // The program's own connection refuses a write.
+    QSqlQuery write(database->connection());
+    EXPECT_FALSE(write.exec(QStringLiteral("delete from personal")));
+    const QString refusal = write.lastError().databaseText();
+    if (GetParam() == Engine::SQLite) {
+        EXPECT_TRUE(refusal.contains(QLatin1String("readonly"))) << refusal.toStdString();
+        database->reset();
+        QFile file(scratch->sqliteFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
+    } else {
+        EXPECT_TRUE(refusal.contains(QLatin1String("read-only transaction"))) << refusal.toStdString();
+    }
+}
+
+TEST_P(ReportQueries, DatasetErrorsCarryTheQueryName)
+{
+    auto q = query(QStringLiteral("Query2"), data::payByTheHourQueryLines());
+    struct Case {
+        std::function<void()> action;
+        const char* message;
+    };
+    const Case closed[] = {
+        {[&] { q->first(); }, "Query2: Cannot perform this operation on a closed dataset"},
+        {[&] { q->next(); }, "Query2: Cannot perform this operation on a closed dataset"},
+        {[&] { (void)q->recordCount(); }, "Query2: Cannot perform this operation on a closed dataset"},
+        {[&] { (void)q->fieldAsText(QStringLiteral("nume")); },
+         "Query2: Cannot perform this operation on a closed dataset"},
+    };
+    for (const Case& c : closed) {
+        try {
+            c.action();
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(std::string(e.typeName()), "DatabaseError");
+            EXPECT_EQ(e.file(), "data/dataset.cpp");
+        }
+    }
+    q->open();
+    try {
+        (void)q->fieldAsText(QStringLiteral("x"));
+        ADD_FAILURE() << "no error for a missing field";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), "Query2: Field 'x' not found");
+    }
+}
+
+TEST_P(ReportQueries, MissingTableReportsTheEnginesMessage)
+{
+    scratch->exec({QStringLiteral("drop table posturi")});
+    auto q = query(QStringLiteral("Query1"), data::unallocatedHoursQueryLines());
+    try {
+        q->open();
+        FAIL() << "the query opened without its table";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.message().find("posturi"), std::string::npos) << e.message();
+    }
+    EXPECT_FALSE(q->isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportQueries,
+                         ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         [](const auto& info) { return std::string(test::engineName(info.param)); });
+
+// --- The connection setting ------------------------------------------------
+
+TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
+{
+    const QDir wd(QStringLiteral("/work/dir"));
+    using E = data::ConnectionSettings::Engine;
+    struct Case {
+        const char* value;
+        E engine;
+        const char* file;
+        const char* host;
+        int port;
+        const char* database;
+        const char* user;
+        const char* options;
+    };
+    const Case cases[] = {
+        {"", E::SQLite, "/work/dir/Ravelis.db", "", -1, "", "", ""},
+        {"  alt/Teach.db ", E::SQLite, "/work/dir/alt/Teach.db", "", -1, "", "", ""},
+        {"/srv/db/Ravelis.db", E::SQLite, "/srv/db/Ravelis.db", "", -1, "", "", ""},
+        {"postgresql://", E::PostgreSQL, "", "", -1, "", "", ""},
+        {"postgresql://planner@db.faculty.example:5433/ravelis?sslmode=require", E::PostgreSQL, "",
+         "db.faculty.example", 5433, "ravelis", "planner", "sslmode=require"},
+        {"postgresql:///ravelis?host=/run/pg&application_name=plataora", E::PostgreSQL, "",
+         "/run/pg", -1, "ravelis", "", "application_name=plataora"},
+        {"POSTGRES://%2Frun%2Fpg/db", E::PostgreSQL, "", "/run/pg", -1, "db", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto s = data::parseConnectionSetting(QString::fromUtf8(c.value), wd);
+        EXPECT_EQ(s.engine, c.engine);
+        EXPECT_EQ(s.sqliteFile, QString::fromUtf8(c.file));
+        EXPECT_EQ(s.pgHost, QString::fromUtf8(c.host));
+        EXPECT_EQ(s.pgPort, c.port);
+        EXPECT_EQ(s.pgDatabase, QString::fromUtf8(c.database));
+        EXPECT_EQ(s.pgUser, QString::fromUtf8(c.user));
+        EXPECT_EQ(s.pgOptions, QString::fromUtf8(c.options));
+    }
+
+    for (const char* withPassword : {"postgresql://planner:S3cret!@host/db",
+                                     "postgresql://host/db?password=S3cret!",
+                                     "postgresql://host/db?PassWord=S3cret!"}) {
+        SCOPED_TRACE(withPassword);
+        try {
+            data::parseConnectionSetting(QString::fromUtf8(withPassword), wd);
+            ADD_FAILURE() << "a password was accepted";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(e.message().find("password file"), std::string::npos) << e.message();
+            EXPECT_EQ(e.message().find("S3cret"), std::string::npos) << e.message();
+        }
+    }
+}
+
+TEST(ConnectionSetting, UnopenableDatabasesSayWhatWasTried)
+{
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    struct Case {
+        QString setting;
+        std::string mustContain;
+    };
+    const Case cases[] = {
+        {QString(), "Ravelis.db"},
+        {QStringLiteral("junk.db"), "junk.db"},
+        {QStringLiteral("postgresql://nobody@127.0.0.1:1/none"), "PostgreSQL server at 127.0.0.1:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        data::DefaultDatabase db(QDir(dir.path()), [&] { return c.setting; });
+        try {
+            db.connection();
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(e.message().find("Cannot open"), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find(c.mustContain), std::string::npos) << e.message();
+        }
+    }
+}
+
+} // namespace
