@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test, the PostgreSQL ones
+# against a throwaway server of their own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j2
+export QT_QPA_PLATFORM=offscreen
+bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j2
