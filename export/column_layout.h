@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace plataora {
+
+/// One column of the exported sheet: heading, width, alignment, number format.
+struct ColumnFormat {
+    char letter;
+    const char* heading;
+    float width;
+    std::int32_t horizontalAlignment;
+    const char* numberFormat; // nullptr: left as the spreadsheet has it
+};
+
+inline constexpr std::int32_t kAlignCenter = -4108;
+inline constexpr std::int32_t kAlignLeft = -4131;
+inline constexpr std::int32_t kAlignRight = -4152;
+inline constexpr std::int32_t kEdgeBottom = 9;
+inline constexpr std::int32_t kLineContinuous = 1;
+inline constexpr std::uint32_t kHeadingColor = 13564885;   // light green, BGR CEFBD5
+inline constexpr std::uint32_t kTotalsRowColor = 16777160; // light cyan, BGR FFFFC8
+inline constexpr const char* kHoursFormat = "#0.00";
+
+inline constexpr std::array<ColumnFormat, 7> kColumnLayout = {{
+    {'A', "Depart.", 10, kAlignCenter, nullptr},
+    {'B', "Nr. Post", 5, kAlignCenter, nullptr},
+    {'C', "Den. Post", 8, kAlignCenter, nullptr},
+    {'D', "NUME Prenume", 30, kAlignLeft, nullptr},
+    {'E', "Grad did.", 8, kAlignCenter, nullptr},
+    {'F', "Norma did.", 10, kAlignRight, kHoursFormat},
+    {'G', "Ore conv.", 10, kAlignRight, kHoursFormat},
+}};
+
+} // namespace plataora
