@@ -185,6 +185,10 @@ void runExport(const ExportEnvironment& env)
 {
     ExportState& s = exportState();
     BusyCursor cursor(env.ui);
+    // Let go of every object of the previous run, not only the four the new
+    // run replaces: a range or column still held keeps that run's application
+    // alive, hidden, until the program ends.
+    releaseExportHandles();
     s.row = 2;
     s.groupStart = 2;
     s.prevDisplayName.clear();

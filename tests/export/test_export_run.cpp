@@ -1,0 +1,422 @@
+// The export run and the totals rows, on the built-in spreadsheet.
+
+#include "export/export_state.h"
+#include "spreadsheet/application_object.h"
+#include "spreadsheet/builtin_application.h"
+#include "tests/export/export_fixture.h"
+#include "tests/export/recording_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace plataora;
+using plataora::test::MemoryNorms;
+using plataora::test::MemorySummary;
+using plataora::test::RecordingUi;
+using plataora::test::SummaryRecord;
+
+namespace {
+
+class ExportRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        spreadsheet::registerBuiltInApplication();
+        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
+            opened.push_back(file);
+            return true;
+        });
+        dir = std::filesystem::temp_directory_path()
+            / ("plataora-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
+               + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        spreadsheet::setWorkbookOpener({});
+        releaseExportHandles();
+        for (const auto& file : opened)
+            std::filesystem::remove_all(file.parent_path());
+        std::filesystem::remove_all(dir);
+    }
+
+    void writeSettings(const std::string& text)
+    {
+        std::ofstream(dir / "Ravelis.ini", std::ios::binary) << text;
+    }
+
+    void run(MemorySummary& summary, MemoryNorms& norms)
+    {
+        ExportEnvironment env;
+        env.summary = &summary;
+        env.norms = &norms;
+        env.ui = &ui;
+        env.settingsDirectory = dir;
+        runExport(env);
+    }
+
+    /// The sheet the last run wrote, as text.
+    std::string sheet()
+    {
+        auto app = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+        if (!app || !app->activeSheet())
+            return "<no sheet>";
+        return spreadsheet::dumpSheet(*app->activeSheet());
+    }
+
+    std::filesystem::path dir;
+    std::vector<std::filesystem::path> opened;
+    RecordingUi ui;
+};
+
+// --- Expected sheets, in the dump's words -----------------------------------
+
+std::string headingBlock(const std::string& acronym)
+{
+    std::string out = "sheet \"" + acronym + "\"\n"
+        "column A: width=10 halign=center\n"
+        "column B: width=5 halign=center\n"
+        "column C: width=8 halign=center\n"
+        "column D: width=30 halign=left\n"
+        "column E: width=8 halign=center\n"
+        "column F: width=10 halign=right numfmt=\"#0.00\"\n"
+        "column G: width=10 halign=right numfmt=\"#0.00\"\n";
+    const char* headings[] = {"Depart.", "Nr. Post", "Den. Post", "NUME Prenume", "Grad did.",
+                              "Norma did.", "Ore conv."};
+    const char* aligns[] = {"center", "center", "center", "left", "center", "right", "right"};
+    for (int i = 0; i < 7; ++i) {
+        out += std::string(1, char('A' + i)) + "1: text \"" + headings[i] + "\" halign=" + aligns[i]
+            + " valign=center wrap bold border-bottom=continuous fill=#D5FBCE"
+            + (i >= 5 ? " numfmt=\"#0.00\"" : "") + "\n";
+    }
+    return out;
+}
+
+std::string cellText(const std::string& text)
+{
+    if (text.empty())
+        return "blank";
+    return "text \"" + text + "\"";
+}
+
+std::string dataRow(int row, const std::string& acronym, const std::string& post,
+                    const std::string& postName, const std::string& name, const std::string& grade,
+                    const std::string& hours)
+{
+    const std::string r = std::to_string(row);
+    std::string out;
+    if (!acronym.empty())
+        out += "A" + r + ": " + cellText(acronym) + " halign=center\n";
+    out += "B" + r + ": number " + post + " halign=center\n";
+    out += "C" + r + ": " + cellText(postName) + " halign=center\n";
+    if (!name.empty())
+        out += "D" + r + ": " + cellText(name) + " halign=left\n";
+    if (!grade.empty())
+        out += "E" + r + ": " + cellText(grade) + " halign=center\n";
+    out += "G" + r + ": number " + hours + " halign=right numfmt=\"#0.00\"\n";
+    return out;
+}
+
+std::string totalsRow(int row, const std::string& acronym, const std::string& name,
+                      const std::string& grade, const std::string& norm, int from, int to,
+                      const std::string& sum)
+{
+    const std::string r = std::to_string(row);
+    const std::string style = " bold border-bottom=continuous fill=#C8FFFF";
+    // The spreadsheet keeps a range with its corners in order, as Excel does.
+    if (from > to)
+        std::swap(from, to);
+    return "A" + r + ": " + cellText(acronym) + " halign=center" + style + "\n"
+        + "B" + r + ": blank halign=center" + style + "\n"
+        + "C" + r + ": text \"Total\" halign=center" + style + "\n"
+        + "D" + r + ": " + cellText(name) + " halign=left" + style + "\n"
+        + "E" + r + ": " + cellText(grade) + " halign=center" + style + "\n"
+        + "F" + r + ": " + (norm.empty() ? "blank" : "number " + norm) + " halign=right" + style
+        + " numfmt=\"#0.00\"\n"
+        + "G" + r + ": formula \"=SUM(G" + std::to_string(from) + ":G" + std::to_string(to)
+        + ")\" = " + sum + " halign=right" + style + " numfmt=\"#0.00\"\n";
+}
+
+struct SheetCase {
+    const char* name;
+    const char* settings; // nullptr: no settings file
+    std::vector<SummaryRecord> records;
+    std::map<std::string, double> norms;
+    std::string expected;
+    std::vector<std::string> normsAsked;
+};
+
+TEST_F(ExportRun, SheetsAreWrittenAsExpected)
+{
+    const std::string F = "FIESC";
+    const SheetCase cases[] = {
+        {"one person, three rows", "[ANTET]\r\nAcronim=FIESC\r\n",
+         {{"101", "Prof.", "Popescu Ion", "Prof.", 2.5},
+          {"102", "Lect.", "Popescu Ion", "Prof.", 4},
+          {"103", "Asist.", "Popescu Ion", "Prof.", 1.25}},
+         {{"Popescu Ion", 14.5}},
+         headingBlock(F) + dataRow(2, F, "101", "Prof.", "POPESCU Ion", "Prof.", "2.5")
+             + dataRow(3, F, "102", "Lect.", "POPESCU Ion", "Prof.", "4")
+             + dataRow(4, F, "103", "Asist.", "POPESCU Ion", "Prof.", "1.25")
+             + totalsRow(5, F, "POPESCU Ion", "Prof.", "14.5", 2, 4, "7.75"),
+         {"Popescu Ion"}},
+        {"two persons, two rows each", "[ANTET]\r\nAcronim=FIESC\r\n",
+         {{"101", "Prof.", "Avram Ana", "Conf.", 1},
+          {"102", "Lect.", "Avram Ana", "Conf.", 2},
+          {"103", "Prof.", "Barbu Dan", "Lect.", 3},
+          {"104", "Lect.", "Barbu Dan", "Lect.", 4}},
+         {{"Barbu Dan", 8}},
+         headingBlock(F) + dataRow(2, F, "101", "Prof.", "AVRAM Ana", "Conf.", "1")
+             + dataRow(3, F, "102", "Lect.", "AVRAM Ana", "Conf.", "2")
+             + totalsRow(4, F, "AVRAM Ana", "Conf.", "", 2, 3, "3")
+             + dataRow(5, F, "103", "Prof.", "BARBU Dan", "Lect.", "3")
+             + dataRow(6, F, "104", "Lect.", "BARBU Dan", "Lect.", "4")
+             + totalsRow(7, F, "BARBU Dan", "Lect.", "8", 5, 6, "7"),
+         {"Avram Ana", "Barbu Dan"}},
+        // The totals formula of an empty summary refers to its own cell; the
+        // spreadsheet shows 0 for it.
+        {"no records", "[ANTET]\r\nAcronim=FIESC\r\n", {}, {},
+         headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0"), {""}},
+        {"no settings file", nullptr, {{"7", "Prof.", "Pop Ana", "Prof.", 1}}, {},
+         headingBlock("Negasit") + dataRow(2, "Negasit", "7", "Prof.", "POP Ana", "Prof.", "1")
+             + totalsRow(3, "Negasit", "POP Ana", "Prof.", "", 2, 2, "1"),
+         {"Pop Ana"}},
+        {"names: no space, leading space, several words, diacritics, apostrophe",
+         "[antet]\r\nACRONIM = \"FIESC\"\r\n",
+         {{"1", "P", "ionescu", "Asist.", 1},
+          {"2", "P", " maria pop", "Asist.", 2},
+          {"3", "P", "popa ana maria", "Lect.", 3},
+          {"4", "P", "ștefănescu ţepeş ana", "Prof.", 4},
+          {"5", "P", "o'brien sean", "Asist.", 5}},
+         {{"o'brien sean", 12}},
+         headingBlock(F) + dataRow(2, F, "1", "P", "ionescu", "Asist.", "1")
+             + totalsRow(3, F, "ionescu", "Asist.", "", 2, 2, "1")
+             + dataRow(4, F, "2", "P", " maria pop", "Asist.", "2")
+             + totalsRow(5, F, " maria pop", "Asist.", "", 4, 4, "2")
+             + dataRow(6, F, "3", "P", "POPA ana maria", "Lect.", "3")
+             + totalsRow(7, F, "POPA ana maria", "Lect.", "", 6, 6, "3")
+             + dataRow(8, F, "4", "P", "ȘTEFĂNESCU ţepeş ana", "Prof.", "4")
+             + totalsRow(9, F, "ȘTEFĂNESCU ţepeş ana", "Prof.", "", 8, 8, "4")
+             + dataRow(10, F, "5", "P", "O'BRIEN sean", "Asist.", "5")
+             + totalsRow(11, F, "O'BRIEN sean", "Asist.", "12", 10, 10, "5"),
+         {"ionescu", " maria pop", "popa ana maria", "ștefănescu ţepeş ana", "o'brien sean"}},
+        // Names that differ only in the surname's case show alike and form one
+        // group; its norm is looked up by the last record's name text.
+        {"equal display names, hours kept exact, tiny and zero norms",
+         "[ANTET]\r\nAcronim=FIESC\r\n",
+         {{"1", "P", "popescu ion", "Prof.", 2.5},
+          {"2", "P", "Popescu ion", "Prof.", 1234567.89},
+          {"3", "P", "Radu Ana", "Lect.", std::nullopt},
+          {"4", "P", "Zaharia Ion", "Lect.", 0.005}},
+         {{"popescu ion", 99}, {"Popescu ion", 0.004}, {"Radu Ana", 0}},
+         headingBlock(F) + dataRow(2, F, "1", "P", "POPESCU ion", "Prof.", "2.5")
+             + dataRow(3, F, "2", "P", "POPESCU ion", "Prof.", "1234567.89")
+             + totalsRow(4, F, "POPESCU ion", "Prof.", "0", 2, 3, "1234570.39")
+             + dataRow(5, F, "3", "P", "RADU Ana", "Lect.", "0")
+             + totalsRow(6, F, "RADU Ana", "Lect.", "", 5, 5, "0")
+             + dataRow(7, F, "4", "P", "ZAHARIA Ion", "Lect.", "0.01")
+             + totalsRow(8, F, "ZAHARIA Ion", "Lect.", "", 7, 7, "0.01"),
+         {"Popescu ion", "Radu Ana", "Zaharia Ion"}},
+    };
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "Ravelis.ini");
+        if (c.settings)
+            writeSettings(c.settings);
+        MemorySummary summary(c.records);
+        MemoryNorms norms(c.norms);
+        ui.events.clear();
+        opened.clear();
+        run(summary, norms);
+        EXPECT_EQ(sheet(), c.expected);
+        EXPECT_EQ(norms.asked, c.normsAsked);
+        EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+        // Handed over: visible, written to a file and opened once.
+        auto app = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+        ASSERT_TRUE(app);
+        EXPECT_TRUE(app->visible());
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(opened[0]));
+        // The grid's record is left on the last record, its end reached.
+        EXPECT_EQ(summary.atEnd, !c.records.empty());
+    }
+}
+
+TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
+{
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    MemoryNorms norms;
+    {
+        // Before any refresh the summary is closed: the headings and column
+        // formats are written, then the run stops.
+        MemorySummary closed({}, false);
+        run(closed, norms);
+        ASSERT_EQ(ui.events.size(), 3u);
+        EXPECT_EQ(ui.events[0], "busy");
+        EXPECT_EQ(ui.events[1], "normal");
+        EXPECT_EQ(ui.events[2], "report: Query2: Cannot perform this operation on a closed dataset\n"
+                                "Type: DatabaseError\nFile: tests/export/export_fixture.h\nLine: "
+                      + ui.events[2].substr(ui.events[2].rfind(' ') + 1));
+        EXPECT_EQ(sheet(), headingBlock("FIESC"));
+        auto app = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+        ASSERT_TRUE(app);
+        EXPECT_FALSE(app->visible());
+        EXPECT_TRUE(opened.empty());
+    }
+    std::weak_ptr<spreadsheet::Application> failedRun =
+        spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+    ASSERT_FALSE(failedRun.expired()); // still held, hidden, by the export state
+
+    // Sheet names the spreadsheet refuses stop the run at the name.
+    const char* refused[] = {"Acronim=", "Acronim=A/B", "Acronim=History",
+                             "Acronim=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"};
+    for (const char* line : refused) {
+        SCOPED_TRACE(line);
+        writeSettings(std::string("[ANTET]\r\n") + line + "\r\n");
+        ui.events.clear();
+        MemorySummary summary({{"1", "P", "Pop Ana", "Prof.", 1}});
+        run(summary, norms);
+        ASSERT_EQ(ui.events.size(), 3u);
+        EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
+                  "report: Exception occurred\nType: AutomationError\nFile: export/automation.cpp");
+        EXPECT_EQ(sheet().substr(0, sheet().find('\n')), "sheet \"Sheet1\"");
+        // The next run let go of the earlier failed run's hidden application.
+        EXPECT_TRUE(failedRun.expired());
+    }
+
+    // An error that is not of our kind passes on, and the cursor still returns.
+    struct Exploding : MemorySummary {
+        Exploding() : MemorySummary({{"1", "P", "Pop Ana", "Prof.", 1}}) {}
+        double fieldAsFloat(std::string_view) override { throw std::bad_alloc(); }
+    } exploding;
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    ui.events.clear();
+    EXPECT_THROW(run(exploding, norms), std::bad_alloc);
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+}
+
+TEST_F(ExportRun, SecondRunStartsAfreshInANewApplication)
+{
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    MemoryNorms norms;
+    MemorySummary first({{"1", "P", "Pop Ana", "Prof.", 1}, {"2", "P", "Rus Ion", "Prof.", 2}});
+    run(first, norms);
+    auto firstApp = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+    MemorySummary second({{"3", "P", "Vlad Ana", "Prof.", 3}});
+    run(second, norms);
+    auto secondApp = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+    EXPECT_NE(firstApp, secondApp);
+    EXPECT_TRUE(firstApp->visible()); // neither hidden nor closed
+    EXPECT_EQ(sheet(), headingBlock("FIESC") + dataRow(2, "FIESC", "3", "P", "VLAD Ana", "Prof.", "3")
+                           + totalsRow(3, "FIESC", "VLAD Ana", "Prof.", "", 2, 2, "3"));
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
+{
+    auto log = std::make_shared<test::RecordingDispatch::Log>();
+    automation::registerClass("Excel.Application", [log] {
+        log->push_back("create Excel.Application");
+        automation::Ref<automation::Dispatch> inner = automation::Ref<automation::Dispatch>::adopt(
+            new spreadsheet::ApplicationObject(std::make_shared<spreadsheet::Application>()));
+        return automation::Ref<automation::Dispatch>::adopt(new test::RecordingDispatch(inner, "Excel.Application", log));
+    });
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    MemorySummary summary({{"101", "Prof.", "avram ana", "Conf.", 2.5},
+                           {"102", "Lect.", "avram ana", "Conf.", 1},
+                           {"103", "Prof.", "Barbu Dan", "Lect.", 3}});
+    MemoryNorms norms({{"avram ana", 10}});
+    run(summary, norms);
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+
+    std::vector<std::string> expected = {
+        "create Excel.Application",
+        "Excel.Application.put SheetsInNewWorkbook = VT_I4 1",
+        "Excel.Application.get Workbooks",
+        "Workbooks.method Add",
+        "Workbooks.get Item(VT_I4 1)",
+        "Item.get Sheets(VT_I4 1)",
+        "Sheets.put Name = VT_BSTR \"FIESC\"",
+        "Sheets.get Range(VT_BSTR \"A1:G1\")",
+        "Range.put VerticalAlignment = VT_I4 -4108",
+        "Sheets.get Range(VT_BSTR \"A1:G1\")",
+        "Range.put HorizontalAlignment = VT_I4 -4108",
+        "Sheets.get Range(VT_BSTR \"A1:G1\")",
+        "Range.put WrapText = VT_BOOL true",
+    };
+    const auto cell = [&](const std::string& ref, const std::string& text) {
+        expected.push_back("Sheets.get Range(VT_BSTR \"" + ref + "\")");
+        expected.push_back("Range.put Value = VT_BSTR \"" + text + "\"");
+    };
+    const auto style = [&](const std::string& range, const std::string& color) {
+        expected.push_back("Sheets.get Range(VT_BSTR \"" + range + "\")");
+        expected.push_back("Range.get Font");
+        expected.push_back("Font.put Bold = VT_BOOL true");
+        expected.push_back("Range.get Borders(VT_I4 9)");
+        expected.push_back("Borders.put LineStyle = VT_I4 1");
+        expected.push_back("Range.get Interior");
+        expected.push_back("Interior.put Color = VT_UI4 " + color);
+    };
+    cell("A1", "Depart.");
+    cell("B1", "Nr. Post");
+    cell("C1", "Den. Post");
+    cell("D1", "NUME Prenume");
+    cell("E1", "Grad did.");
+    cell("F1", "Norma did.");
+    cell("G1", "Ore conv.");
+    style("A1:G1", "13564885");
+    const std::pair<const char*, const char*> columns[] = {
+        {"10", "-4108"}, {"5", "-4108"}, {"8", "-4108"}, {"30", "-4131"},
+        {"8", "-4108"}, {"10", "-4152"}, {"10", "-4152"}};
+    for (int i = 0; i < 7; ++i) {
+        expected.push_back("Excel.Application.get Columns(VT_I4 " + std::to_string(i + 1) + ")");
+        expected.push_back(std::string("Columns.put ColumnWidth = VT_R4 ") + columns[i].first);
+        expected.push_back(std::string("Columns.put HorizontalAlignment = VT_I4 ") + columns[i].second);
+        if (i >= 5)
+            expected.push_back("Columns.put NumberFormat = VT_BSTR \"#0.00\"");
+    }
+    const auto dataRow = [&](int r, const char* post, const char* postName, const char* name,
+                             const char* grade, const char* hours) {
+        const std::string n = std::to_string(r);
+        cell("A" + n, "FIESC");
+        cell("B" + n, post);
+        cell("C" + n, postName);
+        cell("D" + n, name);
+        cell("E" + n, grade);
+        cell("G" + n, hours);
+    };
+    dataRow(2, "101", "Prof.", "AVRAM ana", "Conf.", "2.50");
+    dataRow(3, "102", "Lect.", "AVRAM ana", "Conf.", "1.00");
+    cell("A4", "FIESC");
+    cell("C4", "Total");
+    cell("D4", "AVRAM ana");
+    cell("E4", "Conf.");
+    cell("G4", "=SUM(G2:G3)");
+    cell("F4", "10.00");
+    style("A4:G4", "16777160");
+    dataRow(5, "103", "Prof.", "BARBU Dan", "Lect.", "3.00");
+    cell("A6", "FIESC");
+    cell("C6", "Total");
+    cell("D6", "BARBU Dan");
+    cell("E6", "Lect.");
+    cell("G6", "=SUM(G5:G5)");
+    style("A6:G6", "16777160");
+    expected.push_back("Excel.Application.put Visible = VT_BOOL true");
+
+    EXPECT_EQ(*log, expected);
+    EXPECT_EQ(norms.asked, (std::vector<std::string>{"avram ana", "Barbu Dan"}));
+    spreadsheet::registerBuiltInApplication();
+}
+
+TEST(ExportFormatting, HoursAndReferences)
+{
+    const std::pair<double, const char*> hours[] = {
+        {2.5, "2.50"}, {1234567.89, "1234567.89"}, {0.004, "0.00"}, {0.005, "0.01"},
+        {-3.256, "-3.26"}, {0, "0.00"}, {1e9, "1000000000.00"}};
+    for (const auto& [value, text] : hours)
+        EXPECT_EQ(formatHours(value), text) << value;
+    EXPECT_EQ(cellReference('G', 12), "G12");
+    EXPECT_EQ(rowRangeReference(7), "A7:G7");
+}
+} // namespace
