@@ -1,0 +1,35 @@
+#include "spreadsheet/sheet_name.h"
+
+#include "spreadsheet/unicode_text.h"
+
+namespace plataora::spreadsheet {
+
+namespace {
+constexpr std::size_t kMaxSheetNameLength = 31;
+}
+
+std::string sheetNameProblem(std::string_view name)
+{
+    const auto characters = decodeUtf8(name);
+    if (!characters)
+        return "A sheet name must be valid UTF-8 text.";
+    if (characters->empty())
+        return "A sheet name cannot be empty.";
+    if (characters->size() > kMaxSheetNameLength)
+        return "A sheet name can have at most 31 characters.";
+    for (char32_t c : *characters) {
+        switch (c) {
+        case ':': case '\\': case '/': case '?': case '*': case '[': case ']':
+            return "A sheet name cannot contain any of : \\ / ? * [ ]";
+        default:
+            break;
+        }
+    }
+    if (characters->front() == '\'' || characters->back() == '\'')
+        return "A sheet name cannot begin or end with an apostrophe.";
+    if (equalIgnoringCase(name, "History"))
+        return "\"History\" is a reserved sheet name.";
+    return {};
+}
+
+} // namespace plataora::spreadsheet

@@ -1,0 +1,185 @@
+// Showing the application hands the workbook over as an .xlsx file: what the
+// file holds, as a real reader reads it, where it goes, and how failures are told.
+
+#include "excel_session.h"
+#include "teaching_report.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace plataora::spreadsheet::test {
+namespace {
+
+namespace status = automation::status;
+namespace fs = std::filesystem;
+
+/// Records the files it is asked to open, and answers as told.
+struct RecordingOpener {
+    std::vector<fs::path> opened;
+    bool succeed = true;
+
+    RecordingOpener()
+    {
+        setWorkbookOpener([this](const fs::path& file, std::string& error) {
+            opened.push_back(file);
+            if (!succeed)
+                error = "no spreadsheet program is installed";
+            return succeed;
+        });
+    }
+    ~RecordingOpener() { setWorkbookOpener({}); }
+};
+
+std::string readBack(const fs::path& file)
+{
+    const ProgramRun run = runProgram({PLATAORA_PYTHON, PLATAORA_READ_XLSX, file.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return run.output;
+}
+
+std::string failureText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const automation::AutomationError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+class HandOver : public testing::Test {
+protected:
+    ScratchFolder temp;
+    ScopedEnvironment tmpdir{"TMPDIR", temp.path().string()};
+    RecordingOpener opener;
+    ExcelSession excel;
+};
+
+TEST_F(HandOver, WritesTheWorkbookAReaderSeesAsTheApplicationHeldIt)
+{
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    writeTeachingReport(excel, sheet);
+    ASSERT_EQ(dumpOf(sheet), teachingReportDump());
+
+    put(excel.app(), "Visible", Value::boolean(true));
+    EXPECT_EQ(get(excel.app(), "Visible"), Value::boolean(true));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    const fs::path file = opener.opened[0];
+    EXPECT_EQ(file.filename(), fs::path(u8"Normă și ore țintă.xlsx"));
+    EXPECT_EQ(file.parent_path().parent_path(), temp.path());
+    struct stat info {};
+    ASSERT_EQ(stat(file.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder is the user's alone";
+
+    EXPECT_EQ(readBack(file), teachingReportDump());
+
+    // Already shown: nothing more is written or opened.
+    put(excel.app(), "Visible", Value::boolean(true));
+    EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+TEST_F(HandOver, NamesTheFileAfterTheSheetInAFormEverySystemAccepts)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"Ore \"an\" <I>|II", "Ore _an_ _I__II.xlsx"},
+        {"con", "_con.xlsx"},
+        {"Final...", "Final....xlsx"},
+    };
+    for (const auto& [sheetName, fileName] : names) {
+        ExcelSession another;
+        const AutomationObject sheet = another.addWorkbookSheet();
+        put(sheet, "Name", Value::text(sheetName));
+        put(another.app(), "Visible", Value::boolean(true));
+        ASSERT_FALSE(opener.opened.empty());
+        EXPECT_EQ(opener.opened.back().filename(), fs::path(fileName));
+        EXPECT_TRUE(fs::exists(opener.opened.back()));
+    }
+}
+
+TEST_F(HandOver, AnUnwritableTemporaryFolderIsReportedByName)
+{
+    excel.addWorkbookSheet();
+    // A file where the temporary folder should be: no user, root included, can make folders in it.
+    const fs::path notAFolder = temp.path() / "not-a-folder";
+    { std::ofstream(notAFolder) << "x"; }
+    ScopedEnvironment broken("TMPDIR", notAFolder.string());
+
+    const std::string message = failureText([&] { put(excel.app(), "Visible", Value::boolean(true)); });
+    EXPECT_EQ(statusOf([&] { put(excel.app(), "Visible", Value::boolean(true)); }), status::workbookNotSaved);
+    EXPECT_NE(message.find(notAFolder.string()), std::string::npos) << message;
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_EQ(get(excel.app(), "Visible"), Value::boolean(false));
+}
+
+TEST_F(HandOver, AFileNoProgramOpensIsKeptAndReportedByName)
+{
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    put(get(sheet, "Range", Value::text("A1")), "Value", Value::i4(1));
+    opener.succeed = false;
+
+    const std::string message = failureText([&] { put(excel.app(), "Visible", Value::boolean(true)); });
+    ASSERT_EQ(opener.opened.size(), 1u);
+    const fs::path file = opener.opened[0];
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("no spreadsheet program is installed"), std::string::npos) << message;
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(get(excel.app(), "Visible"), Value::boolean(false));
+    EXPECT_EQ(statusOf([&] { put(excel.app(), "Visible", Value::boolean(true)); }), status::workbookNotOpened);
+}
+
+/// The desktop's own opener, with a stand-in xdg-open first on PATH.
+class DesktopOpener : public testing::Test {
+protected:
+    void SetUp() override { setWorkbookOpener({}); }
+
+    void installXdgOpen(const std::string& body)
+    {
+        const fs::path script = bin.path() / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\n" << body;
+        fs::permissions(script, fs::perms::owner_all);
+    }
+
+    ScratchFolder temp;
+    ScratchFolder bin;
+    ScopedEnvironment tmpdir{"TMPDIR", temp.path().string()};
+    ScopedEnvironment path{"PATH", bin.path().string()};
+    ExcelSession excel;
+};
+
+TEST_F(DesktopOpener, PassesThePathAsOneArgumentWithoutAShell)
+{
+    const fs::path record = temp.path() / "arguments";
+    installXdgOpen("printf '%s\\n' \"$#\" \"$1\" > '" + record.string() + "'\n");
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    // Words a shell would split, expand or run.
+    put(sheet, "Name", Value::text("a; $(touch x) `y` & b"));
+
+    put(excel.app(), "Visible", Value::boolean(true));
+    const std::string recorded = readFile(record);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.substr(0, 2), "1\n") << recorded;
+    const fs::path file = recorded.substr(2, recorded.size() - 3);
+    EXPECT_EQ(file.filename(), "a; $(touch x) `y` & b.xlsx");
+    EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+TEST_F(DesktopOpener, ARefusalOrAMissingProgramMeansNotOpened)
+{
+    excel.addWorkbookSheet();
+    installXdgOpen("exit 3\n");
+    std::string message = failureText([&] { put(excel.app(), "Visible", Value::boolean(true)); });
+    EXPECT_NE(message.find("xdg-open exited with status 3"), std::string::npos) << message;
+
+    fs::remove(bin.path() / "xdg-open");
+    EXPECT_EQ(statusOf([&] { put(excel.app(), "Visible", Value::boolean(true)); }), status::workbookNotOpened);
+    message = failureText([&] { put(excel.app(), "Visible", Value::boolean(true)); });
+    EXPECT_NE(message.find("xdg-open: No such file or directory"), std::string::npos) << message;
+}
+
+} // namespace
+} // namespace plataora::spreadsheet::test
