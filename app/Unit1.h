@@ -1,0 +1,57 @@
+#pragma once
+
+#include "data/dataset.h"
+#include "data/dataset_model.h"
+#include "data/default_database.h"
+
+#include <QDir>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+/// The main window: the two reports in their grids, and the commands to
+/// refresh them, export the summary and close.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    /// workingDirectory holds the settings file and the default database.
+    explicit TForm1(const QDir& workingDirectory = QDir::current(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QTableView* DBGrid1;
+    QPushButton* BitBtn1;
+    QTableView* DBGrid2;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+    plataora::data::DatasetModel* DataSource1;
+    plataora::data::Dataset* Query1;
+    plataora::data::Dataset* Query2;
+    plataora::data::DatasetModel* DataSource2;
+    plataora::data::Dataset* qNorma;
+
+    /// Refresh: closes and reopens both report queries.
+    void BitBtn1Click();
+    /// Export: the summary into a new workbook.
+    void BitBtn2Click();
+
+    plataora::data::DefaultDatabase& database() { return database_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString readConnectionSetting() const;
+
+    QDir workingDirectory_;
+    plataora::data::DefaultDatabase database_;
+    bool outerSizeApplied_ = false;
+};
+
+extern TForm1* Form1;

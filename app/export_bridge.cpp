@@ -1,0 +1,64 @@
+#include "app/export_bridge.h"
+
+#include "app/message_boxes.h"
+#include "data/report_queries.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace plataora::app {
+
+namespace {
+QString fieldName(std::string_view field)
+{
+    return QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
+}
+} // namespace
+
+void DatasetExportSource::first() { dataset_.first(); }
+void DatasetExportSource::next() { dataset_.next(); }
+int DatasetExportSource::recordCount() { return dataset_.recordCount(); }
+
+std::string DatasetExportSource::fieldAsText(std::string_view field)
+{
+    return dataset_.fieldAsText(fieldName(field)).toStdString();
+}
+
+double DatasetExportSource::fieldAsFloat(std::string_view field)
+{
+    return dataset_.fieldAsFloat(fieldName(field));
+}
+
+double PersonNormQuery::normFor(const std::string& personName)
+{
+    query_.close();
+    query_.clearText();
+    for (const QString& line : data::normQueryLines())
+        query_.addLine(line);
+    query_.setParameter(QString::fromLatin1(data::kNormNameParameter),
+                        QString::fromStdString(personName));
+    query_.open();
+    if (query_.recordCount() != 1)
+        return 0;
+    return query_.fieldAsFloat(QStringLiteral("norma"));
+}
+
+void WindowExportUi::setBusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void WindowExportUi::showReport(const std::string& text)
+{
+    messageBoxes().showPlain(QString::fromStdString(text));
+}
+
+std::string upperCaseUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
+}
+
+} // namespace plataora::app

@@ -1,0 +1,71 @@
+#include "app/message_boxes.h"
+
+#include "common/error.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace plataora::app {
+
+namespace {
+MessageBoxes realBoxes;
+MessageBoxes* currentBoxes = &realBoxes;
+} // namespace
+
+QString applicationTitleFor(const QString& programPath)
+{
+    QString name = QFileInfo(programPath).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString applicationTitle()
+{
+    return applicationTitleFor(QCoreApplication::applicationFilePath());
+}
+
+QString errorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void MessageBoxes::showError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(text), QMessageBox::Ok);
+    box.exec();
+}
+
+void MessageBoxes::showPlain(const QString& text)
+{
+    // No parent: the box is centred on the screen, not on the window.
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+MessageBoxes& messageBoxes() { return *currentBoxes; }
+
+void setMessageBoxes(MessageBoxes* boxes) { currentBoxes = boxes ? boxes : &realBoxes; }
+
+void showException(std::exception_ptr error)
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        message = QString::fromStdString(e.message());
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message.clear();
+    }
+    messageBoxes().showError(message);
+}
+
+} // namespace plataora::app

@@ -1,0 +1,217 @@
+// The main window, offscreen, driven by clicking its real buttons.
+
+#include "app/Unit1.h"
+#include "app/message_boxes.h"
+#include "tests/app/recording_boxes.h"
+#include "tests/support/scratch_database.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace plataora;
+using plataora::test::Engine;
+using plataora::test::ScratchDatabase;
+
+namespace {
+
+class Window : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::PostgreSQL && !test::postgresAvailable())
+            GTEST_SKIP() << "no PostgreSQL server in this run";
+        scratch = std::make_unique<ScratchDatabase>(GetParam());
+        test::insertReferenceFixture(*scratch);
+        if (GetParam() == Engine::PostgreSQL)
+            scratch->writeSettings("[BAZA]\r\nConexiune=" + scratch->connectionSetting().toUtf8()
+                                   + "\r\n");
+        form = std::make_unique<TForm1>(QDir(scratch->workingDirectory()));
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        scratch.reset();
+    }
+
+    static int currentRow(QTableView* grid) { return grid->currentIndex().row(); }
+
+    test::RecordingBoxes boxes;
+    std::unique_ptr<ScratchDatabase> scratch;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_P(Window, StartsEmptyAndRefreshFillsBothGridsOnTheirFirstRow)
+{
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(form->DBGrid2->model()->rowCount(), 0);
+    EXPECT_EQ(form->DBGrid2->model()->columnCount(), 0);
+    EXPECT_FALSE(form->Query1->isOpen());
+    EXPECT_FALSE(form->Query2->isOpen());
+
+    form->BitBtn1->click();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(form->DBGrid2->model()->rowCount(), 7);
+    EXPECT_EQ(currentRow(form->DBGrid1), 0);
+    EXPECT_EQ(currentRow(form->DBGrid2), 0);
+
+    QStringList titles;
+    for (int c = 0; c < form->DBGrid2->model()->columnCount(); ++c)
+        titles.append(form->DBGrid2->model()->headerData(c, Qt::Horizontal).toString());
+    EXPECT_EQ(titles, QStringList({"departament", "numarpost", "denpost", "nume", "functdid", "oreconv"}));
+    // The record indicator sits on the current row.
+    EXPECT_EQ(form->DBGrid2->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+    EXPECT_EQ(form->DBGrid2->model()->headerData(1, Qt::Vertical).toString(), QString());
+}
+
+TEST_P(Window, SecondRefreshReturnsToTheFirstRow)
+{
+    form->BitBtn1->click();
+    form->DBGrid2->setCurrentIndex(form->DBGrid2->model()->index(4, 1));
+    EXPECT_EQ(form->Query2->currentRow(), 4); // the dataset follows the user
+    form->BitBtn1->click();
+    EXPECT_EQ(currentRow(form->DBGrid2), 0);
+    EXPECT_EQ(form->Query2->currentRow(), 0);
+}
+
+TEST_P(Window, RefreshFailureShowsTheErrorAndKeepsTheSummary)
+{
+    form->BitBtn1->click();
+    ASSERT_EQ(form->DBGrid2->model()->rowCount(), 7);
+    scratch->exec({QStringLiteral("drop table posturi")});
+    if (GetParam() == Engine::SQLite)
+        form->database().reset(); // let the read connection see the new schema now
+
+    form->BitBtn1->click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].startsWith("error: ")) << boxes.shown[0].toStdString();
+    EXPECT_TRUE(boxes.shown[0].contains("posturi")) << boxes.shown[0].toStdString();
+    EXPECT_FALSE(form->Query1->isOpen());
+    EXPECT_TRUE(form->Query2->isOpen());
+    EXPECT_EQ(form->DBGrid2->model()->rowCount(), 7);
+    // Still usable: the close button works.
+    form->BitBtn3->click();
+    EXPECT_FALSE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Window, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         [](const auto& info) { return std::string(test::engineName(info.param)); });
+
+TEST(WindowLayout, ComponentsStandWhereTheyWereDesigned)
+{
+    TForm1 form(QDir::temp());
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(205, 114));
+    EXPECT_EQ(form.frameGeometry().size(), QSize(800, 600));
+    struct Case {
+        QWidget* widget;
+        QRect geometry;
+        QString caption;
+    };
+    const Case cases[] = {
+        {form.Label1, {24, 16, 319, 24}, "Ore NEALOCATE PE PERSOANE"},
+        {form.Label2, {16, 200, 369, 24}, "Situatie Centralizatoare PLATA CU ORA"},
+        {form.Label3, {352, 8, 267, 29}, "AR TREBUI SA NU FIE"},
+        {form.Label4, {640, 8, 107, 26}, "daca sunt asigurati-va ca e bine asa"},
+        {form.DBGrid1, {8, 56, 777, 137}, {}},
+        {form.BitBtn1, {552, 216, 209, 73}, "Actualizeaza Raportarea"},
+        {form.DBGrid2, {16, 232, 513, 313}, {}},
+        {form.BitBtn2, {552, 328, 209, 73}, "Exporta in EXCEL"},
+        {form.BitBtn3, {552, 424, 209, 113}, "&Close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget->objectName().toStdString());
+        EXPECT_EQ(c.widget->geometry(), c.geometry);
+        if (auto* label = qobject_cast<QLabel*>(c.widget)) {
+            EXPECT_EQ(label->text(), c.caption);
+        }
+        if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
+            EXPECT_EQ(button->text(), c.caption);
+        }
+    }
+    EXPECT_FALSE(form.BitBtn3->icon().isNull());
+    EXPECT_EQ(form.Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    // The first grid's columns are set up front, titles shown before any refresh.
+    const QHeaderView* header = form.DBGrid1->horizontalHeader();
+    ASSERT_EQ(form.DBGrid1->model()->columnCount(), 12);
+    const int widths[] = {55, header->defaultSectionSize(), 20, 60, 50, 200, 50, 50, 50, 50, 50, 50};
+    for (int c = 0; c < 12; ++c) {
+        EXPECT_EQ(form.DBGrid1->columnWidth(c), widths[c]) << c;
+        const auto title = form.DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        const auto align = form.DBGrid1->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)
+                               .value<Qt::Alignment>();
+        EXPECT_EQ(bool(align & Qt::AlignHCenter), title != QLatin1String("materia")) << c;
+    }
+    // Tab order: grid, refresh, grid, export, close.
+    const QList<QWidget*> ours = {form.DBGrid1, form.BitBtn1, form.DBGrid2, form.BitBtn2, form.BitBtn3};
+    QList<QWidget*> order;
+    QWidget* w = form.DBGrid1;
+    do {
+        if (ours.contains(w) && !order.contains(w))
+            order.append(w);
+        w = w->nextInFocusChain();
+    } while (w != form.DBGrid1);
+    EXPECT_EQ(order, ours);
+}
+
+TEST(MessageBoxRules, TitleAndFullStop)
+{
+    const std::pair<const char*, const char*> titles[] = {
+        {"/usr/bin/plataora", "plataora"},
+        {"/opt/tools/PLATAORA.EXE", "Plataora"},
+        {"/opt/tools/Plata.Ora.v2", "Plata"},
+        {"/x/aBC", "abc"},
+        {"/x/Ș", "Ș"},
+    };
+    for (const auto& [path, title] : titles)
+        EXPECT_EQ(app::applicationTitleFor(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;
+
+    const std::pair<const char*, const char*> texts[] = {
+        {"Table not found", "Table not found."},
+        {"Done.", "Done."},
+        {"Line 12", "Line 12."},
+        {"(closed)", "(closed)"},
+        {"Why?", "Why?."}, // '?' sorts after the full stop
+        {"Stop!", "Stop!"},
+        {"Ștefănescu ș", "Ștefănescu ș."},
+        {"", ""},
+    };
+    for (const auto& [message, shown] : texts)
+        EXPECT_EQ(app::errorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+}
+
+TEST(MessageBoxRules, TheRealErrorBoxHasIconButtonAndCaption)
+{
+    QMessageBox* seen = nullptr;
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!seen)
+            return;
+        text = seen->text();
+        title = seen->windowTitle();
+        icon = seen->icon();
+        buttons = seen->standardButtons();
+        seen->accept();
+    });
+    app::messageBoxes().showError(QStringLiteral("no such table: posturi"));
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(text, QStringLiteral("no such table: posturi."));
+    EXPECT_EQ(title, app::applicationTitle());
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
+} // namespace
