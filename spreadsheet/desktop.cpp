@@ -37,10 +37,13 @@ std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::pa
 {
     // The user's temporary folder is private to the user already; a name
     // nobody can guess keeps another program from taking it first.
+    static const wchar_t digits[] = L"0123456789abcdef";
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t name[32];
-        swprintf(name, 32, L"plataora-%08x", static_cast<unsigned>(random()));
+        std::wstring name = L"plataora-";
+        const unsigned bits = random();
+        for (int shift = 28; shift >= 0; shift -= 4)
+            name += digits[(bits >> shift) & 0xF];
         const std::filesystem::path folder = parent / name;
         if (CreateDirectoryW(folder.c_str(), nullptr))
             return folder;

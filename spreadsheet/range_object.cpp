@@ -8,6 +8,8 @@
 #include "spreadsheet/unicode_text.h"
 #include "spreadsheet/value_conversion.h"
 
+#include <cmath>
+
 namespace plataora::spreadsheet {
 
 namespace status = automation::status;
@@ -218,7 +220,11 @@ void RangeObject::setValue(const Value& value)
             case VarType::I4:
             case VarType::UI4:
             case VarType::R4:
-            case VarType::R8: content.emplace<double>(toNumber(value)); break;
+            case VarType::R8:
+                if (!std::isfinite(toNumber(value)))
+                    throw InvokeFailure{status::exception, "A cell cannot hold an infinite or undefined number."};
+                content.emplace<double>(toNumber(value));
+                break;
             case VarType::Bool: content.emplace<bool>(value.asBool()); break;
             case VarType::BStr:
                 content = contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn);

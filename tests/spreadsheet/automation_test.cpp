@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace plataora::spreadsheet::test {
 namespace {
 
@@ -20,6 +22,7 @@ TEST(BuiltInApplication, BuildsWorkbooksThroughLateBoundCalls)
     const AutomationObject added = call(books, "Add");
     EXPECT_EQ(get(books, "Count"), Value::i4(1));
     EXPECT_EQ(get(added, "Name"), Value::text("Book1"));
+    EXPECT_EQ(get(AutomationObject(get(excel.app(), "Workbooks", Value::i4(1))), "Name"), Value::text("Book1"));
 
     // Item, Sheets and Worksheets reach the same sheets as the model holds.
     const AutomationObject book = get(books, "Item", Value::i4(1));
@@ -104,6 +107,7 @@ TEST(BuiltInApplication, RefusesValuesThatDoNotConvert)
         {&interior, "Color", Value::null(), status::typeMismatch},
         {&range, "Value", sheet.value(), status::typeMismatch},
         {&range, "HorizontalAlignment", Value::r8(1e12), status::overflow},
+        {&range, "Value", Value::r8(std::nan("")), status::exception},
         // Numbers outside what a property takes are the application's own refusal.
         {&range, "HorizontalAlignment", Value::i4(12345), status::exception},
         {&range, "ColumnWidth", Value::i4(256), status::exception},
