@@ -5,6 +5,7 @@
 #include "spreadsheet/builtin_application.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/recording_dispatch.h"
+#include "tests/support/expected_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ using plataora::test::MemoryNorms;
 using plataora::test::MemorySummary;
 using plataora::test::RecordingUi;
 using plataora::test::SummaryRecord;
+using plataora::test::dataRow;
+using plataora::test::headingBlock;
+using plataora::test::totalsRow;
 
 namespace {
 
@@ -69,74 +73,6 @@ protected:
     std::vector<std::filesystem::path> opened;
     RecordingUi ui;
 };
-
-// --- Expected sheets, in the dump's words -----------------------------------
-
-std::string headingBlock(const std::string& acronym)
-{
-    std::string out = "sheet \"" + acronym + "\"\n"
-        "column A: width=10 halign=center\n"
-        "column B: width=5 halign=center\n"
-        "column C: width=8 halign=center\n"
-        "column D: width=30 halign=left\n"
-        "column E: width=8 halign=center\n"
-        "column F: width=10 halign=right numfmt=\"#0.00\"\n"
-        "column G: width=10 halign=right numfmt=\"#0.00\"\n";
-    const char* headings[] = {"Depart.", "Nr. Post", "Den. Post", "NUME Prenume", "Grad did.",
-                              "Norma did.", "Ore conv."};
-    const char* aligns[] = {"center", "center", "center", "left", "center", "right", "right"};
-    for (int i = 0; i < 7; ++i) {
-        out += std::string(1, char('A' + i)) + "1: text \"" + headings[i] + "\" halign=" + aligns[i]
-            + " valign=center wrap bold border-bottom=continuous fill=#D5FBCE"
-            + (i >= 5 ? " numfmt=\"#0.00\"" : "") + "\n";
-    }
-    return out;
-}
-
-std::string cellText(const std::string& text)
-{
-    if (text.empty())
-        return "blank";
-    return "text \"" + text + "\"";
-}
-
-std::string dataRow(int row, const std::string& acronym, const std::string& post,
-                    const std::string& postName, const std::string& name, const std::string& grade,
-                    const std::string& hours)
-{
-    const std::string r = std::to_string(row);
-    std::string out;
-    if (!acronym.empty())
-        out += "A" + r + ": " + cellText(acronym) + " halign=center\n";
-    out += "B" + r + ": number " + post + " halign=center\n";
-    out += "C" + r + ": " + cellText(postName) + " halign=center\n";
-    if (!name.empty())
-        out += "D" + r + ": " + cellText(name) + " halign=left\n";
-    if (!grade.empty())
-        out += "E" + r + ": " + cellText(grade) + " halign=center\n";
-    out += "G" + r + ": number " + hours + " halign=right numfmt=\"#0.00\"\n";
-    return out;
-}
-
-std::string totalsRow(int row, const std::string& acronym, const std::string& name,
-                      const std::string& grade, const std::string& norm, int from, int to,
-                      const std::string& sum)
-{
-    const std::string r = std::to_string(row);
-    const std::string style = " bold border-bottom=continuous fill=#C8FFFF";
-    // The spreadsheet keeps a range with its corners in order, as Excel does.
-    if (from > to)
-        std::swap(from, to);
-    return "A" + r + ": " + cellText(acronym) + " halign=center" + style + "\n"
-        + "B" + r + ": blank halign=center" + style + "\n"
-        + "C" + r + ": text \"Total\" halign=center" + style + "\n"
-        + "D" + r + ": " + cellText(name) + " halign=left" + style + "\n"
-        + "E" + r + ": " + cellText(grade) + " halign=center" + style + "\n"
-        + "F" + r + ": " + (norm.empty() ? "blank" : "number " + norm) + " halign=right" + style
-        + " numfmt=\"#0.00\"\n"
-        + "G" + r + ": formula \"=SUM(G" + std::to_string(from) + ":G" + std::to_string(to)
-        + ")\" = " + sum + " halign=right" + style + " numfmt=\"#0.00\"\n";
-}
 
 struct SheetCase {
     const char* name;
