@@ -29,7 +29,12 @@ constexpr QSize kDesignedOuterSize(800, 600);
 
 QFont designFont(int pixelHeight, bool bold = false)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The designed face first; where it is missing, faces of about its width,
+    // so that captions sized for it still fit.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Helvetica")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);

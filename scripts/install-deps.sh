@@ -11,7 +11,7 @@ PACKAGES=(
   postgresql postgresql-client sqlite3
   python3 python3-openpyxl
   libreoffice-calc-nogui
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-liberation2 xdg-utils
   poppler-utils
 )
 
