@@ -229,7 +229,7 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     plataora::app::DatasetExportSource summary(*Query2);
-    plataora::app::PersonNormQuery norms(*qNorma);
+    plataora::app::GroupedNormLookup norms(*qNorma);
     plataora::app::WindowExportUi ui;
     plataora::ExportEnvironment environment;
     environment.summary = &summary;

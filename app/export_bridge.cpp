@@ -1,6 +1,7 @@
 #include "app/export_bridge.h"
 
 #include "app/message_boxes.h"
+#include "common/error.h"
 #include "data/report_queries.h"
 
 #include <QApplication>
@@ -41,6 +42,46 @@ double PersonNormQuery::normFor(const std::string& personName)
     if (query_.recordCount() != 1)
         return 0;
     return query_.fieldAsFloat(QStringLiteral("norma"));
+}
+
+double GroupedNormLookup::normFor(const std::string& personName)
+{
+    if (!loaded_)
+        load();
+    const auto found = norms_.find(personName);
+    return found == norms_.end() ? 0.0 : found->second;
+}
+
+void GroupedNormLookup::load()
+{
+    query_.close();
+    query_.clearText();
+    for (const QString& line : data::normsByNameQueryLines())
+        query_.addLine(line);
+    query_.open();
+    const int count = query_.recordCount();
+    norms_.reserve(static_cast<std::size_t>(count));
+    const int nameField = query_.fieldIndex(QStringLiteral("nume"));
+    const int normField = query_.fieldIndex(QStringLiteral("norma"));
+    for (int row = 0; row < count; ++row) {
+        const QVariant& name = query_.valueAt(row, nameField);
+        if (name.isNull())
+            continue;
+        const QVariant& norm = query_.valueAt(row, normField);
+        double value = 0;
+        if (!norm.isNull()) {
+            bool ok = false;
+            value = norm.toDouble(&ok);
+            if (!ok)
+                throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field 'norma'")
+                                        .arg(norm.toString())
+                                        .toStdString());
+        }
+        norms_.emplace(name.toString().toStdString(), value);
+    }
+    // The rows are in the map; the dataset need not hold them twice.
+    query_.close();
+    loaded_ = true;
 }
 
 void WindowExportUi::setBusyCursor(bool busy)

@@ -4,6 +4,7 @@
 #include "export/export_interfaces.h"
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 namespace plataora::app {
@@ -31,6 +32,33 @@ public:
 
 private:
     data::Dataset& query_;
+};
+
+/// Every person's norm from one grouped query, run on the first lookup of an
+/// export and then answered from memory.
+///
+/// It gives exactly what PersonNormQuery gives. The grouped query has the same
+/// joins and conditions without the name condition, grouped by `nume`; a group
+/// holds the rows whose `nume` the engine finds equal, the same equality that
+/// `pe.nume = :nume` applies, so the group of a name sums the rows the
+/// per-person query would sum. Lookups compare the name text exactly as the
+/// summary delivered it, as the bound parameter does. A name no row matches has
+/// no group and gets 0, as the per-person query's NULL sum reads as 0; rows
+/// without a name form a NULL group that no lookup can reach, as NULL = :nume
+/// is never true. One statement reads one consistent snapshot, so every norm on
+/// the sheet comes from the same moment. The cost is one pass over the
+/// catalogue instead of one per person.
+class GroupedNormLookup : public NormLookup {
+public:
+    explicit GroupedNormLookup(data::Dataset& query) : query_(query) {}
+    double normFor(const std::string& personName) override;
+
+private:
+    void load();
+
+    data::Dataset& query_;
+    bool loaded_ = false;
+    std::unordered_map<std::string, double> norms_;
 };
 
 /// The window's busy cursor and plain message box.
