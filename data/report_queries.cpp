@@ -33,10 +33,13 @@ QStringList payByTheHourQueryLines()
     };
 }
 
-QStringList normQueryLines()
+namespace {
+
+// The joins and conditions of a person's base-norm hours, shared by the
+// per-person query and the grouped one so that the two cannot drift apart.
+QStringList normConditionLines()
 {
     return {
-        QStringLiteral("select sum(co.oreconv) as norma"),
         QStringLiteral("     from catalog_ore co, posturi po, personal pe"),
         QStringLiteral("where co.legpost = po.legpost"),
         QStringLiteral("and co.legdeclora = pe.legom"),
@@ -44,25 +47,21 @@ QStringList normQueryLines()
         QStringLiteral("and co.comasat<>'C'"),
         QStringLiteral("and co.legpost<>99999"),
         QStringLiteral("and po.acoperire='NB'"),
-        QStringLiteral("and pe.nume = :nume"),
     };
+}
+
+} // namespace
+
+QStringList normQueryLines()
+{
+    return QStringList{QStringLiteral("select sum(co.oreconv) as norma")} + normConditionLines()
+        + QStringList{QStringLiteral("and pe.nume = :nume")};
 }
 
 QStringList normsByNameQueryLines()
 {
-    // The same joins and conditions as the per-person query, without the name
-    // condition and grouped by it instead.
-    return {
-        QStringLiteral("select pe.nume, sum(co.oreconv) as norma"),
-        QStringLiteral("     from catalog_ore co, posturi po, personal pe"),
-        QStringLiteral("where co.legpost = po.legpost"),
-        QStringLiteral("and co.legdeclora = pe.legom"),
-        QStringLiteral("and pe.legom = po.legtit"),
-        QStringLiteral("and co.comasat<>'C'"),
-        QStringLiteral("and co.legpost<>99999"),
-        QStringLiteral("and po.acoperire='NB'"),
-        QStringLiteral("group by pe.nume"),
-    };
+    return QStringList{QStringLiteral("select pe.nume, sum(co.oreconv) as norma")}
+        + normConditionLines() + QStringList{QStringLiteral("group by pe.nume")};
 }
 
 } // namespace plataora::data

@@ -1,5 +1,7 @@
 #include "tests/support/scratch_database.h"
 
+#include "tools/sample_schema.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
@@ -116,20 +118,8 @@ void ScratchDatabase::writeSettings(const QByteArray& contents) const
 
 void ScratchDatabase::createSchema() const
 {
-    const QString hours = engine_ == Engine::SQLite ? QStringLiteral("real")
-                                                    : QStringLiteral("numeric(10,2)");
-    exec({
-        QStringLiteral("create table personal (legom integer primary key, nume varchar(100), "
-                       "functdid varchar(30))"),
-        QStringLiteral("create table posturi (legpost integer primary key, numarpost integer, "
-                       "denpost varchar(30), acoperire varchar(2), legtit integer)"),
-        QStringLiteral("create table catalog_ore (idcatalog integer primary key, legpost integer, "
-                       "legdeclora integer, comasat varchar(1), an integer, sectia varchar(20), "
-                       "semestrul integer, materia varchar(100), curs %1, seminar %1, "
-                       "laborator %1, proiect %1, oreconv %1, formatia varchar(20), "
-                       "catedra varchar(60))")
-            .arg(hours),
-    });
+    QSqlDatabase db = writer();
+    sample::createSchema(db, false);
 }
 
 void insertReferenceFixture(const ScratchDatabase& db)
