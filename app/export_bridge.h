@@ -9,10 +9,15 @@
 
 namespace plataora::app {
 
-/// The summary query as the export walks it.
+/// The summary query as the export walks it. Its grid does not follow the walk
+/// record by record, which would cost more than the export itself; it is shown
+/// the record the walk stopped at once the source goes.
 class DatasetExportSource : public ExportDataset {
 public:
-    explicit DatasetExportSource(data::Dataset& dataset) : dataset_(dataset) {}
+    explicit DatasetExportSource(data::Dataset& dataset) : dataset_(dataset) { dataset_.disableControls(); }
+    ~DatasetExportSource() override { dataset_.enableControls(); }
+    DatasetExportSource(const DatasetExportSource&) = delete;
+    DatasetExportSource& operator=(const DatasetExportSource&) = delete;
     void first() override;
     void next() override;
     int recordCount() override;

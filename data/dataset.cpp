@@ -106,7 +106,7 @@ void Dataset::open()
     eof_ = rows == 0;
     open_ = true;
     emit reset();
-    emit currentRowChanged(currentRow());
+    notifyCurrentRow();
 }
 
 void Dataset::close()
@@ -122,7 +122,7 @@ void Dataset::close()
     current_ = 0;
     eof_ = false;
     emit reset();
-    emit currentRowChanged(-1);
+    notifyCurrentRow();
 }
 
 void Dataset::raiseClosed() const
@@ -141,8 +141,28 @@ void Dataset::moveTo(int row)
 {
     if (row != current_) {
         current_ = row;
-        emit currentRowChanged(currentRow());
+        notifyCurrentRow();
     }
+}
+
+void Dataset::notifyCurrentRow()
+{
+    if (controlsDisabled_ > 0) {
+        currentRowUntold_ = true;
+        return;
+    }
+    currentRowUntold_ = false;
+    emit currentRowChanged(currentRow());
+}
+
+void Dataset::disableControls() { ++controlsDisabled_; }
+
+void Dataset::enableControls()
+{
+    if (controlsDisabled_ == 0)
+        return;
+    if (--controlsDisabled_ == 0 && currentRowUntold_)
+        notifyCurrentRow();
 }
 
 void Dataset::first()

@@ -50,6 +50,13 @@ public:
     /// Moves the current record, as clicking a row of the grid does.
     void setCurrentRow(int row);
 
+    /// While disabled (calls nest), moving the current record tells no grid:
+    /// a walk over every record then costs nothing on the screen. The last
+    /// enable tells the grids once where the current record ended up.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
     const QStringList& fieldNames() const { return fieldNames_; }
     int fieldIndex(const QString& field) const;
     /// The field of the current record; a name the result lacks raises
@@ -75,6 +82,7 @@ private:
     [[noreturn]] void raiseClosed() const;
     void requireOpen() const;
     void moveTo(int row);
+    void notifyCurrentRow();
 
     QString name_;
     ConnectionProvider provider_;
@@ -86,6 +94,8 @@ private:
     int rowCount_ = 0;
     int current_ = 0;
     bool eof_ = false;
+    int controlsDisabled_ = 0;
+    bool currentRowUntold_ = false;
 };
 
 } // namespace plataora::data

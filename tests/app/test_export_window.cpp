@@ -73,12 +73,17 @@ protected:
 TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
 {
     form->BitBtn1->click();
+    // The grid is told where the walk over the records stopped, not of every step.
+    QList<int> toldRows;
+    QObject::connect(form->Query2, &data::Dataset::currentRowChanged, form.get(),
+                     [&toldRows](int row) { toldRows.append(row); });
     form->BitBtn2->click();
     ASSERT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].filename(), "FIESC.xlsx");
 
     // The export leaves the grid on the summary's last record.
+    EXPECT_EQ(toldRows, QList<int>{form->Query2->recordCount() - 1});
     EXPECT_EQ(form->DBGrid2->currentIndex().row(), form->Query2->recordCount() - 1);
 
     const std::string F = "FIESC";
