@@ -123,6 +123,16 @@ std::map<Sheet::Position, FormulaResult> Sheet::values() const
     return out;
 }
 
+std::map<Sheet::Position, FormulaResult> Sheet::formulaValues() const
+{
+    Evaluation evaluation(cells_);
+    std::map<Position, FormulaResult> out;
+    for (const auto& [at, cell] : cells_)
+        if (std::holds_alternative<std::shared_ptr<const Formula>>(cell.content))
+            out.emplace_hint(out.end(), at, evaluation.valueOf(at, cell));
+    return out;
+}
+
 void Sheet::applyFormat(const CellRange& range, const CellFormat& patch)
 {
     if (range.wholeColumns) {

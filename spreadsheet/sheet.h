@@ -32,6 +32,9 @@ public:
     FormulaResult valueAt(int row, int column) const;
     /// The shown value of every cell that has content, computed in one pass.
     std::map<Position, FormulaResult> values() const;
+    /// The computed result of every formula, in one pass; the only values a
+    /// writer cannot take from the cells themselves, and far fewer than the cells.
+    std::map<Position, FormulaResult> formulaValues() const;
 
     /// Sets the properties `patch` sets on every cell of the range; on whole
     /// columns, on the columns, which then win over what their cells had set.

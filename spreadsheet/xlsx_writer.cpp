@@ -107,7 +107,7 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
         if (e != LXW_NO_ERROR)
             return e;
     }
-    const auto values = sheet.values();
+    const auto formulaResults = sheet.formulaValues();
     for (const auto& [at, cell] : sheet.cells()) {
         const auto row = static_cast<lxw_row_t>(at.first - 1);
         const auto col = static_cast<lxw_col_t>(at.second - 1);
@@ -124,7 +124,7 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
                 } else if constexpr (std::is_same_v<T, bool>) {
                     return worksheet_write_boolean(worksheet, row, col, content, format);
                 } else {
-                    const FormulaResult& result = values.at(at);
+                    const FormulaResult& result = formulaResults.at(at);
                     const char* text = content->text().c_str();
                     if (result.kind == FormulaResult::Kind::Text || result.kind == FormulaResult::Kind::Error)
                         return worksheet_write_formula_str(worksheet, row, col, text, format,
