@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql postgresql-client sqlite3
+  postgresql postgresql-client sqlite3 libsqlite3-dev libpq-dev
   python3 python3-openpyxl
   libreoffice-calc-nogui
   xvfb xauth fonts-dejavu-core fonts-liberation2 xdg-utils

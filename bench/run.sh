@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The benchmarks, in one command:
+#   bash bench/run.sh           full run: 10 thousand, 100 thousand and 1 million catalogue entries,
+#                               best of 3; writes docs/benchmarks.md and docs/benchmarks.svg (~20 min)
+#   bash bench/run.sh --quick   10 and 100 thousand entries, best of 3; writes the same files
+#   bash bench/run.sh --smoke   a tiny database, once; checks that every bench program runs, writes nothing
+# Options: --build-dir DIR (default build-bench, built Release here; the test command passes its own).
+# Every database is generated afresh, on SQLite and on a throwaway PostgreSQL server, with and
+# without the recommended indexes. Exits non-zero where any bench program fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=full
+build_dir=build-bench
+configure=1
+while (($#)); do
+  case "$1" in
+    --quick) mode=quick ;;
+    --smoke) mode=smoke ;;
+    --build-dir) build_dir="$2"; configure=0; shift ;;
+    *) echo "usage: $0 [--quick|--smoke] [--build-dir DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+targets=(plataora-sample plataora-bench-window plataora-bench-floor plataora-bench-automation)
+if [ "$configure" = 1 ]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build_dir" -j2 --target "${targets[@]}" >/dev/null
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/plataora-bench.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+exec_rc=0
+bash scripts/with-postgres.sh /usr/bin/python3 bench/bench.py --mode "$mode" --build "$build_dir" \
+  --work "$work" --docs docs || exec_rc=$?
+exit "$exec_rc"

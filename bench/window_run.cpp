@@ -1,0 +1,140 @@
+// Drives the main window offscreen once and prints what one command cost:
+//
+//   plataora-bench-window WORKDIR refresh   time from the click on "Actualizeaza Raportarea"
+//                                           to both grids filled and painted
+//   plataora-bench-window WORKDIR export    a refresh first (not timed), then the time from the
+//                                           click on "Exporta in EXCEL" to the workbook written
+//
+//   plataora-bench-window --queries DIR     writes the program's query texts, one statement
+//                                           per file, for the engines' own shells and the floor
+//
+// One command per process, so that the peak memory printed is that command's.
+// Prints "<command> seconds=S rows1=N rows2=M records=R peak_kb=K base_kb=B file_bytes=F";
+// base_kb is the peak before the timed click. Exits 1 where the command reported
+// an error or wrote no workbook.
+
+#include "app/Unit1.h"
+#include "app/message_boxes.h"
+#include "data/dataset.h"
+#include "data/report_queries.h"
+#include "spreadsheet/builtin_application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTableView>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class PrintingBoxes : public plataora::app::MessageBoxes {
+public:
+    void showError(const QString& text) override { report(text); }
+    void showPlain(const QString& text) override { report(text); }
+    bool failed = false;
+
+private:
+    void report(const QString& text)
+    {
+        std::fprintf(stderr, "plataora-bench-window: %s\n", qPrintable(text));
+        failed = true;
+    }
+};
+
+/// The text exactly as the dataset sends it, ended for a shell.
+bool writeQuery(const QString& folder, const char* name, const QStringList& lines)
+{
+    plataora::data::Dataset query(QString::fromLatin1(name));
+    query.setLines(lines);
+    std::ofstream out(std::filesystem::path(folder.toStdString()) / (std::string(name) + ".sql"), std::ios::binary);
+    out << query.text().toStdString() << ";\n";
+    return static_cast<bool>(out);
+}
+
+/// The process's peak resident memory so far, in kB.
+long peakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--queries")) {
+        namespace q = plataora::data;
+        const bool ok = writeQuery(args[2], "unallocated", q::unallocatedHoursQueryLines())
+            && writeQuery(args[2], "summary", q::payByTheHourQueryLines())
+            && writeQuery(args[2], "norms", q::normsByNameQueryLines());
+        return ok ? 0 : 1;
+    }
+    if (args.size() != 3 || (args[2] != QLatin1String("refresh") && args[2] != QLatin1String("export"))) {
+        std::fprintf(stderr, "usage: plataora-bench-window WORKDIR refresh|export\n");
+        return 2;
+    }
+    const bool exporting = args[2] == QLatin1String("export");
+    PrintingBoxes boxes;
+    plataora::app::setMessageBoxes(&boxes);
+    plataora::spreadsheet::registerBuiltInApplication();
+    // Nothing is launched: the hand-over calls this once the file is closed and complete.
+    std::filesystem::path written;
+    plataora::spreadsheet::setWorkbookOpener([&](const std::filesystem::path& file, std::string&) {
+        written = file;
+        return true;
+    });
+
+    TForm1 form{QDir(args[1])};
+    form.show();
+    QApplication::processEvents();
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    long base = 0;
+    if (exporting) {
+        form.BitBtn1->click();
+        QApplication::processEvents();
+        base = peakKilobytes();
+        start = Clock::now();
+        form.BitBtn2->click();
+    } else {
+        base = peakKilobytes();
+        start = Clock::now();
+        form.BitBtn1->click();
+        // Filled means drawn: the grids paint the rows they show.
+        form.DBGrid1->viewport()->repaint();
+        form.DBGrid2->viewport()->repaint();
+    }
+    QApplication::processEvents();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const long peak = peakKilobytes();
+
+    std::uintmax_t bytes = 0;
+    if (exporting) {
+        std::error_code error;
+        bytes = written.empty() ? 0 : std::filesystem::file_size(written, error);
+        if (written.empty() || error || bytes == 0) {
+            std::fprintf(stderr, "plataora-bench-window: no workbook was written\n");
+            boxes.failed = true;
+        }
+        if (!written.empty())
+            std::filesystem::remove_all(written.parent_path(), error);
+    }
+    std::printf("%s seconds=%.4f rows1=%d rows2=%d records=%d peak_kb=%ld base_kb=%ld file_bytes=%ju\n",
+                exporting ? "export" : "refresh", seconds, form.Query1->rowCount(), form.Query2->rowCount(),
+                form.Query2->rowCount(), peak, base, bytes);
+    return boxes.failed ? 1 : 0;
+}
