@@ -1,11 +1,15 @@
 #include "app/Unit1.h"
 #include "app/message_boxes.h"
+#include "export/automation.h"
 #include "spreadsheet/builtin_application.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // The export's automation calls run on this thread: on Windows it enters
+    // COM here, before anything else can choose its apartment.
+    plataora::automation::initializeForThisThread();
     try {
         QApplication application(argc, argv);
         plataora::spreadsheet::registerBuiltInApplication();

@@ -64,6 +64,10 @@ using ObjectFactory = std::function<Ref<Dispatch>()>;
 void registerClass(std::string progId, ObjectFactory factory);
 void unregisterClass(std::string_view progId);
 
+/// Prepares the calling thread for automation calls: on Windows it enters COM
+/// (OLE's single-threaded apartment); elsewhere it does nothing. Once, at program start.
+HResult initializeForThisThread();
+
 /// A new instance of the class named by progId.
 Value createObject(std::string_view progId);
 

@@ -2,7 +2,11 @@
 // so every ProgID is answered by the classes registered in this process.
 #include "export/automation.h"
 
-namespace plataora::automation::platform {
+namespace plataora::automation {
+
+HResult initializeForThisThread() { return status::ok; }
+
+namespace platform {
 
 std::string systemStatusText(HResult) { return {}; }
 
@@ -13,4 +17,6 @@ HResult createSystemObject(std::string_view, Ref<Dispatch>* object)
     return status::invalidClassString;
 }
 
-} // namespace plataora::automation::platform
+} // namespace platform
+
+} // namespace plataora::automation

@@ -13,6 +13,7 @@ PACKAGES=(
   libreoffice-calc-nogui
   xvfb xauth fonts-dejavu-core fonts-liberation2 xdg-utils
   poppler-utils
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
 )
 
 missing=()
@@ -27,4 +28,25 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The Windows build compiles libxlsxwriter from Debian's source package
+# (scripts/mingw-build.sh), which needs source entries beside the Debian archive's
+# binary ones.
+if ! apt-cache showsrc libxlsxwriter 2>/dev/null | grep -q '^Package: libxlsxwriter$'; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    case "$f" in */plataora-source-*) continue ;; esac
+    grep -q 'debian-archive-keyring' "$f" || continue
+    grep -q '^Types:.*deb-src' "$f" && continue
+    sed 's/^Types: deb$/Types: deb-src/' "$f" |
+      $SUDO tee "/etc/apt/sources.list.d/plataora-source-$(basename "$f")" >/dev/null
+  done
+  if [ -f /etc/apt/sources.list ] && grep -q '^deb .*debian' /etc/apt/sources.list; then
+    sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' /etc/apt/sources.list |
+      $SUDO tee /etc/apt/sources.list.d/plataora-source.list >/dev/null
+  fi
+  $SUDO apt-get update -qq
 fi

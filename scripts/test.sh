@@ -11,3 +11,5 @@ export QT_QPA_PLATFORM=offscreen
 bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j2
 # The benchmarks on a tiny database, so that they keep building and running.
 bash bench/run.sh --smoke --build-dir build
+# The Windows build under Wine, against real COM.
+bash scripts/wine-tests.sh

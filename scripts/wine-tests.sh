@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, against real COM: cross-builds (scripts/mingw-build.sh),
+# then in a fresh Wine prefix registers the built-in spreadsheet's COM server as
+# "Excel.Application" and runs the checks. Nothing is left running afterwards.
+# On two cores: about half a minute from a fresh prefix to the last check; the
+# first cross build (libxlsxwriter included) takes about three minutes more.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/mingw-build.sh >/dev/null
+
+BUILD=$PWD/build-mingw
+SERVER=$BUILD/spreadsheet/com_server/plataora-spreadsheet-server.exe
+TESTS=$BUILD/tests/wine/plataora-wine-tests.exe
+
+start=$(date +%s)
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/plataora-wine.XXXXXX") # owned by whoever runs the tests
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+# Wine's own wrapper asks for the 32-bit loader it does not need here.
+WINE=$(command -v wine64 || true)
+[ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
+WINESERVER=$(command -v wineserver || true)
+[ -n "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+finish() {
+  # Bounded: a server that outlived its client would otherwise keep wineserver waiting.
+  timeout 20 "$WINESERVER" -w 2>/dev/null || "$WINESERVER" -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+trap finish EXIT
+
+timeout 120 "$WINE" wineboot --init >/dev/null 2>&1
+# wineboot returns while the prefix's services are still being set up; COM's
+# activation service (RpcSs) fails to start if the checks come in before then.
+timeout 60 "$WINESERVER" -w
+# Machine-wide (HKLM\Software\Classes): Wine does not read per-user class registrations.
+timeout 30 "$WINE" "$SERVER" /RegServer Excel.Application >/dev/null 2>&1
+
+status=0
+output=$(timeout 150 "$WINE" "$TESTS") || status=$?
+# The driver's closing "N passed, N failed" stays the last line.
+printf '%s\n' "$output" | sed '$d'
+echo "Wine prefix made and checks run in $(($(date +%s) - start)) s"
+printf '%s\n' "$output" | tail -n1
+if [ "$status" -ne 0 ]; then echo "wine-tests: exit status $status" >&2; fi
+exit $status
