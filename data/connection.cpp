@@ -11,9 +11,6 @@ namespace plataora::data {
 
 namespace {
 
-// Milliseconds a read waits for a writer elsewhere to finish before giving up.
-constexpr int kBusyTimeoutMs = 10000;
-
 QString passwordFileHint()
 {
 #ifdef Q_OS_WIN
@@ -183,10 +180,14 @@ QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& con
             throw fail(QStringLiteral("the file does not exist."));
         if (!info.isFile())
             throw fail(QStringLiteral("it is not a file."));
+        // SQLite takes an empty file for an empty database, and the first query
+        // would only say that a table is missing.
+        if (info.size() == 0)
+            throw fail(QStringLiteral("the file is empty."));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(settings.sqliteFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(kBusyTimeoutMs));
+                                 .arg(settings.sqliteBusyTimeoutMs));
         if (!db.open()) {
             const QString reason = db.lastError().text();
             db = QSqlDatabase();

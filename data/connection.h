@@ -18,6 +18,7 @@ struct ConnectionSettings {
     QString pgUser;
     QString pgOptions;    // further libpq keywords, "key=value;key=value"
     QString pgServerOptions; // the libpq "options" keyword: server settings for the session
+    int sqliteBusyTimeoutMs = 10000; // how long a read waits for a writer elsewhere to finish
 
     /// What was tried, for error messages: the file, or the server without secrets.
     QString describe() const;

@@ -31,7 +31,8 @@ QSqlDatabase DefaultDatabase::connection()
         QSqlDatabase::removeDatabase(name_);
     }
     const QString setting = readSetting_ ? readSetting_() : QString();
-    const ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
+    ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
+    settings.sqliteBusyTimeoutMs = sqliteBusyTimeoutMs_;
     return openReadOnly(settings, name_);
 }
 

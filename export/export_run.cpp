@@ -20,10 +20,33 @@ namespace {
 
 NormLookup* totalsNorms = nullptr;
 
+// A cell holds at most this many characters, in Excel as in the built-in spreadsheet.
+constexpr std::size_t kMaxCellCharacters = 32767;
+
+std::size_t utf8Characters(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
 void writeCell(ExportState& s, char column, std::int32_t row, const std::string& text)
 {
     s.cell = getProperty(s.worksheet, "Range", Value::text(cellReference(column, row)));
-    setProperty(s.cell, "Value", Value::text(text));
+    try {
+        setProperty(s.cell, "Value", Value::text(text));
+    } catch (const automation::AutomationError& error) {
+        // The spreadsheet's refusal reads "Exception occurred"; a text from the
+        // database too long for a cell is the one refusal the export can name.
+        const std::size_t characters = utf8Characters(text);
+        if (characters <= kMaxCellCharacters)
+            throw;
+        throw automation::AutomationError(
+            error.status(), "Cell " + cellReference(column, row) + " cannot hold a text of "
+                                + std::to_string(characters) + " characters from the database: a cell "
+                                + "holds at most " + std::to_string(kMaxCellCharacters) + ".");
+    }
 }
 
 // Restores the cursor however the run ends, also when an error that is not
@@ -59,7 +82,17 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
     callMethod(s.workbooks, "Add");
     s.workbook = getProperty(s.workbooks, "Item", Value::i4(1));
     s.worksheet = getProperty(s.workbook, "Sheets", Value::i4(1));
-    setProperty(s.worksheet, "Name", Value::text(s.acronym));
+    try {
+        setProperty(s.worksheet, "Name", Value::text(s.acronym));
+    } catch (const automation::AutomationError& error) {
+        // The spreadsheet's own wording is not shown ("Exception occurred"), so
+        // say which setting to mend: the acronym is the sheet's name.
+        throw automation::AutomationError(
+            error.status(),
+            "The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name: it must have "
+            "1 to 31 characters, none of : \\ / ? * [ ] or control characters, and must not begin "
+            "or end with an apostrophe, nor be History.");
+    }
 
     const Value headingRange = Value::text("A1:G1");
     setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)),
@@ -144,10 +177,13 @@ std::string rowRangeReference(std::int32_t row)
 
 std::string formatHours(double value)
 {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (result.ec != std::errc())
-        return "0.00";
+    // An infinite sum would reach the sheet as the text "inf", which the
+    // totals row's SUM passes over: the total would be wrong without a word.
+    if (!std::isfinite(value))
+        throw Error("An hours value is too large to be exported.");
+    // Room for the largest double written out in full (309 digits) and its decimals.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     return std::string(buffer, result.ptr);
 }
 

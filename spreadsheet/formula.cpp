@@ -25,6 +25,10 @@ using Node = Formula::Node;
 using Kind = FormulaResult::Kind;
 
 constexpr std::size_t kMaxFormulaLength = 8192;
+// Parentheses, argument lists and signs nest by recursion, here and when the
+// formula is computed and written: bounded, a formula of 8192 minus signs
+// cannot run the window thread out of stack.
+constexpr int kMaxNesting = 256;
 
 struct SyntaxError {
     std::string what;
@@ -148,6 +152,22 @@ public:
     }
 
 private:
+    /// One level deeper for as long as it lives.
+    class Nesting {
+    public:
+        explicit Nesting(int& depth) : depth_(depth)
+        {
+            if (++depth_ > kMaxNesting)
+                throw SyntaxError{"it nests more than " + std::to_string(kMaxNesting) + " levels deep"};
+        }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& depth_;
+    };
+
     const Token& peek() const { return tokens_[pos_]; }
     const Token& take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
     bool takeOperator(char op)
@@ -171,6 +191,7 @@ private:
 
     Node expression()
     {
+        const Nesting level(depth_);
         Node left = term();
         for (;;) {
             if (takeOperator('+'))
@@ -206,6 +227,7 @@ private:
 
     Node unary()
     {
+        const Nesting level(depth_);
         if (takeOperator('-')) {
             Node n;
             n.kind = Node::Kind::Negate;
@@ -317,6 +339,7 @@ private:
 
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 // --- writing ---
@@ -534,6 +557,10 @@ std::shared_ptr<const Formula> Formula::parse(std::string_view text, std::string
         formula->root_ = std::move(node);
         formula->text_ = "=";
         render(*formula->root_, 0, 0, formula->text_);
+        // Numbers are written out in full ("1e15" as 16 digits), which can take
+        // a formula past the limit that the typed text kept to.
+        if (formula->text_.size() > kMaxFormulaLength)
+            throw SyntaxError{"it is longer than 8192 characters once written out"};
         return formula;
     } catch (const SyntaxError& e) {
         if (problem)

@@ -55,7 +55,11 @@ CellContent contentOfText(const std::string& text, int rowsDown, int columnsRigh
             const auto moved = formula->shiftedText(rowsDown, columnsRight);
             if (!moved)
                 throw InvokeFailure{status::exception, "The formula would refer outside the sheet."};
+            // A copy can be refused where the original was not: its references
+            // may have grown it past the length a formula may have.
             formula = Formula::parse(*moved, &problem);
+            if (!formula)
+                throw InvokeFailure{status::exception, problem};
         }
         return formula;
     }

@@ -24,6 +24,10 @@ std::string sheetNameProblem(std::string_view name)
         default:
             break;
         }
+        // The name is written into the workbook's XML, which has no way to carry
+        // these: a file with one in a sheet name is one no reader opens.
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
+            return "A sheet name cannot contain control characters.";
     }
     if (characters->front() == '\'' || characters->back() == '\'')
         return "A sheet name cannot begin or end with an apostrophe.";

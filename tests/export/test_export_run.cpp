@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 using namespace plataora;
 using plataora::test::MemoryNorms;
@@ -204,9 +205,10 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
     ASSERT_FALSE(failedRun.expired()); // still held, hidden, by the export state
 
-    // Sheet names the spreadsheet refuses stop the run at the name.
+    // Sheet names the spreadsheet refuses stop the run at the name, with a
+    // report that names the setting to mend.
     const char* refused[] = {"Acronim=", "Acronim=A/B", "Acronim=History",
-                             "Acronim=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"};
+                             "Acronim=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "Acronim=A\x01B"};
     for (const char* line : refused) {
         SCOPED_TRACE(line);
         writeSettings(std::string("[ANTET]\r\n") + line + "\r\n");
@@ -215,7 +217,10 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         run(summary, norms);
         ASSERT_EQ(ui.events.size(), 3u);
         EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
-                  "report: Exception occurred\nType: AutomationError\nFile: export/automation.cpp");
+                  "report: The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name: "
+                  "it must have 1 to 31 characters, none of : \\ / ? * [ ] or control characters, "
+                  "and must not begin or end with an apostrophe, nor be History.\nType: AutomationError\n"
+                  "File: export/export_run.cpp");
         EXPECT_EQ(sheet().substr(0, sheet().find('\n')), "sheet \"Sheet1\"");
         // The next run let go of the earlier failed run's hidden application.
         EXPECT_TRUE(failedRun.expired());
@@ -352,6 +357,14 @@ TEST(ExportFormatting, HoursAndReferences)
         {-3.256, "-3.26"}, {0, "0.00"}, {1e9, "1000000000.00"}};
     for (const auto& [value, text] : hours)
         EXPECT_EQ(formatHours(value), text) << value;
+    // Huge hours are written in full: they once came out as "0.00".
+    const std::string huge = formatHours(1e300);
+    EXPECT_EQ(huge.size(), 304u);
+    EXPECT_EQ(std::stod(huge), 1e300);
+    EXPECT_EQ(formatHours(-std::numeric_limits<double>::max()).size(), 313u);
+    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(formatHours(bad), Error) << bad;
     EXPECT_EQ(cellReference('G', 12), "G12");
     EXPECT_EQ(rowRangeReference(7), "A7:G7");
 }

@@ -2,6 +2,7 @@
 // which ones the application refuses.
 
 #include "excel_session.h"
+#include "spreadsheet/formula.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,60 @@ TEST(BuiltInApplication, RefusesFormulasItCannotRead)
         EXPECT_EQ(statusOf([&] { put(cell, "Value", Value::text(typed)); }), status::exception) << typed;
     }
     EXPECT_EQ(dumpOf(sheet), before) << "a refused formula leaves the cell as it was";
+}
+
+TEST(BuiltInApplication, DeepNestingIsRefusedNotOverflowed)
+{
+    ExcelSession excel;
+    const AutomationObject cell = get(excel.addWorkbookSheet(), "Range", Value::text("A1"));
+    // Within the length limit, each of these once ran the parser out of stack.
+    const std::string signs = "=" + std::string(8000, '-') + "1";
+    const std::string groups = "=" + std::string(4000, '(') + "1" + std::string(4000, ')');
+    const std::string sums = [] {
+        std::string out = "=";
+        for (int i = 0; i < 1000; ++i)
+            out += "SUM(";
+        return out + "1" + std::string(1000, ')');
+    }();
+    for (const std::string& typed : {signs, groups, sums}) {
+        EXPECT_EQ(statusOf([&] { put(cell, "Value", Value::text(typed)); }), status::exception)
+            << typed.substr(0, 12);
+        std::string problem;
+        EXPECT_EQ(Formula::parse(typed, &problem), nullptr);
+        EXPECT_EQ(problem, "The formula is not valid: it nests more than 256 levels deep.");
+    }
+    // Deep, but as deep as people write: kept.
+    const std::string fine = "=" + std::string(100, '(') + "-1" + std::string(100, ')') + "+" + std::string(100, '-') + "2";
+    put(cell, "Value", Value::text(fine));
+    EXPECT_EQ(get(cell, "Value"), Value::r8(1));
+    // A long flat chain is not nesting.
+    std::string chain = "=1";
+    for (int i = 0; i < 2000; ++i)
+        chain += "+1";
+    put(cell, "Value", Value::text(chain));
+    EXPECT_EQ(get(cell, "Value"), Value::r8(2001));
+}
+
+TEST(BuiltInApplication, FormulasPastTheLengthLimitOnceWrittenAreRefused)
+{
+    ExcelSession excel;
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    // Typed within 8192 characters; its copies further down refer to A10 and
+    // grow past them. Such a copy was once kept as no formula at all, and the
+    // sheet crashed when it computed it (found by fuzzing).
+    std::string references = "=A1";
+    while (references.size() < 8100)
+        references += "+A1";
+    const AutomationObject column = get(sheet, "Range", Value::text("B1:B10"));
+    EXPECT_EQ(statusOf([&] { put(column, "Value", Value::text(references)); }), status::exception);
+    EXPECT_NO_THROW(dumpOf(sheet));
+    // Numbers are written out in full: 1e15 takes 16 characters, not 4.
+    std::string numbers = "=1e15";
+    while (numbers.size() < 8000)
+        numbers += "+1e15";
+    const AutomationObject cell = get(sheet, "Range", Value::text("C1"));
+    EXPECT_EQ(statusOf([&] { put(cell, "Value", Value::text(numbers)); }), status::exception);
+    EXPECT_EQ(get(cell, "Value"), Value());
 }
 
 TEST(BuiltInApplication, CircularReferencesShowZeroAndEnd)

@@ -55,7 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"sheet2", false}, NameCase{"SHEET1", true},
                     NameCase{"Sheet 2", true},
                     NameCase{"\xC8\x98", true}, // Ș
-                    NameCase{"bad \xC3", false})); // not UTF-8
+                    NameCase{"bad \xC3", false}, // not UTF-8
+                    // The workbook's XML cannot carry control characters: a reader
+                    // refuses the whole file (found by fuzzing).
+                    NameCase{std::string("com\0\0\0\0.cx", 10), false},
+                    NameCase{"tab\there", false}, NameCase{"bell\x07", false},
+                    NameCase{"\xEF\xBF\xBF", false}, // U+FFFF
+                    NameCase{"\xC2\xA0nbsp", true})); // U+00A0 is text
 
 TEST(BuiltInApplication, SheetNamesCompareWithoutRegardToRomanianCase)
 {
