@@ -4,7 +4,10 @@
 # The server lives in a fresh temporary folder, listens on a Unix socket there and
 # on a free loopback port, and is stopped and removed however the command ends.
 # The command sees PGHOST (the socket folder), PGPORT, PGUSER, PGDATABASE and
-# PLATAORA_TEST_PG=1; the script exits with the command's exit code.
+# PLATAORA_TEST_PG=1; the script exits with the command's exit code. For tests
+# that stop and start a server of their own (scripts/pg-server.sh), it also
+# sees PLATAORA_PG_BINDIR, PLATAORA_TEST_PG_SERVER (that script) and
+# PLATAORA_TEST_PGDATA (this server's data folder, for looking, not stopping).
 # A cluster the distribution may have started on its own is neither used nor touched.
 set -euo pipefail
 
@@ -97,6 +100,9 @@ fi
 "$pg_bindir/createdb" -h "$work" -p "$port" -U postgres plataora_test
 
 export PGHOST="$work" PGPORT="$port" PGUSER=postgres PGDATABASE=plataora_test PLATAORA_TEST_PG=1
+export PLATAORA_PG_BINDIR="$pg_bindir" PLATAORA_TEST_PGDATA="$data"
+PLATAORA_TEST_PG_SERVER="$(cd "$(dirname "$0")" && pwd)/pg-server.sh"
+export PLATAORA_TEST_PG_SERVER
 
 set +e
 "$@"
