@@ -13,6 +13,7 @@ PACKAGES=(
   libreoffice-calc-nogui
   xvfb xauth fonts-dejavu-core fonts-liberation2 xdg-utils
   poppler-utils
+  clang-14 libclang-rt-14-dev
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
 )
 
