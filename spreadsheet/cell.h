@@ -3,6 +3,7 @@
 #include "spreadsheet/cell_format.h"
 #include "spreadsheet/formula.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
@@ -13,10 +14,12 @@ namespace plataora::spreadsheet {
 using CellContent =
     std::variant<std::monostate, double, std::string, bool, std::shared_ptr<const Formula>>;
 
-/// One cell: its content and the formatting set on the cell itself.
+/// One cell: its content and the formatting set on the cell itself, kept once
+/// per sheet and named here by its number (0: none), since a whole report
+/// shares a handful of formats among hundreds of thousands of cells.
 struct Cell {
     CellContent content;
-    CellFormat format;
+    std::uint32_t formatId = 0;
 
     bool isBlank() const { return std::holds_alternative<std::monostate>(content); }
 };

@@ -3,6 +3,7 @@
 #include "spreadsheet/format_constants.h"
 
 #include <set>
+#include <type_traits>
 
 namespace plataora::spreadsheet {
 
@@ -135,13 +136,27 @@ std::map<Sheet::Position, FormulaResult> Sheet::formulaValues() const
 
 void Sheet::applyFormat(const CellRange& range, const CellFormat& patch)
 {
+    // Cells with one format all move to the same new one: work it out once.
+    std::map<std::uint32_t, std::uint32_t> becomes;
+    const auto changed = [&](std::uint32_t id, bool clearing) {
+        auto [it, added] = becomes.try_emplace(id, 0);
+        if (added) {
+            CellFormat format = formats_[id];
+            if (clearing)
+                format.clearPropertiesOf(patch);
+            else
+                format.overlay(patch);
+            it->second = formatIdOf(format);
+        }
+        return it->second;
+    };
     if (range.wholeColumns) {
         for (int c = range.firstColumn; c <= range.lastColumn; ++c)
             columns_[c].format.overlay(patch);
         for (auto it = cells_.begin(); it != cells_.end();) {
             auto next = std::next(it);
             if (range.contains(it->first.first, it->first.second)) {
-                it->second.format.clearPropertiesOf(patch);
+                it->second.formatId = changed(it->second.formatId, true);
                 dropIfUnused(it);
             }
             it = next;
@@ -149,8 +164,37 @@ void Sheet::applyFormat(const CellRange& range, const CellFormat& patch)
         return;
     }
     for (int r = range.firstRow; r <= range.lastRow; ++r)
-        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
-            cells_[{r, c}].format.overlay(patch);
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            Cell& cell = cells_[{r, c}];
+            cell.formatId = changed(cell.formatId, false);
+        }
+}
+
+std::uint32_t Sheet::formatIdOf(const CellFormat& format)
+{
+    // The key tells a property left unset from one set to its default value,
+    // which matter differently once formats are laid over each other.
+    std::string key;
+    CellFormat::forEachProperty([&](auto member) {
+        const auto& property = format.*member;
+        if (!property) {
+            key += '-';
+            return;
+        }
+        key += '+';
+        using T = std::decay_t<decltype(*property)>;
+        if constexpr (std::is_same_v<T, std::string>)
+            key += std::to_string(property->size()) + ':' + *property;
+        else
+            key += std::to_string(*property);
+        key += ';';
+    });
+    if (format.empty())
+        return 0;
+    const auto [it, added] = formatIds_.try_emplace(std::move(key), static_cast<std::uint32_t>(formats_.size()));
+    if (added)
+        formats_.push_back(format);
+    return it->second;
 }
 
 CellFormat Sheet::effectiveFormat(int row, int column) const
@@ -159,7 +203,7 @@ CellFormat Sheet::effectiveFormat(int row, int column) const
     if (const auto col = columns_.find(column); col != columns_.end())
         out = col->second.format;
     if (const Cell* cell = cellAt(row, column))
-        out.overlay(cell->format);
+        out.overlay(formats_[cell->formatId]);
     return out;
 }
 
@@ -175,7 +219,7 @@ double Sheet::columnWidth(int column) const
 
 void Sheet::dropIfUnused(std::map<Position, Cell>::iterator it)
 {
-    if (it->second.isBlank() && it->second.format.empty())
+    if (it->second.isBlank() && it->second.formatId == 0)
         cells_.erase(it);
 }
 

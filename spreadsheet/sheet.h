@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace plataora::spreadsheet {
 
@@ -46,13 +47,19 @@ public:
 
     const std::map<Position, Cell>& cells() const { return cells_; }
     const std::map<int, Column>& columns() const { return columns_; }
+    /// The formatting set on the cell itself.
+    const CellFormat& ownFormat(const Cell& cell) const { return formats_[cell.formatId]; }
 
 private:
     void dropIfUnused(std::map<Position, Cell>::iterator it);
+    /// The number of a format in this sheet's list, adding it if new.
+    std::uint32_t formatIdOf(const CellFormat& format);
 
     std::string name_;
     std::map<Position, Cell> cells_;
     std::map<int, Column> columns_;
+    std::vector<CellFormat> formats_{CellFormat{}};
+    std::map<std::string, std::uint32_t> formatIds_;
 };
 
 } // namespace plataora::spreadsheet

@@ -147,6 +147,10 @@ std::string XlsxWriter::write(const Workbook& workbook, const std::filesystem::p
     std::string scratch = utf8FromPath(scratch_);
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
+    // Rows go to the file as they are written, in order, instead of a second
+    // copy of the whole sheet being held until the end; texts are then kept
+    // in their cells rather than in a shared table, which every reader takes.
+    options.constant_memory = LXW_TRUE;
     lxw_workbook* book = workbook_new_opt(fileName.c_str(), &options);
     if (!book)
         return "the file could not be created";
