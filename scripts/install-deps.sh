@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the project needs:
+#   bash scripts/install-deps.sh        what building and running the program takes
+#   bash scripts/install-deps.sh test   that, and what the tests take: the database server,
+#                                       the real readers of workbooks, the fuzzer, the Windows
+#                                       cross compiler and Wine
 # Only packages that are missing are asked for, so a prepared machine pays nothing.
 set -euo pipefail
+profile="${1:-build}"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   libxlsxwriter-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql postgresql-client sqlite3 libsqlite3-dev libpq-dev
-  python3 python3-openpyxl
-  libreoffice-calc-nogui
-  xvfb xauth fonts-dejavu-core fonts-liberation2 xdg-utils
-  poppler-utils
-  clang-14 libclang-rt-14-dev
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
+  sqlite3 python3
+  fonts-dejavu-core fonts-liberation2 xdg-utils
 )
+if [ "$profile" = test ]; then
+  PACKAGES+=(
+    postgresql postgresql-client
+    python3-openpyxl libreoffice-calc-nogui poppler-utils
+    xvfb xauth
+    clang-14 libclang-rt-14-dev
+    g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
+  )
+elif [ "$profile" != build ]; then
+  echo "usage: $0 [build|test]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -34,7 +46,7 @@ fi
 # The Windows build compiles libxlsxwriter from Debian's source package
 # (scripts/mingw-build.sh), which needs source entries beside the Debian archive's
 # binary ones.
-if ! apt-cache showsrc libxlsxwriter 2>/dev/null | grep -q '^Package: libxlsxwriter$'; then
+if [ "$profile" = test ] && ! apt-cache showsrc libxlsxwriter 2>/dev/null | grep -q '^Package: libxlsxwriter$'; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   for f in /etc/apt/sources.list.d/*.sources; do
