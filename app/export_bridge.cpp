@@ -1,7 +1,6 @@
 #include "app/export_bridge.h"
 
 #include "app/message_boxes.h"
-#include "common/error.h"
 #include "data/report_queries.h"
 
 #include <QApplication>
@@ -55,9 +54,7 @@ double GroupedNormLookup::normFor(const std::string& personName)
 void GroupedNormLookup::load()
 {
     query_.close();
-    query_.clearText();
-    for (const QString& line : data::normsByNameQueryLines())
-        query_.addLine(line);
+    query_.setLines(data::normsByNameQueryLines());
     query_.open();
     const int count = query_.recordCount();
     norms_.reserve(static_cast<std::size_t>(count));
@@ -67,17 +64,8 @@ void GroupedNormLookup::load()
         const QVariant& name = query_.valueAt(row, nameField);
         if (name.isNull())
             continue;
-        const QVariant& norm = query_.valueAt(row, normField);
-        double value = 0;
-        if (!norm.isNull()) {
-            bool ok = false;
-            value = norm.toDouble(&ok);
-            if (!ok)
-                throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field 'norma'")
-                                        .arg(norm.toString())
-                                        .toStdString());
-        }
-        norms_.emplace(name.toString().toStdString(), value);
+        norms_.emplace(name.toString().toStdString(),
+                       data::Dataset::floatOf(query_.valueAt(row, normField), QStringLiteral("norma")));
     }
     // The rows are in the map; the dataset need not hold them twice.
     query_.close();

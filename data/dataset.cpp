@@ -235,9 +235,10 @@ QString Dataset::textOf(const QVariant& value)
 
 QString Dataset::fieldAsText(const QString& field) const { return textOf(fieldValue(field)); }
 
-double Dataset::fieldAsFloat(const QString& field) const
+double Dataset::fieldAsFloat(const QString& field) const { return floatOf(fieldValue(field), field); }
+
+double Dataset::floatOf(const QVariant& value, const QString& field)
 {
-    const QVariant value = fieldValue(field);
     if (value.isNull())
         return 0;
     bool ok = false;

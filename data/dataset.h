@@ -72,6 +72,9 @@ public:
     const QVariant& valueAt(int row, int column) const;
 
     static QString textOf(const QVariant& value);
+    /// A value as a number: null gives 0; a text that is no number raises an
+    /// error naming the field.
+    static double floatOf(const QVariant& value, const QString& field);
 
 signals:
     void aboutToReset();

@@ -1,40 +1,18 @@
 #include "spreadsheet/unicode_text.h"
 
+#include "export/text_encoding.h"
+
 namespace plataora::spreadsheet {
 
 std::optional<std::u32string> decodeUtf8(std::string_view text)
 {
     std::u32string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t c = 0;
-        std::size_t length = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            c = lead, length = 1;
-        } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F, length = 2, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F, length = 3, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07, length = 4, minimum = 0x10000;
-        } else {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Step step = decodeUtf8At(text, i);
+        if (!step.valid)
             return std::nullopt;
-        }
-        if (i + length > text.size())
-            return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are not characters.
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
-        out += c;
-        i += length;
+        out += step.codePoint;
+        i += step.length;
     }
     return out;
 }

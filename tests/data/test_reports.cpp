@@ -222,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReportQueries,
 
 TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
 {
-    const QDir wd(QStringLiteral("/work/dir"));
+    // %T stands for the temporary folder, so the table names no real machine's paths.
+    const QString tmp = QDir::tempPath();
+    const QDir wd(tmp + QStringLiteral("/planning"));
+    const auto expand = [&](const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("%T"), tmp); };
     using E = data::ConnectionSettings::Engine;
     struct Case {
         const char* value;
@@ -235,9 +238,9 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
         const char* options;
     };
     const Case cases[] = {
-        {"", E::SQLite, "/work/dir/Ravelis.db", "", -1, "", "", ""},
-        {"  alt/Teach.db ", E::SQLite, "/work/dir/alt/Teach.db", "", -1, "", "", ""},
-        {"/srv/db/Ravelis.db", E::SQLite, "/srv/db/Ravelis.db", "", -1, "", "", ""},
+        {"", E::SQLite, "%T/planning/Ravelis.db", "", -1, "", "", ""},
+        {"  alt/Teach.db ", E::SQLite, "%T/planning/alt/Teach.db", "", -1, "", "", ""},
+        {"%T/shared/Ravelis.db", E::SQLite, "%T/shared/Ravelis.db", "", -1, "", "", ""},
         {"postgresql://", E::PostgreSQL, "", "", -1, "", "", ""},
         {"postgresql://planner@db.faculty.example:5433/ravelis?sslmode=require", E::PostgreSQL, "",
          "db.faculty.example", 5433, "ravelis", "planner", "sslmode=require"},
@@ -247,9 +250,9 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const auto s = data::parseConnectionSetting(QString::fromUtf8(c.value), wd);
+        const auto s = data::parseConnectionSetting(expand(c.value), wd);
         EXPECT_EQ(s.engine, c.engine);
-        EXPECT_EQ(s.sqliteFile, QString::fromUtf8(c.file));
+        EXPECT_EQ(s.sqliteFile, expand(c.file));
         EXPECT_EQ(s.pgHost, QString::fromUtf8(c.host));
         EXPECT_EQ(s.pgPort, c.port);
         EXPECT_EQ(s.pgDatabase, QString::fromUtf8(c.database));
