@@ -9,7 +9,7 @@ set -euo pipefail
 profile="${1:-build}"
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
