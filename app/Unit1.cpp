@@ -2,11 +2,13 @@
 
 #include "app/export_bridge.h"
 #include "app/message_boxes.h"
+#include "common/error.h"
 #include "data/report_queries.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
 #include "export/ini_file.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -215,6 +217,18 @@ QString TForm1::readConnectionSetting() const
     const plataora::IniFile settings =
         plataora::IniFile::load(workingDirectory_.absolutePath().toStdString(),
                                 plataora::kSettingsFileName);
+    // A folder with neither file is most often the wrong folder, or a new data
+    // folder not yet filled: say where the program looked and what belongs there.
+    if (!settings.exists()
+        && !QFileInfo::exists(workingDirectory_.filePath(QLatin1String(plataora::data::kDefaultDatabaseFile))))
+        throw plataora::DatabaseError(
+            QStringLiteral("There is no teaching-load database in %1: neither %2 nor %3 is there. "
+                           "Put the database there as %2, or a %3 whose section [BAZA] names the "
+                           "database in its Conexiune key")
+                .arg(QDir::toNativeSeparators(workingDirectory_.absolutePath()),
+                     QLatin1String(plataora::data::kDefaultDatabaseFile),
+                     QLatin1String(plataora::kSettingsFileName))
+                .toStdString());
     return QString::fromStdString(settings.readString("BAZA", "Conexiune", ""));
 }
 

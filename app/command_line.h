@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+namespace plataora::app {
+
+/// What the program's arguments ask for: plataora [FOLDER], plataora --data-folder,
+/// --help or --version.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Fail };
+    enum class Folder { Current, Given, DataFolder };
+
+    Action action = Action::Run;
+    Folder folder = Folder::Current;
+    QString givenFolder; // as typed, when folder is Given
+    QString error;       // why the arguments were refused, when action is Fail
+};
+
+/// Reads the arguments, the program's own name first. --help and --version win
+/// wherever they stand before "--", so that they answer even beside options
+/// the window toolkit would take.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+/// The --help text.
+QString usageText(const QString& programName);
+/// The --version text.
+QString versionText(const QString& programName);
+
+/// The planner's data folder: a folder of its own under the desktop's documents folder.
+QString defaultDataFolder();
+
+/// The working folder the command line names, as an absolute path: the data folder
+/// is made when it is missing. Throws plataora::Error where there is no such folder
+/// and it cannot be made.
+QDir workingFolderFor(const CommandLine& commandLine);
+
+} // namespace plataora::app

@@ -1,0 +1,291 @@
+// The command line, the folder the program works in, and what a refresh says
+// when that folder holds nothing to report on.
+
+#include "app/Unit1.h"
+#include "app/command_line.h"
+#include "common/error.h"
+#include "tests/app/recording_boxes.h"
+#include "tests/support/scratch_database.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace plataora;
+using app::CommandLine;
+
+namespace {
+
+struct ParseCase {
+    QStringList arguments; // after the program's name
+    CommandLine::Action action;
+    CommandLine::Folder folder = CommandLine::Folder::Current;
+    QString givenFolder = {};
+    QString error = {};
+};
+
+TEST(CommandLineParse, ReadsFolderOptionsAndMistakes)
+{
+    using A = CommandLine::Action;
+    using F = CommandLine::Folder;
+    const ParseCase cases[] = {
+        {{}, A::Run, F::Current},
+        {{"/srv/planning"}, A::Run, F::Given, "/srv/planning"},
+        {{"relative folder"}, A::Run, F::Given, "relative folder"},
+        {{"--data-folder"}, A::Run, F::DataFolder},
+        // "--" lets a folder's name start with a dash.
+        {{"--", "--help"}, A::Run, F::Given, "--help"},
+        {{"-"}, A::Run, F::Given, "-"},
+        {{"--help"}, A::Help},
+        {{"-h"}, A::Help},
+        {{"--version"}, A::Version},
+        // Help wins over everything else, even a mistake, as command-line programs do.
+        {{"--version", "--help"}, A::Help},
+        {{"--bogus", "a", "b", "--help"}, A::Help},
+        {{"folder", "--version"}, A::Version},
+        {{"--bogus"}, A::Fail, F::Current, {}, "unknown option '--bogus'"},
+        {{"--data-folder=x"}, A::Fail, F::Current, {}, "unknown option '--data-folder=x'"},
+        {{"a", "b"}, A::Fail, F::Current, {}, "one folder at most, not 2"},
+        {{"--data-folder", "a"}, A::Fail, F::Current, {}, "either a folder or --data-folder, not both"},
+        {{""}, A::Fail, F::Current, {}, "the folder's name is empty"},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine got = app::parseCommandLine(QStringList{"plataora"} + c.arguments);
+        EXPECT_EQ(got.action, c.action);
+        EXPECT_EQ(got.folder, c.folder);
+        EXPECT_EQ(got.givenFolder, c.givenFolder);
+        EXPECT_EQ(got.error, c.error);
+    }
+}
+
+TEST(CommandLineParse, HelpAndVersionTexts)
+{
+    const QString help = app::usageText("plataora");
+    EXPECT_TRUE(help.startsWith("Usage: plataora [FOLDER]\n")) << help.toStdString();
+    for (const char* word : {"--data-folder", "--help", "--version", "Ravelis.db", "Ravelis.ini"})
+        EXPECT_TRUE(help.contains(word)) << word;
+    EXPECT_TRUE(help.contains(app::defaultDataFolder()));
+    EXPECT_TRUE(help.endsWith('\n'));
+    EXPECT_EQ(app::versionText("plataora"), "plataora " PLATAORA_TEST_VERSION "\n");
+}
+
+/// Points the desktop's documents folder into a scratch home for one test.
+class ScratchDesktop {
+public:
+    ScratchDesktop()
+    {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+            saved_.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    }
+    ~ScratchDesktop()
+    {
+        for (const auto& [name, wasSet, value] : saved_) {
+            if (wasSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+    /// Writes the desktop's list of user folders with the documents folder given.
+    void setDocumentsFolder(const QString& line)
+    {
+        QDir(home.path()).mkpath(".config");
+        QFile file(home.path() + "/.config/user-dirs.dirs");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# written by the test\nXDG_DOCUMENTS_DIR=\"" + line.toUtf8() + "\"\n");
+    }
+    QTemporaryDir home;
+
+private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<Saved> saved_;
+};
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+TEST(WorkingFolder, DataFolderIsMadeUnderTheDocumentsFolderAndLeftEmpty)
+{
+    ScratchDesktop desktop;
+    desktop.setDocumentsFolder("$HOME/Dokumente");
+    const QString expected = desktop.home.path() + "/Dokumente/Plataora";
+    EXPECT_EQ(app::defaultDataFolder(), expected);
+    ASSERT_FALSE(QFileInfo::exists(expected));
+
+    CommandLine commandLine;
+    commandLine.folder = CommandLine::Folder::DataFolder;
+    EXPECT_EQ(app::workingFolderFor(commandLine).absolutePath(), expected);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+    EXPECT_EQ(entriesOf(expected), QStringList());
+
+    // A second start finds it, and what the planner put there stays as it is.
+    QFile mine(expected + "/Ravelis.ini");
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("[ANTET]\nAcronim=FIESC\n");
+    mine.close();
+    EXPECT_EQ(app::workingFolderFor(commandLine).absolutePath(), expected);
+    EXPECT_EQ(entriesOf(expected), QStringList({"Ravelis.ini"}));
+}
+
+TEST(WorkingFolder, DataFolderWithoutADesktopListIsUnderHome)
+{
+    ScratchDesktop desktop;
+    EXPECT_EQ(app::defaultDataFolder(), desktop.home.path() + "/Documents/Plataora");
+}
+
+TEST(WorkingFolder, DataFolderThatCannotBeMadeIsReported)
+{
+    ScratchDesktop desktop;
+    desktop.setDocumentsFolder("$HOME/Documents");
+    QDir(desktop.home.path()).mkpath("Documents");
+    CommandLine commandLine;
+    commandLine.folder = CommandLine::Folder::DataFolder;
+
+    // Something that is not a folder stands where the data folder belongs.
+    QFile blocker(desktop.home.path() + "/Documents/Plataora");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        app::workingFolderFor(commandLine);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "The data folder " + blocker.fileName().toStdString()
+                                   + " is a file, not a folder");
+    }
+
+    // The documents folder is itself a file: the data folder cannot be made under it.
+    ASSERT_TRUE(blocker.remove());
+    desktop.setDocumentsFolder("$HOME/Documents/notes.txt");
+    QFile notes(desktop.home.path() + "/Documents/notes.txt");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    try {
+        app::workingFolderFor(commandLine);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Cannot make the data folder " + notes.fileName().toStdString() + "/Plataora");
+    }
+}
+
+TEST(WorkingFolder, GivenFolderIsMadeAbsoluteOrRefused)
+{
+    QTemporaryDir scratch;
+    QDir(scratch.path()).mkpath("planning 2026");
+    QFile file(scratch.path() + "/plain.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(scratch.path()));
+
+    const auto folderFor = [](const QString& given) {
+        CommandLine commandLine;
+        commandLine.folder = CommandLine::Folder::Given;
+        commandLine.givenFolder = given;
+        return app::workingFolderFor(commandLine).absolutePath();
+    };
+    const auto refusal = [&](const QString& given) -> std::string {
+        try {
+            folderFor(given);
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(folderFor("planning 2026"), scratch.path() + "/planning 2026");
+    EXPECT_EQ(folderFor(scratch.path() + "/planning 2026/"), scratch.path() + "/planning 2026");
+    EXPECT_EQ(refusal("missing"), "There is no folder missing");
+    EXPECT_EQ(refusal("plain.txt"), "plain.txt is not a folder");
+    EXPECT_EQ(app::workingFolderFor(CommandLine{}).absolutePath(), scratch.path());
+    QDir::setCurrent(before);
+}
+
+// What a refresh says, by what the working folder holds.
+struct FolderCase {
+    const char* name;
+    std::function<void(const test::ScratchDatabase&)> arrange;
+    /// The error box after a refresh; empty where the reports fill.
+    QString says;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+const QString kNeither = QStringLiteral(
+    "error: There is no teaching-load database in %1: neither Ravelis.db nor Ravelis.ini is "
+    "there. Put the database there as Ravelis.db, or a Ravelis.ini whose section [BAZA] names "
+    "the database in its Conexiune key.");
+
+class RefreshInFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(RefreshInFolder, SaysWhereItLookedAndWhatBelongsThere)
+{
+    test::ScratchDatabase scratch(test::Engine::SQLite);
+    test::insertReferenceFixture(scratch);
+    const QString folder = scratch.workingDirectory();
+    ASSERT_EQ(QFileInfo(scratch.sqliteFile()).fileName(), "Ravelis.db");
+    scratch.writer().close();
+    GetParam().arrange(scratch);
+
+    test::RecordingBoxes boxes;
+    TForm1 form{QDir(folder)};
+    form.BitBtn1->click();
+    const QString says = GetParam().says.contains("%1") ? GetParam().says.arg(folder) : GetParam().says;
+    if (says.isEmpty()) {
+        EXPECT_EQ(boxes.shown, QStringList());
+        EXPECT_EQ(form.DBGrid2->model()->rowCount(), 7);
+    } else {
+        EXPECT_EQ(boxes.shown, QStringList({says}));
+        EXPECT_FALSE(form.Query1->isOpen());
+    }
+}
+
+const FolderCase kFolderCases[] = {
+    {"Empty",
+     [](const test::ScratchDatabase& s) { QFile::remove(s.sqliteFile()); },
+     kNeither},
+    // A folder of that name is not the database either.
+    {"DatabaseNameIsAFolder",
+     [](const test::ScratchDatabase& s) {
+         QFile::remove(s.sqliteFile());
+         QDir().mkdir(s.sqliteFile());
+     },
+     "error: Cannot open the database file %1/Ravelis.db: it is not a file."},
+    {"DatabaseOnly", [](const test::ScratchDatabase&) {}, {}},
+    // The settings file, in any letter case, says where the database is.
+    {"SettingsOnlyNamingTheDatabaseElsewhere",
+     [](const test::ScratchDatabase& s) {
+         QFile::rename(s.sqliteFile(), s.workingDirectory() + "/catalog.sqlite");
+         writeFile(s.workingDirectory() + "/RAVELIS.INI", "[BAZA]\r\nConexiune=catalog.sqlite\r\n");
+     },
+     {}},
+    // A settings file without the database keeps the message that names the missing file.
+    {"SettingsOnlyWithoutADatabase",
+     [](const test::ScratchDatabase& s) {
+         QFile::remove(s.sqliteFile());
+         writeFile(s.workingDirectory() + "/ravelis.ini", "[ANTET]\r\nAcronim=FIESC\r\n");
+     },
+     "error: Cannot open the database file %1/Ravelis.db: the file does not exist."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Holding, RefreshInFolder, ::testing::ValuesIn(kFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
