@@ -52,6 +52,8 @@ int main(int argc, char* argv[])
     plataora::automation::initializeForThisThread();
     try {
         QApplication application(argc, argv);
+        // Lets the desktop match the window to its menu entry and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral(PLATAORA_APP_ID));
         // The toolkit has taken its own options (-platform, -style...) out by now.
         const CommandLine commandLine = plataora::app::parseCommandLine(QApplication::arguments());
         if (commandLine.action == CommandLine::Action::Fail)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs:
 #   bash scripts/install-deps.sh        what building and running the program takes
-#   bash scripts/install-deps.sh test   that, and what the tests take: the database server,
+#   bash scripts/install-deps.sh deb    that, and what making the Debian package takes
+#   bash scripts/install-deps.sh test   all that, and what the tests take: the database server,
 #                                       the real readers of workbooks, the fuzzer, the Windows
-#                                       cross compiler and Wine
+#                                       cross compiler and Wine, the package's checkers
 # Only packages that are missing are asked for, so a prepared machine pays nothing.
 set -euo pipefail
 profile="${1:-build}"
@@ -16,17 +17,26 @@ PACKAGES=(
   sqlite3 python3
   fonts-dejavu-core fonts-liberation2 xdg-utils
 )
+case "$profile" in
+  build) ;;
+  deb | test)
+    # The icon's pictures are drawn from its SVG; dpkg-shlibdeps finds the libraries.
+    PACKAGES+=(librsvg2-bin dpkg-dev file)
+    ;;
+  *)
+    echo "usage: $0 [build|deb|test]" >&2
+    exit 2
+    ;;
+esac
 if [ "$profile" = test ]; then
   PACKAGES+=(
     postgresql postgresql-client
     python3-openpyxl libreoffice-calc-nogui poppler-utils
-    xvfb xauth
+    xvfb xauth xdotool x11-utils
     clang-14 libclang-rt-14-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
+    lintian desktop-file-utils appstream
   )
-elif [ "$profile" != build ]; then
-  echo "usage: $0 [build|test]" >&2
-  exit 2
 fi
 
 missing=()

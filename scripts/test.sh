@@ -9,6 +9,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2
 export QT_QPA_PLATFORM=offscreen
 bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j2
+# The Debian package: built, linted, installed into a throwaway root, started
+# from its menu entry on a virtual display, refreshed once and removed.
+bash scripts/deb-tests.sh
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer:
 # a memory error, undefined behaviour or a leak of ours fails the test that met it.
