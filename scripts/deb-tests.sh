@@ -5,7 +5,6 @@
 # Whatever the program leaves in its scratch home is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root_dir="$(pwd)"
 
 bash scripts/install-deps.sh test
 deb="$(bash scripts/make-deb.sh | tail -n 1)"
@@ -117,6 +116,7 @@ home="$work/home"
 mkdir -p "$home/.config" "$work/runtime" "$work/tmp"
 chmod 700 "$work/runtime"
 # A documents folder of another name than the usual one, as a Romanian desktop has it.
+# shellcheck disable=SC2016 # $HOME is for the desktop to expand
 printf 'XDG_DOCUMENTS_DIR="$HOME/Documente"\n' >"$home/.config/user-dirs.dirs"
 data="$home/Documente/Plataora"
 
@@ -140,10 +140,9 @@ desktop_env=(env -i PATH="$target/usr/bin:/usr/bin:/bin" DISPLAY=":$(cat "$work/
   XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state"
   XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb)
 
-# Starts the menu entry's command from the home folder, as launchers do, and
-# waits for the main window.
-start_from_menu() {
-  (cd "$home" && exec "${desktop_env[@]}" "${exec_argv[@]}") >"$work/app.log" 2>&1 &
+# Starts a command from the home folder, as launchers do, and waits for the main window.
+start() {
+  (cd "$home" && exec "${desktop_env[@]}" "$@") >"$work/app.log" 2>&1 &
   app_pid=$!
   window="$(DISPLAY=":$(cat "$work/display")" timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)" ||
     fail "the window did not appear: $(cat "$work/app.log")"
@@ -162,10 +161,30 @@ close_and_wait() {
   [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/app.log")"
 }
 home_contents() { (cd "$home" && find . -mindepth 1 | LC_ALL=C sort); }
+holds_open() {
+  local fd
+  for fd in "/proc/$app_pid/fd/"*; do
+    [ "$(readlink "$fd")" = "$1" ] && return 0
+  done
+  return 1
+}
+# Refreshes, waits until the program has the database open, and then for an error box.
+refresh_reads() {
+  local database="$1"
+  click_refresh
+  for _ in $(seq 200); do
+    holds_open "$database" && break
+    sleep 0.1
+  done
+  holds_open "$database" || fail "the refresh did not open $database"
+  if box="$(error_box)"; then
+    fail "the refresh showed an error box: $(x getwindowname "$box")"
+  fi
+}
 
 # First start: the data folder is made, empty, and a refresh says what belongs there.
 [ ! -e "$data" ] || fail "the data folder exists before the first start"
-start_from_menu
+start "${exec_argv[@]}"
 [ -d "$data" ] || fail "the first start did not make $data"
 wm_class="$(sed -n 's/^StartupWMClass=//p' "$desktop_file")"
 x_prop() { DISPLAY=":$(cat "$work/display")" xprop "$@"; }
@@ -185,22 +204,29 @@ echo "deb-tests: first start from the menu made the empty data folder; its refre
 printf '[ANTET]\r\nAcronim=FIESC\r\n' >"$data/Ravelis.ini"
 before="$(cd "$data" && sha256sum Ravelis.db Ravelis.ini)"
 before_home="$(home_contents)"
-start_from_menu
-click_refresh
-if box="$(error_box)"; then
-  fail "the refresh showed an error box: $(x getwindowname "$box")"
-fi
-ls -l "/proc/$app_pid/fd" 2>/dev/null | grep -q -- "-> $data/Ravelis.db\$" ||
-  fail "the refresh did not open $data/Ravelis.db"
+start "${exec_argv[@]}"
+refresh_reads "$data/Ravelis.db"
 close_and_wait
 [ "$(cd "$data" && sha256sum Ravelis.db Ravelis.ini)" = "$before" ] || fail "the data folder's files changed"
+[ "$(home_contents)" = "$before_home" ] ||
+  fail "the program left files behind: $(diff <(echo "$before_home") <(home_contents) || true)"
+
+# From a terminal: the folder given, whatever the current one is; a missing one is refused.
+start plataora "$data"
+refresh_reads "$data/Ravelis.db"
+close_and_wait
+status=0
+(cd "$home" && "${desktop_env[@]}" plataora "$work/missing") >"$work/app.log" 2>&1 || status=$?
+if [ "$status" -ne 2 ] || ! grep -qF "plataora: There is no folder $work/missing" "$work/app.log"; then
+  fail "a missing folder was not refused (status $status): $(cat "$work/app.log")"
+fi
 [ "$(home_contents)" = "$before_home" ] ||
   fail "the program left files behind: $(diff <(echo "$before_home") <(home_contents) || true)"
 for scratch in "$work/runtime" "$work/tmp"; do
   [ -z "$(ls -A "$scratch")" ] || fail "the program left files in $scratch: $(ls -A "$scratch")"
 done
 
-echo "deb-tests: started from the menu on a generated database, refreshed with no error box, left nothing behind"
+echo "deb-tests: started from the menu and from a terminal on a generated database, refreshed with no error box, left nothing behind"
 
 # --- Removed, nothing of it stays ---------------------------------------------------
 "${dpkg_root[@]}" --purge plataora >"$work/dpkg.log" 2>&1 || fail "dpkg --purge: $(cat "$work/dpkg.log")"
