@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+using namespace plataora;
 using namespace plataora::spreadsheet;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
