@@ -6,7 +6,8 @@
 #include "data/report_queries.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
-#include "export/ini_file.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -214,22 +215,22 @@ void TForm1::showEvent(QShowEvent* event)
 
 QString TForm1::readConnectionSetting() const
 {
-    const plataora::IniFile settings =
-        plataora::IniFile::load(workingDirectory_.absolutePath().toStdString(),
-                                plataora::kSettingsFileName);
+    const std::string folder = workingDirectory_.absolutePath().toStdString();
     // A folder with neither file is most often the wrong folder, or a new data
     // folder not yet filled: say where the program looked and what belongs there.
-    if (!settings.exists()
+    if (!plataora::IniFile::load(folder, plataora::settings::kFileName).exists()
         && !QFileInfo::exists(workingDirectory_.filePath(QLatin1String(plataora::data::kDefaultDatabaseFile))))
         throw plataora::DatabaseError(
             QStringLiteral("There is no teaching-load database in %1: neither %2 nor %3 is there. "
-                           "Put the database there as %2, or a %3 whose section [BAZA] names the "
-                           "database in its Conexiune key")
+                           "Put the database there as %2, or a %3 whose section [%4] names the "
+                           "database in its %5 key")
                 .arg(QDir::toNativeSeparators(workingDirectory_.absolutePath()),
                      QLatin1String(plataora::data::kDefaultDatabaseFile),
-                     QLatin1String(plataora::kSettingsFileName))
+                     QString::fromUtf8(plataora::settings::kFileName),
+                     QString::fromUtf8(plataora::settings::kConnection.section),
+                     QString::fromUtf8(plataora::settings::kConnection.name))
                 .toStdString());
-    return QString::fromStdString(settings.readString("BAZA", "Conexiune", ""));
+    return QString::fromStdString(plataora::settings::read(folder, plataora::settings::kConnection));
 }
 
 void TForm1::BitBtn1Click()

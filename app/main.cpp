@@ -1,9 +1,9 @@
 #include "app/Unit1.h"
 #include "app/command_line.h"
 #include "app/message_boxes.h"
+#include "automation/automation.h"
 #include "common/error.h"
-#include "export/automation.h"
-#include "spreadsheet/builtin_application.h"
+#include "spreadsheet/objects/builtin_application.h"
 
 #include <QApplication>
 #include <QFileInfo>

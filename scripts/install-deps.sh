@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs:
 #   bash scripts/install-deps.sh        what building and running the program takes
 #   bash scripts/install-deps.sh deb    that, and what making the Debian package takes
-#   bash scripts/install-deps.sh test   all that, and what the tests take: the database server,
+#   bash scripts/install-deps.sh test   all that, and what the tests take: GoogleTest and Google
+#                                       Benchmark, the database server,
 #                                       the real readers of workbooks, the fuzzer, the Windows
 #                                       cross compiler and Wine, the package's checkers
 # Only packages that are missing are asked for, so a prepared machine pays nothing.
@@ -13,7 +14,6 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   libxlsxwriter-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
   sqlite3 python3
   fonts-dejavu-core fonts-liberation2 xdg-utils
 )
@@ -30,6 +30,7 @@ case "$profile" in
 esac
 if [ "$profile" = test ]; then
   PACKAGES+=(
+    libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
     postgresql postgresql-client
     python3-openpyxl libreoffice-calc-nogui poppler-utils
     xvfb xauth xdotool x11-utils
