@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,8 @@ public:
 
     void setContent(int row, int column, CellContent content);
     const Cell* cellAt(int row, int column) const;
-    /// The value the cell shows: a formula's computed result, 0 where it refers to itself.
+    /// The value the cell shows: a formula's computed result, 0 where it is on a
+    /// cycle of references (each formula is computed once, however long the chain).
     FormulaResult valueAt(int row, int column) const;
     /// The shown value of every cell that has content, computed in one pass.
     std::map<Position, FormulaResult> values() const;
@@ -57,6 +59,9 @@ private:
 
     std::string name_;
     std::map<Position, Cell> cells_;
+    /// Where the formulas are, as (column, row): the cells a range's formulas
+    /// are found in, without a walk over every cell of the range.
+    std::set<Position> formulasByColumn_;
     std::map<int, Column> columns_;
     std::vector<CellFormat> formats_{CellFormat{}};
     std::map<std::string, std::uint32_t> formatIds_;
