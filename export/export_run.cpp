@@ -203,7 +203,12 @@ void WriteTotalsRow()
     writeCell(s, 'C', n, "Total");
     writeCell(s, 'D', n, s.prevDisplayName);
     writeCell(s, 'E', n, s.prevGrade);
-    writeCell(s, 'G', n, "=SUM(" + cellReference('G', s.groupStart) + ":" + cellReference('G', n - 1) + ")");
+    // A group without data rows (the summary had no records) sums nothing: a
+    // formula over G2:G1 would take in its own cell, a circular reference.
+    writeCell(s, 'G', n,
+              s.groupStart <= n - 1
+                  ? "=SUM(" + cellReference('G', s.groupStart) + ":" + cellReference('G', n - 1) + ")"
+                  : std::string("0"));
 
     const double norm = totalsNorms ? totalsNorms->normFor(s.prevPersonName) : 0.0;
     if (norm != 0)

@@ -111,8 +111,8 @@ TEST_F(ExportRun, SheetsAreWrittenAsExpected)
              + dataRow(6, F, "104", "Lect.", "BARBU Dan", "Lect.", "4")
              + totalsRow(7, F, "BARBU Dan", "Lect.", "8", 5, 6, "7"),
          {"Avram Ana", "Barbu Dan"}},
-        // The totals formula of an empty summary refers to its own cell; the
-        // spreadsheet shows 0 for it.
+        // An empty summary's one totals row shows a total of 0, and no formula
+        // that would take in its own cell (G2:G1 is G1:G2).
         {"no records", "[ANTET]\r\nAcronim=FIESC\r\n", {}, {},
          headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0"), {""}},
         {"no settings file", nullptr, {{"7", "Prof.", "Pop Ana", "Prof.", 1}}, {},
