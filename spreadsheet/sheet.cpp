@@ -200,6 +200,25 @@ void Sheet::setContent(int row, int column, CellContent content)
     dropIfUnused(it);
 }
 
+void Sheet::setQuotePrefix(int row, int column, bool quoted)
+{
+    auto it = cells_.find({row, column});
+    if (it == cells_.end()) {
+        if (!quoted)
+            return;
+        it = cells_.emplace(Position{row, column}, Cell{}).first;
+    }
+    CellFormat format = formats_[it->second.formatId];
+    if (format.quotePrefix.value_or(false) == quoted)
+        return;
+    if (quoted)
+        format.quotePrefix = true;
+    else
+        format.quotePrefix.reset();
+    it->second.formatId = formatIdOf(format);
+    dropIfUnused(it);
+}
+
 const Cell* Sheet::cellAt(int row, int column) const
 {
     const auto it = cells_.find({row, column});

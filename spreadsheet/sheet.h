@@ -29,6 +29,8 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
 
     void setContent(int row, int column, CellContent content);
+    /// Marks the cell's text as typed after an apostrophe, or takes the mark away.
+    void setQuotePrefix(int row, int column, bool quoted);
     const Cell* cellAt(int row, int column) const;
     /// The value the cell shows: a formula's computed result, 0 where it is on a
     /// cycle of references (each formula is computed once, however long the chain).

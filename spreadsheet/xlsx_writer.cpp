@@ -89,6 +89,10 @@ public:
         }
         if (f.numberFormat && *f.numberFormat != "General")
             format_set_num_format(format, f.numberFormat->c_str());
+#if LXW_VERSION_ID >= 115
+        if (f.quotePrefix.value_or(false))
+            format_set_quote_prefix(format);
+#endif
         formats_.emplace(key, format);
         return format;
     }

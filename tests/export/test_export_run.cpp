@@ -155,6 +155,47 @@ TEST_F(ExportRun, SheetsAreWrittenAsExpected)
              + dataRow(7, F, "4", "P", "ZAHARIA Ion", "Lect.", "0.01")
              + totalsRow(8, F, "ZAHARIA Ion", "Lect.", "", 7, 7, "0.01"),
          {"Popescu ion", "Radu Ana", "Zaharia Ion"}},
+        // Texts from the database and the settings stay exactly those texts,
+        // whatever they begin with; plain numbers stay numbers.
+        {"texts that would be read as formulas, numbers or truth values", "[ANTET]\r\nAcronim=@FIESC\r\n",
+         {{"007", "=HYPERLINK(\"http://x\",\"y\")", "=Pop Ion", "TRUE", 1},
+          {"-5", "'Asist.", "=Pop Ion", "1/2", 2},
+          {"12.5", "+40", "=", "#N/A", 4}},
+         {{"=Pop Ion", 3}},
+         headingBlock("@FIESC") + R"sheet(A2: text "@FIESC" quote-prefix halign=center
+B2: text "007" quote-prefix halign=center
+C2: text "=HYPERLINK(\"http://x\",\"y\")" quote-prefix halign=center
+D2: text "=POP Ion" quote-prefix halign=left
+E2: text "TRUE" quote-prefix halign=center
+G2: number 1 halign=right numfmt="#0.00"
+A3: text "@FIESC" quote-prefix halign=center
+B3: number -5 halign=center
+C3: text "'Asist." quote-prefix halign=center
+D3: text "=POP Ion" quote-prefix halign=left
+E3: text "1/2" quote-prefix halign=center
+G3: number 2 halign=right numfmt="#0.00"
+A4: text "@FIESC" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+B4: blank halign=center bold border-bottom=continuous fill=#C8FFFF
+C4: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
+D4: text "=POP Ion" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
+E4: text "1/2" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+F4: number 3 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+G4: formula "=SUM(G2:G3)" = 3 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+A5: text "@FIESC" quote-prefix halign=center
+B5: number 12.5 halign=center
+C5: text "+40" quote-prefix halign=center
+D5: text "=" quote-prefix halign=left
+E5: text "#N/A" quote-prefix halign=center
+G5: number 4 halign=right numfmt="#0.00"
+A6: text "@FIESC" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+B6: blank halign=center bold border-bottom=continuous fill=#C8FFFF
+C6: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
+D6: text "=" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
+E6: text "#N/A" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+F6: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+G6: formula "=SUM(G5:G5)" = 4 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+)sheet",
+         {"=Pop Ion", "="}},
     };
     for (const SheetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,5 +408,20 @@ TEST(ExportFormatting, HoursAndReferences)
         EXPECT_THROW(formatHours(bad), Error) << bad;
     EXPECT_EQ(cellReference('G', 12), "G12");
     EXPECT_EQ(rowRangeReference(7), "A7:G7");
+
+    // Texts as they are sent to keep them as they are.
+    const std::pair<const char*, const char*> texts[] = {
+        {"Popescu Ion", "Popescu Ion"}, {"Prof.", "Prof."}, {"", ""}, {" =x", " =x"},
+        // Plain numbers, which the spreadsheet writes back in the same digits.
+        {"101", "101"}, {"-5", "-5"}, {"0", "0"}, {"12.5", "12.5"}, {"0.25", "0.25"},
+        {"123456789012345", "123456789012345"},
+        // Numbers the spreadsheet would write otherwise, and texts it would read as something else.
+        {"007", "'007"}, {"1.50", "'1.50"}, {"-0", "'-0"}, {"1e5", "'1e5"}, {" 12", "' 12"},
+        {"1234567890123456", "'1234567890123456"}, {"1,5", "'1,5"}, {"1/2", "'1/2"}, {"12:30", "'12:30"},
+        {"5%", "'5%"}, {"Anul 2", "'Anul 2"}, {"true", "'true"}, {" FALSE ", "' FALSE "},
+        {"=SUM(A1)", "'=SUM(A1)"}, {"=", "'="}, {"+x", "'+x"}, {"-", "'-"}, {"@x", "'@x"},
+        {"'quoted'", "''quoted'"}, {"#N/A", "'#N/A"}};
+    for (const auto& [text, sent] : texts)
+        EXPECT_EQ(literalCellText(text), sent) << text;
 }
 } // namespace
