@@ -235,7 +235,6 @@ void TForm1::BitBtn2Click()
     environment.summary = &summary;
     environment.norms = &norms;
     environment.ui = &ui;
-    environment.upperCase = plataora::app::upperCaseUtf8;
     environment.settingsDirectory = workingDirectory_.absolutePath().toStdString();
     plataora::runExport(environment);
 }

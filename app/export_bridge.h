@@ -73,7 +73,4 @@ public:
     void showReport(const std::string& text) override;
 };
 
-/// Unicode upper-casing of UTF-8 text.
-std::string upperCaseUtf8(std::string_view text);
-
 } // namespace plataora::app

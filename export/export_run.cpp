@@ -181,8 +181,7 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
         s.hours = summary.fieldAsFloat("oreconv");
 
         s.personName = s.displayName;
-        s.displayName = env.upperCase ? FormatDisplayName(s.displayName, env.upperCase)
-                                      : FormatDisplayName(s.displayName);
+        s.displayName = FormatDisplayName(s.displayName);
 
         if (s.displayName != s.prevDisplayName && s.recordIndex > 1) {
             WriteTotalsRow();

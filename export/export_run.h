@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +21,6 @@ struct ExportEnvironment {
     ExportDataset* summary = nullptr;
     NormLookup* norms = nullptr;
     ExportUi* ui = nullptr;
-    std::function<std::string(std::string_view)> upperCase;
     std::filesystem::path settingsDirectory;
 };
 
