@@ -59,7 +59,26 @@ void writeCell(ExportState& s, char column, std::int32_t row, const std::string&
 /// A text from the database or the settings: shown exactly as it is.
 void writeLiteral(ExportState& s, char column, std::int32_t row, const std::string& text)
 {
+    // A cell's text ends at a NUL character, in the file as in Excel: the rest
+    // would be lost without a word.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        std::string shown = text;
+        for (std::size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
+            shown.replace(at, 1, "\\0");
+        throw Error("Cell " + cellReference(column, row) + " cannot hold the text \"" + shown
+                    + "\" from the database: a cell holds no NUL characters.");
+    }
     putCell(s, column, row, literalCellText(text), text);
+}
+
+/// The hours as the sheet shows them, or a message that names them ("The hours of ...").
+std::string hoursText(double hours, const std::string& named)
+{
+    if (std::isnan(hours))
+        throw Error(named + " are not a number: they cannot be exported.");
+    if (std::isinf(hours))
+        throw Error(named + " are too large to be exported.");
+    return formatHours(hours);
 }
 
 /// A number the spreadsheet writes back in the same digits: no sign but a
@@ -194,7 +213,9 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
         writeLiteral(s, 'C', s.row, s.postName);
         writeLiteral(s, 'D', s.row, s.displayName);
         writeLiteral(s, 'E', s.row, s.grade);
-        writeCell(s, 'G', s.row, formatHours(s.hours));
+        writeCell(s, 'G', s.row,
+                  hoursText(s.hours, "The hours of " + s.personName + " on position " + s.postNumber + " ("
+                                         + s.postName + ")"));
 
         summary.next();
         s.row += 1;
@@ -274,7 +295,7 @@ void WriteTotalsRow()
 
     const double norm = totalsNorms ? totalsNorms->normFor(s.prevPersonName) : 0.0;
     if (norm != 0)
-        writeCell(s, 'F', n, formatHours(norm));
+        writeCell(s, 'F', n, hoursText(norm, "The base-norm hours of " + s.prevPersonName));
 
     s.rowRange = getProperty(s.worksheet, "Range", Value::text(rowRangeReference(n)));
     setProperty(AutomationObject(getProperty(s.rowRange, "Font")), "Bold", Value::boolean(true));

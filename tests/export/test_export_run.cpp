@@ -11,6 +11,8 @@
 
 #include <fstream>
 #include <limits>
+#include <map>
+#include <tuple>
 
 using namespace plataora;
 using plataora::test::MemoryNorms;
@@ -265,6 +267,34 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         EXPECT_EQ(sheet().substr(0, sheet().find('\n')), "sheet \"Sheet1\"");
         // The next run let go of the earlier failed run's hidden application.
         EXPECT_TRUE(failedRun.expired());
+    }
+
+    // Hours that are not a number or too large for the sheet, and a text with
+    // a NUL character, which a cell would cut short, stop the run with a
+    // report that names the record.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::tuple<std::vector<test::SummaryRecord>, std::map<std::string, double>, std::string> refusedRecords[] = {
+        {{{"7", "Prof.", "Pop Ana", "Conf.", nan}}, {},
+         "The hours of Pop Ana on position 7 (Prof.) are not a number: they cannot be exported."},
+        {{{"7", "Prof.", "Pop Ana", "Conf.", infinity}}, {},
+         "The hours of Pop Ana on position 7 (Prof.) are too large to be exported."},
+        {{{"7", "Prof.", "Pop Ana", "Conf.", 1}}, {{"Pop Ana", -infinity}},
+         "The base-norm hours of Pop Ana are too large to be exported."},
+        {{{"7", "Prof.", "Pop Ana", "Conf.", 1}}, {{"Pop Ana", nan}},
+         "The base-norm hours of Pop Ana are not a number: they cannot be exported."},
+        {{{"7", "Prof.", std::string("Pop\0Ana X", 9), "Conf.", 1}}, {},
+         "Cell D2 cannot hold the text \"POP\\0ANA X\" from the database: a cell holds no NUL characters."},
+    };
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    for (const auto& [records, normsOf, message] : refusedRecords) {
+        SCOPED_TRACE(message);
+        ui.events.clear();
+        MemorySummary summary(records);
+        MemoryNorms refusedNorms(normsOf);
+        run(summary, refusedNorms);
+        ASSERT_EQ(ui.events.size(), 3u);
+        EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find('\n')), "report: " + message);
     }
 
     // An error that is not of our kind passes on, and the cursor still returns.

@@ -185,10 +185,24 @@ const BadInput kCases[] = {
     {"HugeHours", sql({"update catalog_ore set oreconv = 1e300 where idcatalog = 3"}), nullptr, nullptr,
      "FIESC.xlsx", {"G9: formula \"=SUM(G7:G8)\" = 1e+300"}, refill},
     {"HoursWhoseSumOverflows", sql({"update catalog_ore set oreconv = 1.5e308 where idcatalog in (1, 2)"}),
-     nullptr, "An hours value is too large to be exported", "FIESC.xlsx", {}, refill},
+     nullptr, "The hours of Popescu Ion on position 101 (Prof.) are too large to be exported", "FIESC.xlsx", {},
+     refill},
     {"NameOfAHundredThousandCharacters",
      sql({"update personal set nume = " + kLongName + " where legom = 1"}), nullptr,
      "cannot hold a text of 100008 characters from the database: a cell holds at most 32767", "FIESC.xlsx", {}, refill},
+    // Names that look like formulas stay the texts they are, also those that
+    // the built-in spreadsheet could not read as formulas.
+    {"NamesLikeFormulas",
+     sql({"update personal set nume = '=' where legom = 2",
+          "update personal set nume = '=HYPERLINK(\"http://example.com\",\"x\")' where legom = 3",
+          "update personal set nume = '=Pop Ion' where legom = 1"}),
+     nullptr, nullptr, "FIESC.xlsx",
+     {"D2: text \"=\"", "D3: text \"=\"", "D4: text \"=HYPERLINK(\\\"http://example.com\\\",\\\"x\\\")\"",
+      "D6: text \"=POP Ion\"", "G8: formula \"=SUM(G6:G7)\" = 9.5"},
+     refill},
+    {"NameWithANulCharacter", sql({"update personal set nume = 'Popescu' || char(0) || 'Ion X' where legom = 1"}),
+     nullptr, "cannot hold the text \"POPESCU\\0ION X\" from the database: a cell holds no NUL characters",
+     "FIESC.xlsx", {}, refill},
     {"NameWithControlCharacters",
      sql({"update personal set nume = 'Ctrl' || char(7) || char(27) || ' An' || char(9) || 'a' || char(10) || 'x' where legom = 2"}),
      nullptr, nullptr, "FIESC.xlsx", // The file carries control characters as _xHHHH_, which Excel reads back
@@ -241,6 +255,32 @@ const BadInput kCases[] = {
      },
      nullptr, "plain-file/tmp\": Not a directory", nullptr, {},
      [](WindowUnderTest&) { TemporaryFolderSetting::restore(); }},
+    // Relative, or beginning with "-": the workbook still reaches the opener
+    // by an absolute path, which no program takes for an option.
+    {"TemporaryFolderRelative",
+     [](WindowUnderTest&) {
+         QDir().mkpath(QStringLiteral("plataora-relative-tmp"));
+         TemporaryFolderSetting::pointAt("plataora-relative-tmp");
+     },
+     nullptr, nullptr, "FIESC.xlsx", {"sheet \"FIESC\""},
+     [](WindowUnderTest& w) {
+         TemporaryFolderSetting::restore();
+         w.writeGoodSettings();
+         w.forgetWorkbooks();
+         QDir().rmdir(QStringLiteral("plataora-relative-tmp"));
+     }},
+    {"TemporaryFolderLikeAnOption",
+     [](WindowUnderTest&) {
+         QDir().mkpath(QStringLiteral("-plataora-tmp"));
+         TemporaryFolderSetting::pointAt("-plataora-tmp");
+     },
+     nullptr, nullptr, "FIESC.xlsx", {"sheet \"FIESC\""},
+     [](WindowUnderTest& w) {
+         TemporaryFolderSetting::restore();
+         w.writeGoodSettings();
+         w.forgetWorkbooks();
+         QDir().rmdir(QStringLiteral("-plataora-tmp"));
+     }},
 };
 
 class BadInputMatrix : public ::testing::TestWithParam<BadInput> {};
@@ -282,6 +322,7 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         EXPECT_EQ(w.boxes.shown.size(), afterRefresh) << w.boxes.shown.join('\n').toStdString();
         ASSERT_EQ(w.opened.size(), 1u);
         EXPECT_EQ(w.opened[0].filename().string(), c.fileName);
+        EXPECT_TRUE(w.opened[0].is_absolute()) << w.opened[0];
         const std::string workbook = WindowUnderTest::readBack(w.opened[0]);
         // Each line as it begins; the formatting that follows it is checked elsewhere.
         for (const std::string& line : c.workbookShows)
