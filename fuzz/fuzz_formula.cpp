@@ -105,25 +105,22 @@ void checkSheet(std::string_view input)
     }
 
     // Which formulas each one reads, worked out here the plain way.
-    auto readBy = [&](const Formula& formula) {
-        std::vector<Sheet::Position> out;
-        for (const CellRange& range : formula.references())
+    std::map<Sheet::Position, std::set<Sheet::Position>> reads;
+    for (const auto& [from, formula] : formulas)
+        for (const CellRange& range : formula->references())
             for (const auto& [at, other] : formulas)
                 if (range.contains(at.first, at.second))
-                    out.push_back(at);
-        return out;
-    };
+                    reads[from].insert(at);
     auto onCycle = [&](const Sheet::Position& from) {
         std::set<Sheet::Position> seen;
-        std::vector<Sheet::Position> next = readBy(*formulas.at(from));
+        std::vector<Sheet::Position> next(reads[from].begin(), reads[from].end());
         while (!next.empty()) {
             const Sheet::Position at = next.back();
             next.pop_back();
             if (at == from)
                 return true;
             if (seen.insert(at).second)
-                for (const auto& further : readBy(*formulas.at(at)))
-                    next.push_back(further);
+                next.insert(next.end(), reads[at].begin(), reads[at].end());
         }
         return false;
     };
