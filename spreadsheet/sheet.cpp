@@ -108,8 +108,12 @@ private:
             }
             while (frame.next != formulasByColumn_.end() && frame.next->first <= range.lastColumn) {
                 const auto [column, row] = *frame.next;
+                // Outside the range's rows: on to its part of this column, or of the next.
+                if (row < range.firstRow) {
+                    frame.next = formulasByColumn_.lower_bound({column, range.firstRow});
+                    continue;
+                }
                 if (row > range.lastRow) {
-                    // On to the range's part of the next column that has formulas.
                     frame.next = formulasByColumn_.lower_bound({column + 1, range.firstRow});
                     continue;
                 }

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormulaCase{"=SUM(A1:B3)", Value::r8(6), "=SUM(A1:B3)"},
                     FormulaCase{"=SUM(B1:B3)", Value::r8(0), "=SUM(B1:B3)"},
                     FormulaCase{"=SUM(A:A)", Value::r8(6), "=SUM(A:A)"},
+                    // A range below the formula's own cell, in its column: no cycle.
+                    FormulaCase{"=SUM(C5:D9)+1", Value::r8(1), "=SUM(C5:D9)+1"},
                     FormulaCase{"=B3+1", Value::r8(6), "=B3+1"},
                     FormulaCase{"=C9", Value::r8(0), "=C9"},
                     FormulaCase{"=\"x\"", Value::text("x"), R"(=\"x\")"},
