@@ -1,6 +1,6 @@
 #include "export/display_name.h"
 
-#include "export/text_case.h"
+#include "common/text_case.h"
 
 namespace plataora {
 

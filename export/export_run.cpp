@@ -3,7 +3,8 @@
 #include "export/column_layout.h"
 #include "export/display_name.h"
 #include "export/export_state.h"
-#include "export/ini_file.h"
+#include "settings/settings.h"
+#include "common/text_encoding.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,17 +21,6 @@ namespace {
 
 NormLookup* totalsNorms = nullptr;
 
-// A cell holds at most this many characters, in Excel as in the built-in spreadsheet.
-constexpr std::size_t kMaxCellCharacters = 32767;
-
-std::size_t utf8Characters(std::string_view text)
-{
-    std::size_t count = 0;
-    for (const char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
 /// Puts `sent` into the cell; `text` is what the cell is to show.
 void putCell(ExportState& s, char column, std::int32_t row, const std::string& sent, const std::string& text)
 {
@@ -40,13 +30,18 @@ void putCell(ExportState& s, char column, std::int32_t row, const std::string& s
     } catch (const automation::AutomationError& error) {
         // The spreadsheet's refusal reads "Exception occurred"; a text from the
         // database too long for a cell is the one refusal the export can name.
-        const std::size_t characters = utf8Characters(text);
-        if (characters <= kMaxCellCharacters)
+        // Its length is counted as the spreadsheet counts it, in UTF-16 units.
+        const std::size_t length = utf16Length(text);
+        if (length <= kMaxCellTextLength)
             throw;
+        const bool countsDiffer = decodeUtf8(text) && decodeUtf8(text)->size() != length;
         throw automation::AutomationError(
             error.status(), "Cell " + cellReference(column, row) + " cannot hold a text of "
-                                + std::to_string(characters) + " characters from the database: a cell "
-                                + "holds at most " + std::to_string(kMaxCellCharacters) + ".");
+                                + std::to_string(length) + " characters from the database: a cell "
+                                + "holds at most " + std::to_string(kMaxCellTextLength)
+                                + (countsDiffer ? " (the spreadsheet counts each emoji, and some other "
+                                                  "characters, as two)."
+                                                : "."));
     }
 }
 
@@ -141,8 +136,7 @@ private:
 
 void writeSheet(const ExportEnvironment& env, ExportState& s)
 {
-    s.acronym = IniFile::load(env.settingsDirectory, kSettingsFileName)
-                    .readString(kAcronymSection, kAcronymKey, kAcronymDefault);
+    s.acronym = settings::read(env.settingsDirectory, settings::kAcronym);
 
     s.application = automation::createObject(kSpreadsheetProgId);
     setProperty(s.application, "SheetsInNewWorkbook", Value::i4(1));
@@ -157,7 +151,8 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
         // say which setting to mend: the acronym is the sheet's name.
         throw automation::AutomationError(
             error.status(),
-            "The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name: it must have "
+            "The acronym in " + settings::describe(settings::kAcronym) +
+            " cannot be the sheet's name: it must have "
             "1 to 31 characters, none of : \\ / ? * [ ] or control characters, and must not begin "
             "or end with an apostrophe, nor be History.");
     }

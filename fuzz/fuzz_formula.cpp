@@ -10,9 +10,9 @@
 // among all the others.
 
 #include "fuzz/fuzz_check.h"
-#include "spreadsheet/formula.h"
-#include "spreadsheet/number_text.h"
-#include "spreadsheet/sheet.h"
+#include "spreadsheet/model/formula.h"
+#include "spreadsheet/model/number_text.h"
+#include "spreadsheet/model/sheet.h"
 
 #include <cmath>
 #include <cstddef>

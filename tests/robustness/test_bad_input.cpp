@@ -190,6 +190,19 @@ const BadInput kCases[] = {
     {"NameOfAHundredThousandCharacters",
      sql({"update personal set nume = " + kLongName + " where legom = 1"}), nullptr,
      "cannot hold a text of 100008 characters from the database: a cell holds at most 32767", "FIESC.xlsx", {}, refill},
+    // A cell holds 32767 UTF-16 units, as Excel counts: each emoji takes two.
+    {"NameAtTheCellLimitInUtf16Units",
+     sql({"update personal set nume = 'Popescu ' || replace(hex(zeroblob(16379)), '00', '\U0001F600') || 'x' "
+          "where legom = 1"}),
+     nullptr, nullptr, "FIESC.xlsx",
+     {"D7: text \"POPESCU \U0001F600\U0001F600", "G9: formula \"=SUM(G7:G8)\" = 9.5"}, refill},
+    {"NameOneUtf16UnitPastTheCellLimit",
+     sql({"update personal set nume = 'Popescu ' || replace(hex(zeroblob(16379)), '00', '\U0001F600') || 'xy' "
+          "where legom = 1"}),
+     nullptr,
+     "Cell D7 cannot hold a text of 32768 characters from the database: a cell holds at most 32767 (the "
+     "spreadsheet counts each emoji, and some other characters, as two).",
+     "FIESC.xlsx", {}, refill},
     // Names that look like formulas stay the texts they are, also those that
     // the built-in spreadsheet could not read as formulas.
     {"NamesLikeFormulas",
@@ -213,6 +226,17 @@ const BadInput kCases[] = {
      "Negasit.xlsx", {"sheet \"Negasit\""}},
     {"SettingsHuge", [](WindowUnderTest& w) { settings(w, hugeSettings()); }, nullptr, nullptr, "MARE.xlsx",
      {"sheet \"MARE\""}},
+    // Past the size any settings file has, it is refused at once, by name,
+    // where the refresh reads the connection and where the export reads the acronym.
+    {"SettingsFarTooLarge",
+     [](WindowUnderTest& w) {
+         QByteArray contents = hugeSettings();
+         contents.prepend(QByteArray(16 * 1024 * 1024 + 1 - contents.size(), ';'));
+         settings(w, contents);
+         w.form->database().reset();
+     },
+     "Ravelis.ini is too large to be a settings file: 16777217 bytes, where a settings file has at most 16 MB",
+     "Ravelis.ini is too large to be a settings file: 16777217 bytes"},
     {"SettingsWithoutSections",
      [](WindowUnderTest& w) { settings(w, "Acronim=FIESC\r\nConexiune=missing.db\r\n"); }, nullptr, nullptr,
      "Negasit.xlsx", {"sheet \"Negasit\""}},
@@ -323,7 +347,7 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         ASSERT_EQ(w.opened.size(), 1u);
         EXPECT_EQ(w.opened[0].filename().string(), c.fileName);
         EXPECT_TRUE(w.opened[0].is_absolute()) << w.opened[0];
-        const std::string workbook = WindowUnderTest::readBack(w.opened[0]);
+        const std::string workbook = test::readBack(w.opened[0]);
         // Each line as it begins; the formatting that follows it is checked elsewhere.
         for (const std::string& line : c.workbookShows)
             EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n" << workbook.substr(0, 6000);

@@ -1,0 +1,22 @@
+#include "settings/settings.h"
+
+#include "settings/ini_file.h"
+
+#include "common/error.h"
+
+namespace plataora::settings {
+
+std::string read(const std::filesystem::path& directory, const Key& key)
+{
+    const IniFile file = IniFile::load(directory, kFileName);
+    if (!file.problem().empty())
+        throw Error(file.problem());
+    return file.readString(key.section, key.name, key.defaultValue);
+}
+
+std::string describe(const Key& key)
+{
+    return std::string(kFileName) + " ([" + std::string(key.section) + "] " + std::string(key.name) + ")";
+}
+
+} // namespace plataora::settings
