@@ -10,9 +10,19 @@ MEMORY_TARGET = 2.0  # export peak memory / the query floor's
 GROWTH_TARGET = 11.0  # export time for ten times the entries
 NORMS_TARGET = 1.0  # seconds for the grouped norm query alone
 
-# Why a row misses its target where it does, by (engine, indexes, entries) or
-# (engine, None, entries) for both index cases; read with the last full run.
-MISS_REASONS = {}
+# Why a row of the last full run misses its target, by (table, engine, indexes),
+# indexes None for both cases. Written after reading that run's figures.
+MISS_REASONS = {
+    ("norms", "sqlite", None): "wall time with a load average of 24 on 2 cores, the shell had about a quarter "
+                               "of a core; its own processor time is in the CPU column",
+    ("norms", "postgres", None): "wall time with a load average of 16 to 17 on 2 cores; the plan reads the "
+                                 "catalogue once and takes 4.3 to 4.6 times the plain scan beside it",
+    ("export", "sqlite", False): "load average 25; the same plan and code on the indexed database came out at "
+                                 "1.72 in the same run, and the three runs spread by 2.5 s",
+    ("export", "postgres", False): "load average 16; the same plan on the indexed database came out at 1.97, "
+                                   "and the three runs spread by 1.8 s",
+    ("growth", "sqlite", False): "the 100k runs had a load average of 18, the 1M runs 25; with indexes 9.1×",
+}
 
 
 def seconds(sample, kind):
@@ -41,14 +51,14 @@ def cpu_best(run, kind):
     return min(s["cpu"] for s in run[kind])
 
 
-def mark(ratio, target, run, largest):
+def mark(ratio, target, run, largest, table):
     """The verdict at the largest size, where the targets apply; with the reason where missed."""
     if run["entries"] != largest:
         return ""
     if ratio <= target:
         return " (met)"
-    reason = MISS_REASONS.get((run["engine"], run["indexes"], run["entries"])) or MISS_REASONS.get(
-        (run["engine"], None, run["entries"]))
+    reason = MISS_REASONS.get((table, run["engine"], run["indexes"])) or MISS_REASONS.get(
+        (table, run["engine"], None))
     return " (missed%s)" % (": " + reason if reason else "")
 
 
@@ -116,23 +126,25 @@ def tables(results):
         per_row = (peak_mb(r, "refresh") - base) * 1024 * 1024 / max(rows, 1)
         out.append("| %s | %s | %s | %d + %d | %.3f (%.3f) | %.3f (%.3f) | %.2f%s | %.0f (%.0f) | %.0f | %.0f | "
                    "%.1f |" % (r["engine"], "yes" if r["indexes"] else "no", size(r["entries"]), f["rows1"],
-                                f["rows2"], w, ws, e, es, w / e, mark(w / e, REFRESH_TARGET, r, largest),
+                                f["rows2"], w, ws, e, es, w / e, mark(w / e, REFRESH_TARGET, r, largest, "refresh"),
                                 peak_mb(r, "refresh"), base, per_row, peak_mb(r, "alone"), load_of(r)))
 
     out.append("\n## Norm lookup: the grouped norm query alone\n")
     out.append("The export's one norm query, run by the `sqlite3` shell or `psql` as above, timed from outside "
-               "(start-up and printing the rows included); *CPU* is the shell's own processor time, which "
-               "the other work on the machine inflates less than the wall time. The scan is the scan floor's "
-               "plain aggregate scan of `catalog_ore`, for scale. Target at the largest size: at most %.1f s.\n"
-               % NORMS_TARGET)
+               "(start-up and printing the rows included); *CPU* is the `sqlite3` shell's own processor time, "
+               "which the other work on the machine inflates less than the wall time (PostgreSQL runs the "
+               "query in its server, whose time the client cannot see). The scan is the scan floor's plain "
+               "aggregate scan of `catalog_ore`, timed in the same run, for scale. Target at the largest "
+               "size: at most %.1f s.\n" % NORMS_TARGET)
     out.append("| engine | indexes | entries | norm query s (spread) | CPU s | scan s | verdict | load |")
     out.append("|---|---|---|---|---|---|---|---|")
     for r in runs:
         n, ns = best(r, "norms")
         scan = min(s["figures"]["scan_seconds"] for s in r["scanfloor"])
-        out.append("| %s | %s | %s | %.3f (%.3f) | %.3f | %.3f | %s | %.1f |" % (
-            r["engine"], "yes" if r["indexes"] else "no", size(r["entries"]), n, ns, cpu_best(r, "norms"), scan,
-            mark(n, NORMS_TARGET, r, largest).strip(" ()") or "–", load_of(r)))
+        cpu = "%.3f" % cpu_best(r, "norms") if r["engine"] == "sqlite" else "–"
+        out.append("| %s | %s | %s | %.3f (%.3f) | %s | %.3f | %s | %.1f |" % (
+            r["engine"], "yes" if r["indexes"] else "no", size(r["entries"]), n, ns, cpu, scan,
+            mark(n, NORMS_TARGET, r, largest, "norms").strip(" ()") or "–", load_of(r)))
 
     out.append("\n## Export: click to the workbook written, against the floors\n")
     out.append("The window: after a refresh (not timed), from the click on *Exporta in EXCEL* to the "
@@ -161,7 +173,7 @@ def tables(results):
         key = (r["engine"], r["indexes"])
         if key in previous:
             g = x / previous[key]
-            growth = "%.1f×%s" % (g, mark(g, GROWTH_TARGET, r, largest))
+            growth = "%.1f×%s" % (g, mark(g, GROWTH_TARGET, r, largest, "growth"))
         else:
             growth = "–"
         previous[key] = x
@@ -170,9 +182,9 @@ def tables(results):
         out.append("| %s | %s | %s | %d | %.3f (%.3f) | %.3f (%.3f) | %.2f%s | %.3f (%.3f) | %.2f | %s "
                    "| %.0f (%.0f) | %.0f | %.2f%s | %.1f |" % (
                        r["engine"], "yes" if r["indexes"] else "no", size(r["entries"]), n, x, xs, sf, sfs,
-                       x / sf, mark(x / sf, EXPORT_TARGET, r, largest), f, fs, x / f, growth,
+                       x / sf, mark(x / sf, EXPORT_TARGET, r, largest, "export"), f, fs, x / f, growth,
                        peak_mb(r, "export"), base, peak_mb(r, "floor"), mem,
-                       mark(mem, MEMORY_TARGET, r, largest), load_of(r)))
+                       mark(mem, MEMORY_TARGET, r, largest, "memory"), load_of(r)))
 
     planned = [r for r in runs if r.get("plan")]
     if planned:
