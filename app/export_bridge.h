@@ -28,22 +28,11 @@ private:
     data::Dataset& dataset_;
 };
 
-/// The norm query run for one person at a time: closed, given its text and the
-/// name as a bound parameter, and opened; one row gives the norm.
-class PersonNormQuery : public NormLookup {
-public:
-    explicit PersonNormQuery(data::Dataset& query) : query_(query) {}
-    double normFor(const std::string& personName) override;
-
-private:
-    data::Dataset& query_;
-};
-
 /// Every person's norm from one grouped query, run on the first lookup of an
 /// export and then answered from memory.
 ///
-/// It gives what PersonNormQuery gives for every name the export looks up: the
-/// names of `personal`, as the summary delivers them. The grouped query has the
+/// It gives what the per-person norm query gives for every name the export looks
+/// up: the names of `personal`, as the summary delivers them. The grouped query has the
 /// same conditions without the name condition and groups by `nume` on the
 /// column's own equality, which may fold case or accents, so a group can hold
 /// several spellings under one of them. Every row of `personal` is joined back
@@ -53,10 +42,9 @@ private:
 /// without a name reach no group, as NULL = :nume is never true. The hours may
 /// be added in another order than the per-person query adds them, which can
 /// change the last bits of a floating sum, far below the hundredth the sheet
-/// shows. One
-/// statement reads one consistent snapshot, so every norm on the sheet comes
-/// from the same moment. The cost is one pass over the catalogue instead of
-/// one per person.
+/// shows. One statement reads one consistent snapshot, so every norm on the
+/// sheet comes from the same moment. The cost is one pass over the catalogue
+/// instead of one per person.
 class GroupedNormLookup : public NormLookup {
 public:
     explicit GroupedNormLookup(data::Dataset& query) : query_(query) {}

@@ -25,7 +25,7 @@ PARTS = [
     ("UTF-8 conversions", ["decodeUtf8", "encodeUtf8", "fromUtf8", "toStdString", "toUtf8", "Utf8", "utf8"]),
     ("sheet model (cells, formats)", ["spreadsheet::Sheet", "spreadsheet::Cell", "CellFormat", "parseCellAddress"]),
     ("automation calls (dispatch, values, object handles)",
-     ["automation::", "DispatchObject", "RangeObject", "WorksheetObject", "getProperty", "setProperty", "callMethod"]),
+     ["automation::", "Object::", "MemberTable", "getProperty", "setProperty", "callMethod"]),
     ("reading the summary grid", ["DatasetExportSource", "data::Dataset"]),
     ("export run (display names, references, totals rows)",
      ["writeSheet", "WriteTotalsRow", "FormatDisplayName", "writeCell", "cellReference"]),

@@ -3,6 +3,7 @@
 // database gives the name column.
 
 #include "app/export_bridge.h"
+#include "tests/app/person_norm_query.h"
 #include "data/dataset.h"
 #include "data/default_database.h"
 #include "export/export_run.h"
@@ -76,8 +77,7 @@ class NormLookups : public ::testing::TestWithParam<NormCase> {};
 TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQueryForEveryName)
 {
     const NormCase& c = GetParam();
-    if (c.engine == Engine::PostgreSQL && !test::postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server in this run";
+    PLATAORA_SKIP_UNLESS_POSTGRES_FOR(c.engine == Engine::PostgreSQL);
     ScratchDatabase scratch(c.engine);
     QSqlDatabase writer = scratch.writer();
     sample::SampleOptions options;
@@ -132,7 +132,7 @@ TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQueryForEveryName)
     data::Dataset groupedQuery(QStringLiteral("qNorma"));
     for (data::Dataset* q : {&perPersonQuery, &groupedQuery})
         q->setConnectionProvider([&] { return database.connection(); });
-    app::PersonNormQuery perPerson(perPersonQuery);
+    test::PersonNormQuery perPerson(perPersonQuery);
     app::GroupedNormLookup grouped(groupedQuery);
 
     // The export looks up the names as the summary delivers them: every
