@@ -32,7 +32,7 @@ QSqlDatabase DefaultDatabase::connection()
     }
     const QString setting = readSetting_ ? readSetting_() : QString();
     ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
-    settings.sqliteBusyTimeoutMs = sqliteBusyTimeoutMs_;
+    settings.lockWaitMs = lockWaitMs_;
     return openReadOnly(settings, name_);
 }
 

@@ -25,15 +25,15 @@ public:
     QSqlDatabase connection();
     /// Closes the connection, so that the next use opens it afresh.
     void reset();
-    /// How long an SQLite read waits for a writer; applies from the next opening.
-    void setSqliteBusyTimeout(int milliseconds) { sqliteBusyTimeoutMs_ = milliseconds; }
+    /// How long a statement waits for a lock held elsewhere; applies from the next opening.
+    void setLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
     const QString& connectionName() const { return name_; }
 
 private:
     QDir workingDirectory_;
     SettingReader readSetting_;
     QString name_;
-    int sqliteBusyTimeoutMs_ = ConnectionSettings().sqliteBusyTimeoutMs;
+    int lockWaitMs_ = ConnectionSettings().lockWaitMs;
 };
 
 } // namespace plataora::data

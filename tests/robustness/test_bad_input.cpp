@@ -6,6 +6,9 @@
 
 #include "tests/robustness/window_under_test.h"
 
+#include "common/error.h"
+#include "data/connection.h"
+
 #include <QDirIterator>
 #include <QSqlQuery>
 #include <QTableView>
@@ -33,6 +36,8 @@ struct BadInput {
     std::vector<std::string> workbookShows = {};
     /// Mends the damage; null: the good settings file is written again.
     Step repair = nullptr;
+    /// Text that no message may show (a secret in the settings).
+    const char* neverSays = nullptr;
 };
 
 void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
@@ -147,12 +152,31 @@ const BadInput kCases[] = {
     {"DatabaseLockedByAWriter",
      [](WindowUnderTest& w) {
          // A short wait: the ten seconds the program waits are the same code path.
-         w.form->database().setSqliteBusyTimeout(200);
+         w.form->database().setLockWait(200);
          w.form->database().reset();
          w.scratch->exec({"begin exclusive"});
      },
      "Ravelis.db: database is locked", "Ravelis.db: database is locked", nullptr, {},
      [](WindowUnderTest& w) { w.scratch->exec({"commit"}); }},
+    // The connection setting: a password or a server setting in any form is
+    // refused, and the message repeats none of the setting.
+    {"AddressWithPassword", [](WindowUnderTest& w) { pointAt(w, "postgresql://planner:S3cret@db.example/ravelis"); },
+     "contains a password", "contains a password", nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithEncodedPasswordInTheUser", [](WindowUnderTest& w) { pointAt(w, "postgresql://planner%3AS3cret@db.example/ravelis"); },
+     "contains a password", "contains a password", nullptr, {}, nullptr, "S3cret"},
+    {"KeywordsWithPassword", [](WindowUnderTest& w) { pointAt(w, "host=db.example password=S3cret"); },
+     "neither a database file nor a postgresql:// address", "neither a database file nor a postgresql:// address",
+     nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithServerSettings",
+     [](WindowUnderTest& w) { pointAt(w, "postgresql:///ravelis?options=-c%20default_transaction_read_only%3DS3cret"); },
+     "the parameter options is not accepted", "the parameter options is not accepted", nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithASecondParameterInAValue",
+     [](WindowUnderTest& w) { pointAt(w, "postgresql:///ravelis?application_name=x%20password%3DS3cret"); },
+     "application_name holds a character", "application_name holds a character", nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithAPortList", [](WindowUnderTest& w) { pointAt(w, "postgresql://a:5432,b:5433/ravelis"); },
+     "a list of hosts or ports is not accepted", "a list of hosts or ports is not accepted"},
+    {"AddressWithLettersAfterThePort", [](WindowUnderTest& w) { pointAt(w, "postgresql://db.example:5432abc/ravelis"); },
+     "the port must be one number from 1 to 65535", "the port must be one number from 1 to 65535"},
     // The schema.
     {"TableMissing", sql({"alter table posturi rename to posturi_old"}), "no such table: posturi",
      "no such table: posturi", nullptr, {}, sql({"alter table posturi_old rename to posturi"})},
@@ -288,6 +312,10 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
             EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n" << workbook.substr(0, 6000);
     }
 
+    if (c.neverSays)
+        for (const QString& shown : w.boxes.shown)
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(c.neverSays))) << shown.toStdString();
+
     // Nothing in the working folder changed: the database is only read.
     EXPECT_TRUE(before == folderContents(w.scratch->workingDirectory()));
 
@@ -301,5 +329,117 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
 
 INSTANTIATE_TEST_SUITE_P(SQLite, BadInputMatrix, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- PostgreSQL: no setting gives a session that can write --------------------
+
+struct HostileAddress {
+    const char* name;
+    /// Appended to the scratch database's address.
+    const char* tail;
+    /// Refused before anything connects; otherwise connected read-only.
+    bool refused;
+    /// Prepares the surroundings (the environment, the server); null: nothing.
+    Step arrange = nullptr;
+};
+
+void PrintTo(const HostileAddress& c, std::ostream* out) { *out << c.name; }
+
+const char* const kServiceFile = "hostile_service.conf";
+
+const HostileAddress kHostileAddresses[] = {
+    {"Options", "?options=-c%20default_transaction_read_only%3Doff", true},
+    {"OptionsEncodedKey", "?%6F%70tions=-c%20default_transaction_read_only%3Doff", true},
+    {"OptionsInsideAValue", "?application_name=x%20options%3D-cdefault_transaction_read_only%3Doff", true},
+    {"OptionsAfterAQuote", "?application_name=x'%20options='-c%20default_transaction_read_only=off", true},
+    {"OptionsAfterABackslash", "?application_name=x%5C'%20options%3D'-c%20default_transaction_read_only%3Doff", true},
+    {"OptionsAfterANewline", "?sslmode=prefer%0Aoptions=-cdefault_transaction_read_only%3Doff", true},
+    {"OptionsInTheDatabaseName", "%20options%3D-cdefault_transaction_read_only%3Doff", true},
+    {"ReadWriteTarget", "?target_session_attrs=read-write", true},
+    {"PrimaryTarget", "?target_session_attrs=primary", false},
+    // Settings from outside the address come before the program's own.
+    {"OptionsFromTheEnvironment", "", false,
+     [](WindowUnderTest&) { qputenv("PGOPTIONS", "-c default_transaction_read_only=off"); }},
+    {"OptionsFromAServiceFile", "?service=hostile", false,
+     [](WindowUnderTest& w) {
+         writeFile(w, kServiceFile, "[hostile]\noptions=-c default_transaction_read_only=off\n");
+         qputenv("PGSERVICEFILE", QDir(w.scratch->workingDirectory()).filePath(kServiceFile).toUtf8());
+     }},
+    {"DatabaseSettingOnTheServer", "", false,
+     [](WindowUnderTest& w) {
+         QSqlQuery name(w.scratch->writer());
+         ASSERT_TRUE(name.exec("select current_database()") && name.next());
+         w.scratch->exec({"alter database \"" + name.value(0).toString()
+                          + "\" set default_transaction_read_only = off"});
+     }},
+};
+
+class HostileAddresses : public ::testing::TestWithParam<HostileAddress> {};
+
+TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    const HostileAddress& c = GetParam();
+    struct EnvironmentRestored {
+        ~EnvironmentRestored()
+        {
+            qunsetenv("PGOPTIONS");
+            qunsetenv("PGSERVICEFILE");
+        }
+    } restored;
+    WindowUnderTest w(Engine::PostgreSQL);
+    if (c.arrange)
+        c.arrange(w);
+    settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + w.scratch->connectionSetting().toUtf8()
+                    + c.tail + "\r\n");
+    w.form->database().reset();
+
+    w.refresh();
+    if (c.refused) {
+        ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
+        EXPECT_TRUE(w.boxes.shown[0].contains("Ravelis.ini ([BAZA] Conexiune) is not accepted"))
+            << w.boxes.shown[0].toStdString();
+        EXPECT_FALSE(w.boxes.shown[0].contains("read_only")) << w.boxes.shown[0].toStdString();
+    } else {
+        EXPECT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
+    }
+
+    // Through the program's own connection, as any later query would use it.
+    try {
+        QSqlDatabase db = w.form->database().connection();
+        EXPECT_FALSE(c.refused) << "a refused address connected";
+        QSqlQuery write(db);
+        EXPECT_FALSE(write.exec("insert into personal (legom, nume) values (990, 'Intrus')"));
+        EXPECT_FALSE(write.exec("create table intrus (a integer)"));
+        EXPECT_FALSE(write.exec("update personal set nume = 'Intrus'"));
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(c.refused) << e.message();
+    }
+    QSqlQuery check(w.scratch->writer());
+    ASSERT_TRUE(check.exec("select count(*) from personal where nume = 'Intrus'") && check.next());
+    EXPECT_EQ(check.value(0).toInt(), 0);
+    EXPECT_FALSE(w.scratch->writer().tables().contains("intrus"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, HostileAddresses, ::testing::ValuesIn(kHostileAddresses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    // No address reaches this; a server or a pooler that ignores the
+    // program's settings would.
+    test::ScratchDatabase scratch(Engine::PostgreSQL);
+    QSqlDatabase writable = scratch.writer();
+    const data::ConnectionSettings settings =
+        data::parseConnectionSetting(scratch.connectionSetting(), QDir(scratch.workingDirectory()));
+    try {
+        data::requireReadOnlySession(writable, settings);
+        ADD_FAILURE() << "a session that can write was taken";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.message().find("this program only reads"), std::string::npos) << e.message();
+    }
+}
 
 } // namespace
