@@ -144,8 +144,10 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     Query2 = new Dataset(QStringLiteral("Query2"), this);
     qNorma = new Dataset(QStringLiteral("qNorma"), this);
     const auto provider = [this] { return database_.connection(); };
-    for (Dataset* query : {Query1, Query2, qNorma})
+    for (Dataset* query : {Query1, Query2, qNorma}) {
         query->setConnectionProvider(provider);
+        query->setReadCheck([this] { return database_.readUndisturbed(); });
+    }
     Query1->setLines(plataora::data::unallocatedHoursQueryLines());
     Query2->setLines(plataora::data::payByTheHourQueryLines());
     DataSource1 = new DatasetModel(Query1, unallocatedHoursColumns(), this);
@@ -220,6 +222,9 @@ QString TForm1::readConnectionSetting() const
 
 void TForm1::BitBtn1Click()
 {
+    // Always the database that is there now; the export goes on reading the
+    // one the last refresh showed.
+    database_.reopenIfReplaced();
     Query1->close();
     Query1->open();
     Query2->close();

@@ -2,7 +2,9 @@
 
 #include "common/error.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -109,7 +111,34 @@ void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings
                             .toStdString());
 }
 
-QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName)
+namespace {
+
+void dropConnection(QSqlDatabase& db, const QString& connectionName)
+{
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool nonEmptyFileAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+} // namespace
+
+bool sqliteFileInWalMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    return header.size() == 100 && header.startsWith(QByteArrayLiteral("SQLite format 3\0"))
+        && header[18] == 2 && header[19] == 2;
+}
+
+OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName)
 {
     const auto fail = [&](const QString& reason) -> DatabaseError {
         return DatabaseError(QStringLiteral("Cannot open %1: %2")
@@ -118,7 +147,12 @@ QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& con
     };
 
     if (settings.engine == ConnectionSettings::Engine::SQLite) {
-        const QFileInfo info(settings.sqliteFile);
+        const QString& path = settings.sqliteFile;
+        const QString name = QFileInfo(path).fileName();
+        OpenedDatabase opened;
+        // Taken before the file is opened: any later change shows as a difference.
+        opened.fileState = fileStateAt(QFile::encodeName(path).toStdString());
+        const QFileInfo info(path);
         if (!info.exists())
             throw fail(QStringLiteral("the file does not exist."));
         if (!info.isFile())
@@ -127,28 +161,64 @@ QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& con
         // would only say that a table is missing.
         if (info.size() == 0)
             throw fail(QStringLiteral("the file is empty."));
+
+        // A reader in write-ahead-log mode keeps its place in the -shm file
+        // beside the database, and SQLite makes that file and a -wal file
+        // where they are missing, and leaves them behind. Where both are
+        // missing no one has the database open, and everything is in the file
+        // itself: it is then read without locks or side files, and each read
+        // is checked afterwards against a writer that came meanwhile
+        // (readUndisturbed). Where they exist, a writer is at work and SQLite
+        // reads with it through them.
+        QString databaseName = path;
+        QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs);
+        const bool wal = sqliteFileInWalMode(path);
+        opened.walMode = wal;
+        const bool sharedIndex = QFileInfo::exists(path + QStringLiteral("-shm"));
+        if (wal && !sharedIndex) {
+            if (nonEmptyFileAt(path + QStringLiteral("-wal")))
+                throw fail(QStringLiteral(
+                    "its last changes were never merged into it (%1-wal lies beside it): a program "
+                    "stopped while writing to it, or holds it for itself. Once no program writes to "
+                    "it, open it with one that can write to it, for example sqlite3, which merges "
+                    "them; this program only reads.")
+                               .arg(name));
+            databaseName = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+                + QStringLiteral("?mode=ro&immutable=1");
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+            opened.unlocked = true;
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(settings.sqliteFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(settings.lockWaitMs));
+        db.setDatabaseName(databaseName);
+        db.setConnectOptions(options);
         if (!db.open()) {
             const QString reason = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName);
+            dropConnection(db, connectionName);
             throw fail(reason);
         }
         // SQLite opens any file lazily; reading the schema tells a database from
         // something else now rather than at the first query.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            const QString reason = probe.lastError().databaseText();
+            QString reason = probe.lastError().databaseText();
             probe = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName);
+            dropConnection(db, connectionName);
+            if (!wal && nonEmptyFileAt(path + QStringLiteral("-journal")))
+                reason = QStringLiteral(
+                    "it needs recovery: a program stopped while writing to it and left %1-journal "
+                    "beside it. Open it once with a program that can write to it, for example "
+                    "sqlite3, which completes the recovery; this program only reads. (%2)")
+                             .arg(name, reason);
+            else if (wal)
+                reason = QStringLiteral(
+                    "SQLite cannot read it from here without writing beside it (%1-shm). Copy the "
+                    "database into a folder you can write to, or ask whoever keeps it to take it "
+                    "out of write-ahead-log mode (PRAGMA journal_mode=DELETE). (%2)")
+                             .arg(name, reason);
             throw fail(reason);
         }
-        return db;
+        opened.db = db;
+        return opened;
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
@@ -158,19 +228,28 @@ QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& con
         postgresConninfo(settings.pgAddress, postgresServerOptions(settings.lockWaitMs))));
     if (!db.open()) {
         const QString reason = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        dropConnection(db, connectionName);
         throw fail(reason);
     }
     try {
         requireReadOnlySession(db, settings);
     } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        dropConnection(db, connectionName);
         throw;
     }
-    return db;
+    OpenedDatabase opened;
+    opened.db = db;
+    return opened;
+}
+
+bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path)
+{
+    if (!opened.unlocked)
+        return true;
+    const auto now = fileStateAt(QFile::encodeName(path).toStdString());
+    return now && opened.fileState && *now == *opened.fileState
+        && !QFileInfo::exists(path + QStringLiteral("-wal"))
+        && !QFileInfo::exists(path + QStringLiteral("-shm"));
 }
 
 } // namespace plataora::data

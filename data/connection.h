@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/file_state.h"
 #include "data/postgres_address.h"
 
 #include <QDir>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 
 namespace plataora::data {
 
@@ -44,10 +47,31 @@ ConnectionSettings parseConnectionSetting(const QString& value, const QDir& work
 /// a bounded wait for locks.
 std::string postgresServerOptions(int lockWaitMs);
 
-/// Opens the database read-only under the given connection name. The error
-/// names what was tried, never a password. A PostgreSQL session that turns out
-/// writable is closed and refused.
-QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName);
+/// An open connection, and what it takes to trust what it reads.
+struct OpenedDatabase {
+    QSqlDatabase db;
+    /// The SQLite file as it was just before it was opened.
+    std::optional<FileState> fileState;
+    /// Read without locks (an SQLite database in write-ahead-log mode that no
+    /// one had open): a read counts only if readUndisturbed() holds after it.
+    bool unlocked = false;
+    /// The SQLite file was in write-ahead-log mode when it was opened.
+    bool walMode = false;
+};
+
+/// The SQLite file's header says it is in write-ahead-log mode.
+bool sqliteFileInWalMode(const QString& path);
+
+/// Opens the database read-only under the given connection name, leaving no
+/// file beside an SQLite database. The error names what was tried, never a
+/// password, and says what to do where a database needs recovery or cannot be
+/// read from where it is. A PostgreSQL session that turns out writable is
+/// closed and refused.
+OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName);
+
+/// After a read: false where a connection without locks may have read bytes
+/// that a writer changed meanwhile (the file changed, or a writer has it open).
+bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path);
 
 /// Raises a DatabaseError unless every transaction of the PostgreSQL session is
 /// read-only.

@@ -320,6 +320,35 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
     }
 }
 
+TEST(ConnectionSetting, AWriterArrivingDuringAReadWithoutLocksIsNoticed)
+{
+    // A database in write-ahead-log mode that no one has open is read without
+    // locks or side files; a writer that comes meanwhile must not leave the
+    // reader with what the file held before (or with half of a checkpoint).
+    ScratchDatabase scratch(Engine::SQLite);
+    test::insertReferenceFixture(scratch);
+    scratch.exec({QStringLiteral("pragma journal_mode=wal")});
+    scratch.writer().close();
+    data::DefaultDatabase database(QDir(scratch.workingDirectory()), [] { return QString(); });
+    data::Dataset names(QStringLiteral("Query2"));
+    names.setConnectionProvider([&] { return database.connection(); });
+    names.setReadCheck([&] { return database.readUndisturbed(); });
+    names.setLines({QStringLiteral("select nume from personal where legom = 1")});
+    const auto sideFiles = [&] {
+        return QDir(scratch.workingDirectory()).entryList({QStringLiteral("Ravelis.db-*")}, QDir::Files);
+    };
+
+    names.open();
+    EXPECT_EQ(names.fieldAsText(QStringLiteral("nume")), QStringLiteral("Popescu Ion"));
+    EXPECT_TRUE(sideFiles().isEmpty()) << sideFiles().join(' ').toStdString();
+
+    ASSERT_TRUE(scratch.writer().open());
+    scratch.exec({QStringLiteral("update personal set nume = 'Popescu Nou' where legom = 1")});
+    names.close();
+    names.open(); // the connection from before the writer came is still open
+    EXPECT_EQ(names.fieldAsText(QStringLiteral("nume")), QStringLiteral("Popescu Nou"));
+}
+
 TEST(ConnectionSetting, UnopenableDatabasesSayWhatWasTried)
 {
     QTemporaryDir dir;

@@ -10,11 +10,15 @@
 #include "data/connection.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTableView>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+
+#include <unistd.h>
 
 using namespace plataora;
 using plataora::test::Engine;
@@ -93,7 +97,9 @@ std::map<QString, QByteArray> folderContents(const QString& folder)
         const QString path = it.next();
         if (QFileInfo(path).isSymLink())
             continue;
-        out[path] = test::contentsOf(path);
+        // The -shm file beside a database in write-ahead-log mode is shared
+        // memory in which every reader marks its place: only its presence counts.
+        out[path] = path.endsWith("-shm") ? QByteArray("(shared memory)") : test::contentsOf(path);
     }
     return out;
 }
@@ -126,6 +132,50 @@ private:
         return value;
     }
 };
+
+QString inFolder(WindowUnderTest& w, const QString& name)
+{
+    return QDir(w.scratch->workingDirectory()).filePath(name);
+}
+
+/// Another database file moved over Ravelis.db, as a copy from elsewhere would be.
+void replaceDatabase(WindowUnderTest& w)
+{
+    QFile::remove(inFolder(w, "new.db"));
+    ASSERT_TRUE(QFile::copy(inFolder(w, "Ravelis.db"), inFolder(w, "new.db")));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "replacement");
+        db.setDatabaseName(inFolder(w, "new.db"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("update personal set nume = 'Popescu Nou' where legom = 1"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("replacement");
+    std::filesystem::rename(inFolder(w, "new.db").toStdString(), inFolder(w, "Ravelis.db").toStdString());
+}
+
+/// Copies the database and one side file under another name, as a program
+/// that stopped at that moment would have left them.
+void copyAsLeftBehind(WindowUnderTest& w, const char* sideFile, const QString& copyName)
+{
+    for (const QString& suffix : {QString(), QString::fromLatin1(sideFile)}) {
+        QFile::remove(inFolder(w, copyName + suffix));
+        ASSERT_TRUE(QFile::copy(inFolder(w, "Ravelis.db" + suffix), inFolder(w, copyName + suffix)));
+    }
+}
+
+bool gFolderReadOnly = false;
+
+/// A folder no one can create files in, root included; false where this
+/// machine cannot make one.
+bool makeReadOnly(const QString& folder, bool readOnly)
+{
+    gFolderReadOnly = readOnly;
+    if (::geteuid() != 0)
+        return QFile::setPermissions(folder, readOnly ? QFile::ReadOwner | QFile::ExeOwner
+                                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QProcess::execute("chattr", {readOnly ? "+i" : "-i", folder}) == 0;
+}
 
 /// The reference data again, in place of damaged rows.
 void refill(WindowUnderTest& w)
@@ -177,6 +227,72 @@ const BadInput kCases[] = {
      "a list of hosts or ports is not accepted", "a list of hosts or ports is not accepted"},
     {"AddressWithLettersAfterThePort", [](WindowUnderTest& w) { pointAt(w, "postgresql://db.example:5432abc/ravelis"); },
      "the port must be one number from 1 to 65535", "the port must be one number from 1 to 65535"},
+    // The database file replaced or removed after a refresh: the next refresh
+    // shows what is there now.
+    {"DatabaseReplaced", replaceDatabase, nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Nou\""}},
+    {"DatabaseRemoved",
+     [](WindowUnderTest& w) { ASSERT_TRUE(QFile::rename(inFolder(w, "Ravelis.db"), inFolder(w, "away.db"))); },
+     "Ravelis.db: the file does not exist", "Ravelis.db: the file does not exist", nullptr, {},
+     [](WindowUnderTest& w) { ASSERT_TRUE(QFile::rename(inFolder(w, "away.db"), inFolder(w, "Ravelis.db"))); }},
+    // Write-ahead-log mode: read with a writer at work, and without one, and
+    // no file left beside the database (the folder's contents are compared).
+    {"WalModeWithAWriterAtWork",
+     sql({"pragma journal_mode=wal", "update personal set nume = 'Popescu Nou' where legom = 1"}), nullptr,
+     nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Nou\""},
+     [](WindowUnderTest& w) {
+         // Leaving write-ahead-log mode takes the database for the writer alone.
+         w.form->database().reset();
+         w.scratch->exec({"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
+     }},
+    {"WalModeNoOneWriting",
+     [](WindowUnderTest& w) {
+         w.scratch->exec({"pragma journal_mode=wal"});
+         w.scratch->writer().close();
+     },
+     nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Ion\""},
+     [](WindowUnderTest& w) {
+         w.form->database().reset();
+         ASSERT_TRUE(w.scratch->writer().open());
+         w.scratch->exec({"pragma journal_mode=delete"});
+     }},
+    {"WalModeInAReadOnlyFolder",
+     [](WindowUnderTest& w) {
+         w.scratch->exec({"pragma journal_mode=wal"});
+         w.scratch->writer().close();
+         if (!makeReadOnly(w.scratch->workingDirectory(), true))
+             GTEST_SKIP() << "this machine cannot make a folder read-only for this user";
+     },
+     nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Ion\""},
+     [](WindowUnderTest& w) {
+         ASSERT_TRUE(makeReadOnly(w.scratch->workingDirectory(), false));
+         w.form->database().reset();
+         ASSERT_TRUE(w.scratch->writer().open());
+         w.scratch->exec({"pragma journal_mode=delete"});
+     }},
+    {"WalModeWithUnmergedChanges",
+     [](WindowUnderTest& w) {
+         w.scratch->exec({"pragma journal_mode=wal", "pragma wal_autocheckpoint=0",
+                          "update personal set nume = 'Popescu Nou' where legom = 1"});
+         copyAsLeftBehind(w, "-wal", "stopped.db");
+         pointAt(w, "stopped.db");
+     },
+     "its last changes were never merged into it (stopped.db-wal", "its last changes were never merged into it",
+     nullptr, {}, [](WindowUnderTest& w) {
+         w.scratch->exec({"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
+         w.writeGoodSettings();
+     }},
+    {"HotJournal",
+     [](WindowUnderTest& w) {
+         // A transaction larger than the page cache writes into the file
+         // before it commits; stopped there, it leaves a hot journal.
+         w.scratch->exec({"pragma cache_size=2", "begin",
+                          "update catalog_ore set materia = materia || hex(zeroblob(3000))"});
+         copyAsLeftBehind(w, "-journal", "stopped.db");
+         w.scratch->exec({"rollback"});
+         pointAt(w, "stopped.db");
+     },
+     "stopped.db: it needs recovery: a program stopped while writing to it and left stopped.db-journal",
+     "it needs recovery"},
     // The schema.
     {"TableMissing", sql({"alter table posturi rename to posturi_old"}), "no such table: posturi",
      "no such table: posturi", nullptr, {}, sql({"alter table posturi_old rename to posturi"})},
@@ -273,11 +389,22 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
 {
     const BadInput& c = GetParam();
     WindowUnderTest w(Engine::SQLite);
+    // However the case ends, its folder can be removed afterwards.
+    struct FolderWritableAgain {
+        QString folder;
+        ~FolderWritableAgain()
+        {
+            if (gFolderReadOnly)
+                makeReadOnly(folder, false);
+        }
+    } writableAgain{w.scratch->workingDirectory()};
     w.expectWorking("before the damage");
     w.forgetWorkbooks();
     w.boxes.shown.clear();
 
     c.damage(w);
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
+        return;
     const auto before = folderContents(w.scratch->workingDirectory());
 
     w.refresh();
@@ -312,9 +439,10 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
             EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n" << workbook.substr(0, 6000);
     }
 
-    if (c.neverSays)
+    if (c.neverSays) {
         for (const QString& shown : w.boxes.shown)
             EXPECT_FALSE(shown.contains(QString::fromUtf8(c.neverSays))) << shown.toStdString();
+    }
 
     // Nothing in the working folder changed: the database is only read.
     EXPECT_TRUE(before == folderContents(w.scratch->workingDirectory()));
