@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "common/error.h"
+#include "data/command_progress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -217,6 +218,7 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
                              .arg(name, reason);
             throw fail(reason);
         }
+        attachCommandProgress(db);
         opened.db = db;
         return opened;
     }

@@ -10,6 +10,8 @@
 #include "data/connection.h"
 
 #include <QDirIterator>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTableView>
@@ -18,6 +20,9 @@
 #include <functional>
 #include <map>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace plataora;
@@ -177,6 +182,68 @@ bool makeReadOnly(const QString& folder, bool readOnly)
     return QProcess::execute("chattr", {readOnly ? "+i" : "-i", folder}) == 0;
 }
 
+/// Clicks Cancel on the progress window whenever one shows, as a user would.
+class Canceller {
+public:
+    static void start()
+    {
+        timer() = new QTimer;
+        QObject::connect(timer(), &QTimer::timeout, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(widget);
+                if (!progress || !progress->isVisible())
+                    continue;
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    cancel->click();
+            }
+        });
+        timer()->start(100);
+    }
+    static void stop()
+    {
+        delete timer();
+        timer() = nullptr;
+    }
+
+private:
+    static QTimer*& timer()
+    {
+        static QTimer* value = nullptr;
+        return value;
+    }
+};
+
+/// A PostgreSQL "server" that takes connections and never answers.
+class SilentServer {
+public:
+    static int listen()
+    {
+        fd() = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd() < 0 || ::bind(fd(), reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(fd(), 8) != 0
+            || ::getsockname(fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return -1;
+        return ntohs(address.sin_port);
+    }
+    static void close()
+    {
+        if (fd() >= 0)
+            ::close(fd());
+        fd() = -1;
+    }
+
+private:
+    static int& fd()
+    {
+        static int value = -1;
+        return value;
+    }
+};
+
 /// The reference data again, in place of damaged rows.
 void refill(WindowUnderTest& w)
 {
@@ -293,6 +360,31 @@ const BadInput kCases[] = {
      },
      "stopped.db: it needs recovery: a program stopped while writing to it and left stopped.db-journal",
      "it needs recovery"},
+    // Nothing freezes the window for good: a server that never answers, and a
+    // statement that never ends, cancelled from its progress window.
+    {"ServerThatNeverAnswers",
+     [](WindowUnderTest& w) {
+         const int port = SilentServer::listen();
+         ASSERT_GT(port, 0);
+         pointAt(w, QStringLiteral("postgresql://127.0.0.1:%1/ravelis?connect_timeout=2").arg(port));
+     },
+     "timeout expired", "timeout expired", nullptr, {},
+     [](WindowUnderTest& w) {
+         SilentServer::close();
+         w.writeGoodSettings();
+     }},
+    {"EndlessQueryCancelled",
+     [](WindowUnderTest& w) {
+         w.scratch->exec({"alter table posturi rename to posturi_old",
+                          "create view posturi as with recursive r(n) as (select 1 union all select n + 1 from r) "
+                          "select n as legpost, n as numarpost, 'x' as denpost, 'NB' as acoperire, n as legtit from r"});
+         Canceller::start();
+     },
+     "interrupted", "interrupted", nullptr, {},
+     [](WindowUnderTest& w) {
+         Canceller::stop();
+         w.scratch->exec({"drop view posturi", "alter table posturi_old rename to posturi"});
+     }},
     // The schema.
     {"TableMissing", sql({"alter table posturi rename to posturi_old"}), "no such table: posturi",
      "no such table: posturi", nullptr, {}, sql({"alter table posturi_old rename to posturi"})},
@@ -551,6 +643,23 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, HostileAddresses, ::testing::ValuesIn(kHostileAddresses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PostgreSQLLocks, AStatementWaitingForALockGivesUpInBoundedTime)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    WindowUnderTest w(Engine::PostgreSQL);
+    // A short wait: the ten seconds the program waits are the same setting.
+    w.form->database().setLockWait(300);
+    w.form->database().reset();
+    w.scratch->exec({"begin", "lock table posturi in access exclusive mode"});
+    w.refresh();
+    ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(w.boxes.shown[0].contains("lock timeout")) << w.boxes.shown[0].toStdString();
+    w.scratch->exec({"commit"});
+    w.boxes.shown.clear();
+    w.expectWorking("once the lock is released");
+}
 
 TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
 {
