@@ -6,7 +6,7 @@
 namespace plataora::app {
 
 namespace {
-constexpr qint64 kEventsEveryMs = 40;
+constexpr qint64 kEventsEveryMs = 100;
 }
 
 ProgressWindow::ProgressWindow(QWidget* owner) : owner_(owner) {}

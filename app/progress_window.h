@@ -12,9 +12,8 @@ namespace plataora::app {
 
 /// The progress window of a long refresh or export: shown once the command
 /// has run for about a second, modal, with a Cancel button that stops the
-/// running statement. Between statements' callbacks the window thread
-/// answers its events a few dozen times a second, no more: progress costs
-/// nothing measurable while the engine works.
+/// running statement. Meanwhile the window thread answers its events ten
+/// times a second, no more, so that progress costs little while the engine works.
 class ProgressWindow : public data::ProgressUi {
 public:
     explicit ProgressWindow(QWidget* owner);

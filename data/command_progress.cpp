@@ -13,9 +13,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kQuietTime = std::chrono::seconds(1);
-// Virtual machine steps between two calls: a few microseconds of work, so
+// Virtual machine steps between two calls: well under a millisecond of work, so
 // that the window answers at once and the clock costs nothing noticeable.
-constexpr int kStepsBetweenCalls = 1000;
+constexpr int kStepsBetweenCalls = 10000;
 
 struct State {
     ProgressUi* ui = nullptr;
