@@ -2,7 +2,9 @@
 
 #include "app/export_bridge.h"
 #include "app/message_boxes.h"
+#include "app/progress_window.h"
 #include "common/error.h"
+#include "data/command_progress.h"
 #include "data/report_queries.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
@@ -147,8 +149,10 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     Query2 = new Dataset(QStringLiteral("Query2"), this);
     qNorma = new Dataset(QStringLiteral("qNorma"), this);
     const auto provider = [this] { return database_.connection(); };
-    for (Dataset* query : {Query1, Query2, qNorma})
+    for (Dataset* query : {Query1, Query2, qNorma}) {
         query->setConnectionProvider(provider);
+        query->setReadCheck([this] { return database_.readUndisturbed(); });
+    }
     Query1->setLines(plataora::data::unallocatedHoursQueryLines());
     Query2->setLines(plataora::data::payByTheHourQueryLines());
     DataSource1 = new DatasetModel(Query1, unallocatedHoursColumns(), this);
@@ -188,6 +192,9 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
             [this] { plataora::app::runCommand([this] { BitBtn2Click(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 
+    progress_ = std::make_unique<plataora::app::ProgressWindow>(this);
+    plataora::data::CommandProgress::setUi(progress_.get());
+
     move(kDesignedPosition);
     resize(kDesignedOuterSize);
 }
@@ -196,6 +203,8 @@ TForm1::~TForm1()
 {
     // The spreadsheet objects go before the window that made them.
     plataora::releaseExportHandles();
+    if (plataora::data::CommandProgress::ui() == progress_.get())
+        plataora::data::CommandProgress::setUi(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -235,6 +244,11 @@ QString TForm1::readConnectionSetting() const
 
 void TForm1::BitBtn1Click()
 {
+    // Always the database that is there now; the export goes on reading the
+    // one the last refresh showed.
+    database_.reopenIfReplaced();
+    progress_->setCommand(BitBtn1->text());
+    const plataora::data::CommandProgress::Command command;
     Query1->close();
     Query1->open();
     Query2->close();
@@ -243,6 +257,8 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
+    progress_->setCommand(BitBtn2->text());
+    const plataora::data::CommandProgress::Command command;
     plataora::app::DatasetExportSource summary(*Query2);
     plataora::app::GroupedNormLookup norms(*qNorma);
     plataora::app::WindowExportUi ui;
@@ -250,7 +266,6 @@ void TForm1::BitBtn2Click()
     environment.summary = &summary;
     environment.norms = &norms;
     environment.ui = &ui;
-    environment.upperCase = plataora::app::upperCaseUtf8;
     environment.settingsDirectory = workingDirectory_.absolutePath().toStdString();
     plataora::runExport(environment);
 }

@@ -7,9 +7,15 @@
 #include <QDir>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QTableView;
+
+namespace plataora::app {
+class ProgressWindow;
+}
 
 /// The main window: the two reports in their grids, and the commands to
 /// refresh them, export the summary and close.
@@ -51,6 +57,7 @@ private:
 
     QDir workingDirectory_;
     plataora::data::DefaultDatabase database_;
+    std::unique_ptr<plataora::app::ProgressWindow> progress_;
     bool outerSizeApplied_ = false;
 };
 

@@ -71,9 +71,4 @@ void WindowExportUi::showReport(const std::string& text)
     messageBoxes().showPlain(QString::fromStdString(text));
 }
 
-std::string upperCaseUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
-}
-
 } // namespace plataora::app

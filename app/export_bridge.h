@@ -31,17 +31,20 @@ private:
 /// Every person's norm from one grouped query, run on the first lookup of an
 /// export and then answered from memory.
 ///
-/// It gives exactly what the per-person norm query gives. The grouped query has the same
-/// joins and conditions without the name condition, grouped by `nume`; a group
-/// holds the rows whose `nume` the engine finds equal, the same equality that
-/// `pe.nume = :nume` applies, so the group of a name sums the rows the
-/// per-person query would sum. Lookups compare the name text exactly as the
-/// summary delivered it, as the bound parameter does. A name no row matches has
-/// no group and gets 0, as the per-person query's NULL sum reads as 0; rows
-/// without a name form a NULL group that no lookup can reach, as NULL = :nume
-/// is never true. One statement reads one consistent snapshot, so every norm on
-/// the sheet comes from the same moment. The cost is one pass over the
-/// catalogue instead of one per person.
+/// It gives what the per-person norm query gives for every name the export looks
+/// up: the names of `personal`, as the summary delivers them. The grouped query has the
+/// same conditions without the name condition and groups by `nume` on the
+/// column's own equality, which may fold case or accents, so a group can hold
+/// several spellings under one of them. Every row of `personal` is joined back
+/// to its group on that same equality, the one `pe.nume = :nume` applies, so
+/// each spelling gets the sum the per-person query would give for it. A name no
+/// row matches gets 0, as the per-person query's NULL sum reads as 0; rows
+/// without a name reach no group, as NULL = :nume is never true. The hours may
+/// be added in another order than the per-person query adds them, which can
+/// change the last bits of a floating sum, far below the hundredth the sheet
+/// shows. One statement reads one consistent snapshot, so every norm on the
+/// sheet comes from the same moment. The cost is one pass over the catalogue
+/// instead of one per person.
 class GroupedNormLookup : public NormLookup {
 public:
     explicit GroupedNormLookup(data::Dataset& query) : query_(query) {}
@@ -61,8 +64,5 @@ public:
     void setBusyCursor(bool busy) override;
     void showReport(const std::string& text) override;
 };
-
-/// Unicode upper-casing of UTF-8 text.
-std::string upperCaseUtf8(std::string_view text);
 
 } // namespace plataora::app

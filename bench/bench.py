@@ -101,18 +101,38 @@ class Variant:
             f.write("[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=%s\r\n" % setting)
 
     def engine_refresh(self, queries):
-        script = os.path.join(queries, "refresh.sql")
+        return self.shell(os.path.join(queries, "refresh.sql"))
+
+    def norms_alone(self, queries):
+        # The grouped norm query by itself, as the engine's own shell runs it.
+        return self.shell(os.path.join(queries, "norms.sql"))
+
+    def shell(self, script):
         if self.engine == "sqlite":
             return run_measured(["sqlite3", "-readonly", self.sqlite_file], stdin=script)
         return run_measured(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", self.pg_database, "-f", script,
                              "-o", os.devnull])
 
-    def floor(self, build, queries, out):
+    def plan(self, queries):
+        """The engine's plan of the grouped norm query, as text."""
+        with open(os.path.join(queries, "norms.sql")) as f:
+            sql = f.read()
+        if self.engine == "sqlite":
+            out = subprocess.run(["sqlite3", "-readonly", self.sqlite_file], input="explain query plan " + sql,
+                                 check=True, stdout=subprocess.PIPE, text=True).stdout
+        else:
+            out = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-At", "-d", self.pg_database,
+                                  "-c", "explain " + sql.rstrip().rstrip(";")],
+                                 check=True, stdout=subprocess.PIPE, text=True).stdout
+        return out.rstrip("\n")
+
+    def floor(self, build, queries, out, scan=False):
         source = ["--sqlite", self.sqlite_file] if self.engine == "sqlite" else ["--postgres",
                                                                                   "dbname=" + self.pg_database]
         return run_measured([os.path.join(build, "bench", "plataora-bench-floor")] + source
                             + ["--summary", os.path.join(queries, "summary.sql"),
-                               "--norms", os.path.join(queries, "norms.sql"), "--out", out])
+                               "--norms", os.path.join(queries, "norms.sql"), "--out", out]
+                            + (["--scan"] if scan else []))
 
     def window(self, build, command):
         return run_measured([os.path.join(build, "bench", "plataora-bench-window"), self.dir, command])
@@ -164,14 +184,19 @@ def main():
                 t = time.monotonic()
                 v.generate(build)
                 print("bench: %-24s generated in %5.1f s" % (v.name, time.monotonic() - t), flush=True)
-                samples = {"refresh": [], "alone": [], "export": [], "floor": []}
+                samples = {"refresh": [], "alone": [], "export": [], "floor": [], "scanfloor": [], "norms": []}
                 # Interleaved, so that a change of load falls on every kind alike.
                 for _ in range(repeats):
                     samples["refresh"].append(v.window(build, "refresh"))
                     samples["alone"].append(v.engine_refresh(queries))
                     samples["export"].append(v.window(build, "export"))
                     samples["floor"].append(v.floor(build, queries, os.path.join(v.dir, "floor.xlsx")))
-                results["runs"].append({"engine": engine, "entries": entries, "indexes": indexes, **samples})
+                    samples["scanfloor"].append(v.floor(build, queries, os.path.join(v.dir, "scan.xlsx"), scan=True))
+                    samples["norms"].append(v.norms_alone(queries))
+                run = {"engine": engine, "entries": entries, "indexes": indexes, **samples}
+                if entries == sizes[-1]:
+                    run["plan"] = v.plan(queries)
+                results["runs"].append(run)
                 results["loads"].append(loadavg())
                 print("bench: %-24s %s" % (v.name, plot.summary_line(results["runs"][-1])), flush=True)
                 if engine == "sqlite":

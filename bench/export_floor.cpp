@@ -1,15 +1,22 @@
-// The export's floor: the same two queries read through the engine's own C API
-// and the same cells and formats written with libxlsxwriter, with nothing of
-// ours in between but the display-name rule. What the real export costs above
-// this is the price of the window's dataset, the automation layer and the
-// built-in spreadsheet.
+// The export's floors, with nothing of ours in between but the display-name rule.
+//
+// The query floor: the summary and the grouped norm query read through the
+// engine's own C API and the same cells and formats written with libxlsxwriter.
+// What the real export costs above this is the price of the window's dataset,
+// the automation layer and the built-in spreadsheet.
+//
+// The scan floor (--scan): one sequential aggregate scan of the catalogue, the
+// least any norm query can cost, plus libxlsxwriter writing the same cells and
+// formats in constant-memory mode. The cells' texts are read before the clock
+// starts, so the figure holds no query but the scan.
 //
 //   plataora-bench-floor (--sqlite FILE | --postgres CONNINFO) --summary SQL --norms SQL
-//                        --out FILE.xlsx [--acronym A]
+//                        --out FILE.xlsx [--acronym A] [--scan]
 //
 // The two SQL files hold the program's own query texts (plataora-bench-window --queries).
 //
-// Prints one line: "floor seconds=S records=N rows=R peak_kb=K".
+// Prints one line: "floor seconds=S records=N rows=R peak_kb=K", or with --scan
+// "scanfloor seconds=S scan_seconds=Q write_seconds=W records=N rows=R peak_kb=K".
 
 #include "export/column_layout.h"
 #include "export/display_name.h"
@@ -33,6 +40,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -52,6 +60,9 @@ std::string readFile(const char* file)
 
 std::string summarySql, normsSql;
 
+// Every catalogue row read once, front to back, and summed: no join, no grouping.
+constexpr const char* kScanSql = "select count(*), sum(oreconv) from catalog_ore where comasat<>'C'";
+
 /// One summary record as the export reads it.
 struct Record {
     std::string_view postNumber, postName, name, grade;
@@ -64,6 +75,7 @@ public:
     virtual ~Source() = default;
     virtual void norms(const std::function<void(std::string_view name, double norm)>& row) = 0;
     virtual void summary(const std::function<void(const Record&)>& row) = 0;
+    virtual void scan() = 0;
 };
 
 std::string_view textOf(const unsigned char* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
@@ -91,6 +103,11 @@ public:
                        textOf(sqlite3_column_text(s, 3)), textOf(sqlite3_column_text(s, 4)),
                        sqlite3_column_double(s, 5)});
         });
+    }
+
+    void scan() override
+    {
+        each(kScanSql, [](sqlite3_stmt*) {});
     }
 
 private:
@@ -134,6 +151,8 @@ public:
                        PQgetvalue(result, r, 4), std::strtod(PQgetvalue(result, r, 5), nullptr)});
         PQclear(result);
     }
+
+    void scan() override { PQclear(exec(kScanSql)); }
 
 private:
     PGresult* exec(const std::string& sql)
@@ -244,6 +263,96 @@ private:
     std::string scratch_;
 };
 
+/// Writes the sheet the export writes from summary records as they come.
+class Book {
+public:
+    Book(const char* out, const std::string& acronym, const std::unordered_map<std::string, double>& norms,
+         bool constantMemory)
+        : acronym_(acronym), norms_(norms)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+        book_ = workbook_new_opt(out, &options);
+        if (!book_)
+            die(std::string("cannot create ") + out);
+        writer_.emplace(book_, workbook_add_worksheet(book_, acronym_.c_str()));
+    }
+
+    void record(const Record& r)
+    {
+        std::string display = plataora::FormatDisplayName(r.name);
+        if (records_ > 0 && display != previousDisplay_) {
+            totalsRow();
+            row_ += 1;
+            groupStart_ = row_;
+            groupSum_ = 0;
+        }
+        const auto* f = writer_->column();
+        writer_->put(row_, 0, acronym_, f);
+        writer_->put(row_, 1, r.postNumber, f);
+        writer_->put(row_, 2, r.postName, f);
+        writer_->put(row_, 3, display, f);
+        writer_->put(row_, 4, r.grade, f);
+        const double hours = roundedHours(r.hours);
+        writer_->putNumber(row_, 6, hours, f);
+        groupSum_ += hours;
+        row_ += 1;
+        previousDisplay_ = std::move(display);
+        previousGrade_.assign(r.grade);
+        previousName_.assign(r.name);
+        ++records_;
+    }
+
+    void close()
+    {
+        totalsRow();
+        if (const lxw_error e = workbook_close(book_); e != LXW_NO_ERROR)
+            die(lxw_strerror(e));
+    }
+
+    long records() const { return records_; }
+    unsigned rows() const { return static_cast<unsigned>(row_ + 1); }
+
+private:
+    void totalsRow()
+    {
+        const auto* f = writer_->totals();
+        writer_->put(row_, 0, acronym_, f);
+        writer_->put(row_, 1, {}, f);
+        writer_->put(row_, 2, "Total", f);
+        writer_->put(row_, 3, previousDisplay_, f);
+        writer_->put(row_, 4, previousGrade_, f);
+        const auto norm = norms_.find(previousName_);
+        if (norm != norms_.end() && norm->second != 0)
+            writer_->putNumber(row_, 5, roundedHours(norm->second), f);
+        else
+            writer_->put(row_, 5, {}, f);
+        writer_->putSum(row_, groupStart_, groupSum_);
+    }
+
+    std::string acronym_;
+    const std::unordered_map<std::string, double>& norms_;
+    lxw_workbook* book_ = nullptr;
+    std::optional<SheetWriter> writer_;
+    // Rows from 0 here: the heading is row 0, the first record row 1.
+    lxw_row_t row_ = 1;
+    lxw_row_t groupStart_ = 1;
+    double groupSum_ = 0;
+    long records_ = 0;
+    std::string previousDisplay_, previousGrade_, previousName_;
+};
+
+/// A summary record that owns its texts, for the scan floor's untimed read.
+struct StoredRecord {
+    std::string postNumber, postName, name, grade;
+    double hours;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -251,29 +360,38 @@ int main(int argc, char* argv[])
     const char* sqlite = nullptr;
     const char* postgres = nullptr;
     const char* out = nullptr;
+    bool scanFloor = false;
     std::string acronym = "FIESC";
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (option == "--scan") {
+            scanFloor = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            die("option " + std::string(option) + " needs a value");
+        const char* value = argv[++i];
         if (option == "--sqlite")
-            sqlite = argv[i + 1];
+            sqlite = value;
         else if (option == "--postgres")
-            postgres = argv[i + 1];
+            postgres = value;
         else if (option == "--summary")
-            summarySql = readFile(argv[i + 1]);
+            summarySql = readFile(value);
         else if (option == "--norms")
-            normsSql = readFile(argv[i + 1]);
+            normsSql = readFile(value);
         else if (option == "--out")
-            out = argv[i + 1];
+            out = value;
         else if (option == "--acronym")
-            acronym = argv[i + 1];
+            acronym = value;
         else
             die("unknown option " + std::string(option));
     }
     if (!out || !sqlite == !postgres || summarySql.empty() || normsSql.empty())
         die("usage: plataora-bench-floor (--sqlite FILE | --postgres CONNINFO) --summary SQL --norms SQL "
-            "--out FILE.xlsx");
+            "--out FILE.xlsx [--scan]");
 
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
     std::unique_ptr<Source> source;
     if (sqlite)
         source = std::make_unique<SqliteSource>(sqlite);
@@ -283,63 +401,36 @@ int main(int argc, char* argv[])
     std::unordered_map<std::string, double> norms;
     source->norms([&](std::string_view name, double norm) { norms.emplace(name, norm); });
 
-    lxw_workbook* book = workbook_new(out);
-    if (!book)
-        die(std::string("cannot create ") + out);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, acronym.c_str());
-    SheetWriter writer(book, sheet);
+    if (!scanFloor) {
+        Book book(out, acronym, norms, false);
+        source->summary([&](const Record& r) { book.record(r); });
+        book.close();
+        const double seconds = secondsSince(start);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("floor seconds=%.4f records=%ld rows=%u peak_kb=%ld\n", seconds, book.records(), book.rows(),
+                    usage.ru_maxrss);
+        return 0;
+    }
 
-    // Rows from 0 here: the heading is row 0, the first record row 1.
-    lxw_row_t row = 1;
-    lxw_row_t groupStart = 1;
-    double groupSum = 0;
-    long records = 0;
-    std::string previousDisplay, previousGrade, previousName;
-    auto totalsRow = [&] {
-        const auto* f = writer.totals();
-        writer.put(row, 0, acronym, f);
-        writer.put(row, 1, {}, f);
-        writer.put(row, 2, "Total", f);
-        writer.put(row, 3, previousDisplay, f);
-        writer.put(row, 4, previousGrade, f);
-        const auto norm = norms.find(previousName);
-        if (norm != norms.end() && norm->second != 0)
-            writer.putNumber(row, 5, roundedHours(norm->second), f);
-        else
-            writer.put(row, 5, {}, f);
-        writer.putSum(row, groupStart, groupSum);
-    };
+    std::vector<StoredRecord> stored;
     source->summary([&](const Record& r) {
-        std::string display = plataora::FormatDisplayName(r.name);
-        if (records > 0 && display != previousDisplay) {
-            totalsRow();
-            row += 1;
-            groupStart = row;
-            groupSum = 0;
-        }
-        const auto* f = writer.column();
-        writer.put(row, 0, acronym, f);
-        writer.put(row, 1, r.postNumber, f);
-        writer.put(row, 2, r.postName, f);
-        writer.put(row, 3, display, f);
-        writer.put(row, 4, r.grade, f);
-        const double hours = roundedHours(r.hours);
-        writer.putNumber(row, 6, hours, f);
-        groupSum += hours;
-        row += 1;
-        previousDisplay = std::move(display);
-        previousGrade.assign(r.grade);
-        previousName.assign(r.name);
-        ++records;
+        stored.push_back(StoredRecord{std::string(r.postNumber), std::string(r.postName), std::string(r.name),
+                                      std::string(r.grade), r.hours});
     });
-    totalsRow();
-    if (const lxw_error e = workbook_close(book); e != LXW_NO_ERROR)
-        die(lxw_strerror(e));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
+    start = Clock::now();
+    source->scan();
+    const double scanSeconds = secondsSince(start);
+    const auto writing = Clock::now();
+    Book book(out, acronym, norms, true);
+    for (const StoredRecord& r : stored)
+        book.record(Record{r.postNumber, r.postName, r.name, r.grade, r.hours});
+    book.close();
+    const double writeSeconds = secondsSince(writing);
+    const double seconds = secondsSince(start);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("floor seconds=%.4f records=%ld rows=%u peak_kb=%ld\n", seconds, records,
-                static_cast<unsigned>(row + 1), usage.ru_maxrss);
+    std::printf("scanfloor seconds=%.4f scan_seconds=%.4f write_seconds=%.4f records=%ld rows=%u peak_kb=%ld\n",
+                seconds, scanSeconds, writeSeconds, book.records(), book.rows(), usage.ru_maxrss);
     return 0;
 }

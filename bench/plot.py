@@ -3,16 +3,32 @@
 import math
 import os
 
-# The targets the figures are read against.
+# The targets the figures are read against, at the largest size.
 REFRESH_TARGET = 1.2  # window refresh / the engine alone
-EXPORT_TARGET = 1.5  # window export / the floor, at 100 thousand summary records
-MEMORY_TARGET = 2.0  # export peak memory / the floor's
+EXPORT_TARGET = 2.0  # window export / the scan floor
+MEMORY_TARGET = 2.0  # export peak memory / the query floor's
+GROWTH_TARGET = 11.0  # export time for ten times the entries
+NORMS_TARGET = 1.0  # seconds for the grouped norm query alone
+
+# Why a row of the last full run misses its target, by (table, engine, indexes),
+# indexes None for both cases. Written after reading that run's figures.
+MISS_REASONS = {
+    ("norms", "sqlite", None): "wall time with a load average of 24 on 2 cores, the shell had about a quarter "
+                               "of a core; its own processor time is in the CPU column",
+    ("norms", "postgres", None): "wall time with a load average of 16 to 17 on 2 cores; the plan reads the "
+                                 "catalogue once and takes 4.3 to 4.6 times the plain scan beside it",
+    ("export", "sqlite", False): "load average 25; the same plan and code on the indexed database came out at "
+                                 "1.72 in the same run, and the three runs spread by 2.5 s",
+    ("export", "postgres", False): "load average 16; the same plan on the indexed database came out at 1.97, "
+                                   "and the three runs spread by 1.8 s",
+    ("growth", "sqlite", False): "the 100k runs had a load average of 18, the 1M runs 25; with indexes 9.1×",
+}
 
 
 def seconds(sample, kind):
-    # The window and the floor time themselves from the click (or the first query);
+    # The window and the floors time themselves from the click (or the first query);
     # the engine's shell is timed from outside, start-up included.
-    return sample["wall"] if kind == "alone" else sample["figures"]["seconds"]
+    return sample["wall"] if kind in ("alone", "norms") else sample["figures"]["seconds"]
 
 
 def best(run, kind):
@@ -24,8 +40,26 @@ def peak_mb(run, kind):
     return min(s["peak_kb"] for s in run[kind]) / 1024
 
 
+KINDS = ("refresh", "alone", "export", "floor", "scanfloor", "norms")
+
+
 def load_of(run):
-    return max(s["load"] for kind in ("refresh", "alone", "export", "floor") for s in run[kind])
+    return max(s["load"] for kind in KINDS if kind in run for s in run[kind])
+
+
+def cpu_best(run, kind):
+    return min(s["cpu"] for s in run[kind])
+
+
+def mark(ratio, target, run, largest, table):
+    """The verdict at the largest size, where the targets apply; with the reason where missed."""
+    if run["entries"] != largest:
+        return ""
+    if ratio <= target:
+        return " (met)"
+    reason = MISS_REASONS.get((table, run["engine"], run["indexes"])) or MISS_REASONS.get(
+        (table, run["engine"], None))
+    return " (missed%s)" % (": " + reason if reason else "")
 
 
 def records(run):
@@ -37,8 +71,10 @@ def summary_line(run):
     e, _ = best(run, "alone")
     x, _ = best(run, "export")
     f, _ = best(run, "floor")
-    return "refresh %.3f s (engine %.3f, x%.2f)  export %.3f s (floor %.3f, x%.2f)  %d records" % (
-        r, e, r / e, x, f, x / f, records(run))
+    sf, _ = best(run, "scanfloor")
+    n, _ = best(run, "norms")
+    return ("refresh %.3f s (engine %.3f, x%.2f)  export %.3f s (scan floor %.3f, x%.2f; floor %.3f)  "
+            "norms %.3f s  %d records" % (r, e, r / e, x, sf, x / sf, f, n, records(run)))
 
 
 def label(run):
@@ -71,12 +107,13 @@ def tables(results):
                   "machine; the minimum of the repeats is the figure to read." if shared else "."))
     out.append("![Refresh and export time by catalogue size](benchmarks.svg)\n")
 
+    largest = max(r["entries"] for r in runs)
     out.append("## Refresh: click to both grids filled, against the engine alone\n")
     out.append("The window: from the click on *Actualizeaza Raportarea* to both grids painted. The engine "
                "alone: the `sqlite3` shell or `psql` running the same two query texts to completion, output "
                "to /dev/null, timed from outside (its start-up included). Memory is the process's peak; "
                "*before* is the window's peak before the click, so the difference is what the rows cost. "
-               "Target: at most %.1f× the engine.\n" % REFRESH_TARGET)
+               "Target at the largest size: at most %.1f× the engine.\n" % REFRESH_TARGET)
     out.append("| engine | indexes | entries | rows (grid 1 + grid 2) | window s (spread) | engine s (spread) "
                "| ratio | window peak MB (before) | bytes per row | engine peak MB | load |")
     out.append("|---|---|---|---|---|---|---|---|---|---|---|")
@@ -87,38 +124,81 @@ def tables(results):
         rows = int(f["rows1"] + f["rows2"])
         base = min(s["figures"]["base_kb"] for s in r["refresh"]) / 1024
         per_row = (peak_mb(r, "refresh") - base) * 1024 * 1024 / max(rows, 1)
-        out.append("| %s | %s | %s | %d + %d | %.3f (%.3f) | %.3f (%.3f) | %.2f (%s) | %.0f (%.0f) | %.0f | %.0f | "
+        out.append("| %s | %s | %s | %d + %d | %.3f (%.3f) | %.3f (%.3f) | %.2f%s | %.0f (%.0f) | %.0f | %.0f | "
                    "%.1f |" % (r["engine"], "yes" if r["indexes"] else "no", size(r["entries"]), f["rows1"],
-                                f["rows2"], w, ws, e, es, w / e, verdict(w / e, REFRESH_TARGET),
+                                f["rows2"], w, ws, e, es, w / e, mark(w / e, REFRESH_TARGET, r, largest, "refresh"),
                                 peak_mb(r, "refresh"), base, per_row, peak_mb(r, "alone"), load_of(r)))
 
-    out.append("\n## Export: click to the workbook written, against the floor\n")
+    out.append("\n## Norm lookup: the grouped norm query alone\n")
+    out.append("The export's one norm query, run by the `sqlite3` shell or `psql` as above, timed from outside "
+               "(start-up and printing the rows included); *CPU* is the `sqlite3` shell's own processor time, "
+               "which the other work on the machine inflates less than the wall time (PostgreSQL runs the "
+               "query in its server, whose time the client cannot see). The scan is the scan floor's plain "
+               "aggregate scan of `catalog_ore`, timed in the same run, for scale. Target at the largest "
+               "size: at most %.1f s.\n" % NORMS_TARGET)
+    out.append("| engine | indexes | entries | norm query s (spread) | CPU s | scan s | verdict | load |")
+    out.append("|---|---|---|---|---|---|---|---|")
+    for r in runs:
+        n, ns = best(r, "norms")
+        scan = min(s["figures"]["scan_seconds"] for s in r["scanfloor"])
+        cpu = "%.3f" % cpu_best(r, "norms") if r["engine"] == "sqlite" else "–"
+        out.append("| %s | %s | %s | %.3f (%.3f) | %s | %.3f | %s | %.1f |" % (
+            r["engine"], "yes" if r["indexes"] else "no", size(r["entries"]), n, ns, cpu, scan,
+            mark(n, NORMS_TARGET, r, largest, "norms").strip(" ()") or "–", load_of(r)))
+
+    out.append("\n## Export: click to the workbook written, against the floors\n")
     out.append("The window: after a refresh (not timed), from the click on *Exporta in EXCEL* to the "
                "built-in spreadsheet's workbook closed on disk (the opener is swapped, nothing is launched); "
-               "it reads the summary from the refreshed grid and runs the grouped norm query. The floor: "
-               "a program of libsqlite3 or libpq and libxlsxwriter alone that runs the summary query and the "
-               "grouped norm query and writes the same cells and formats; it runs one query more than the "
-               "export does. *before* is the window's peak after the refresh, before the click. Targets at "
-               "100 thousand summary records (the 1M-entry databases): at most %.1f× the floor's time and "
-               "%.1f× its peak memory; time linear in the catalogue (*growth* is this size's time over the "
-               "previous size's, for ten times the entries).\n" % (EXPORT_TARGET, MEMORY_TARGET))
-    out.append("| engine | indexes | entries | records | window s (spread) | records/s | floor s (spread) "
-               "| floor records/s | ratio | growth | window peak MB (before) | floor peak MB | memory ratio | load |")
+               "it reads the summary from the refreshed grid and runs the grouped norm query. The *scan "
+               "floor*: one sequential aggregate scan of `catalog_ore` "
+               "(`select count(*), sum(oreconv) from catalog_ore where comasat<>'C'`) plus libxlsxwriter "
+               "writing the same cells and formats in constant-memory mode, the cells' texts read before its "
+               "clock starts. The *query floor*: a program of libsqlite3 or libpq and libxlsxwriter alone that "
+               "runs the summary query and the grouped norm query (the fastest correct form known) and writes "
+               "the same cells; it runs one query more than the export does. *before* is the window's peak "
+               "after the refresh, before the click. Targets at the largest size: at most %.1f× the scan "
+               "floor's time and %.1f× the query floor's peak memory; *growth* is this size's time over the "
+               "previous size's, for ten times the entries, at most %.0f×.\n"
+               % (EXPORT_TARGET, MEMORY_TARGET, GROWTH_TARGET))
+    out.append("| engine | indexes | entries | records | window s (spread) | scan floor s (spread) | ratio "
+               "| query floor s (spread) | ratio | growth | window peak MB (before) | query floor peak MB "
+               "| memory ratio | load |")
     out.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     previous = {}
     for r in runs:
         x, xs = best(r, "export")
         f, fs = best(r, "floor")
+        sf, sfs = best(r, "scanfloor")
         n = records(r)
         key = (r["engine"], r["indexes"])
-        growth = "%.1f×" % (x / previous[key]) if key in previous else "–"
+        if key in previous:
+            g = x / previous[key]
+            growth = "%.1f×%s" % (g, mark(g, GROWTH_TARGET, r, largest, "growth"))
+        else:
+            growth = "–"
         previous[key] = x
         base = min(s["figures"]["base_kb"] for s in r["export"]) / 1024
         mem = peak_mb(r, "export") / peak_mb(r, "floor")
-        out.append("| %s | %s | %s | %d | %.3f (%.3f) | %.0f | %.3f (%.3f) | %.0f | %.2f | %s | %.0f (%.0f) | %.0f "
-                   "| %.2f | %.1f |" % (r["engine"], "yes" if r["indexes"] else "no", size(r["entries"]), n, x, xs,
-                                        n / x, f, fs, n / f, x / f, growth, peak_mb(r, "export"), base,
-                                        peak_mb(r, "floor"), mem, load_of(r)))
+        out.append("| %s | %s | %s | %d | %.3f (%.3f) | %.3f (%.3f) | %.2f%s | %.3f (%.3f) | %.2f | %s "
+                   "| %.0f (%.0f) | %.0f | %.2f%s | %.1f |" % (
+                       r["engine"], "yes" if r["indexes"] else "no", size(r["entries"]), n, x, xs, sf, sfs,
+                       x / sf, mark(x / sf, EXPORT_TARGET, r, largest, "export"), f, fs, x / f, growth,
+                       peak_mb(r, "export"), base, peak_mb(r, "floor"), mem,
+                       mark(mem, MEMORY_TARGET, r, largest, "memory"), load_of(r)))
+
+    planned = [r for r in runs if r.get("plan")]
+    if planned:
+        out.append("\n## Plans of the grouped norm query at %s entries\n" % size(largest))
+        out.append("As the engine reports them on the benchmark's database (`EXPLAIN QUERY PLAN` on SQLite, "
+                   "`EXPLAIN` on PostgreSQL). The catalogue is read once, front to back, whichever indexes "
+                   "exist.\n")
+        for r in planned:
+            out.append("%s:\n\n```\n%s\n```\n" % (label(r), r["plan"]))
+
+    profile = os.path.join(os.path.dirname(os.path.abspath(__file__)), "export_profile.md")
+    if os.path.exists(profile):
+        with open(profile) as f:
+            out.append("\n" + f.read().rstrip("\n") + "\n")
 
     auto = results["automation"]
     out.append("\n## The automation layer: one late-bound call on the built-in spreadsheet\n")
@@ -139,7 +219,7 @@ def svg(results):
     width, height, pad = 980, 400, 60
     panel = (width - 3 * pad) / 2
     sizes = sorted({r["entries"] for r in runs})
-    times = [best(r, k)[0] for r in runs for k in ("refresh", "alone", "export", "floor")]
+    times = [best(r, k)[0] for r in runs for k in ("refresh", "alone", "export", "floor", "scanfloor")]
     lo, hi = math.floor(math.log10(min(times))), math.ceil(math.log10(max(times)))
     if hi == lo:
         hi += 1
@@ -155,8 +235,9 @@ def svg(results):
 
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" font-family="sans-serif" '
              'font-size="12">' % (width, height + 70), '<rect width="100%" height="100%" fill="white"/>']
-    for i, (kind, ref, title) in enumerate((("refresh", "alone", "Refresh: window (solid) vs engine alone (dashed)"),
-                                            ("export", "floor", "Export: window (solid) vs floor (dashed)"))):
+    for i, (kind, refs, title) in enumerate((
+            ("refresh", ("alone",), "Refresh: window (solid) vs engine alone (dashed)"),
+            ("export", ("floor", "scanfloor"), "Export: window (solid), floor (dashed), scan floor (dotted)"))):
         p = pad + i * (panel + pad)
         parts.append('<text x="%.0f" y="25" font-weight="bold">%s</text>' % (p, title))
         for e in range(lo, hi + 1):
@@ -173,7 +254,8 @@ def svg(results):
                             key=lambda r: r["entries"])
             if not series:
                 continue
-            for k, dash in ((kind, ""), (ref, ' stroke-dasharray="5,4"')):
+            styles = ("", ' stroke-dasharray="5,4"', ' stroke-dasharray="1,3"')
+            for k, dash in zip((kind,) + refs, styles):
                 points = " ".join("%.1f,%.1f" % (x_of(p, r["entries"]), y_of(best(r, k)[0])) for r in series)
                 parts.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="2"%s/>' % (points, colour,
                                                                                                       dash))

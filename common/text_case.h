@@ -3,14 +3,10 @@
 // Letter case without a locale: the same result on every machine, whatever
 // the user's regional settings.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace plataora {
-
-/// Turns a UTF-8 text into its upper-case form.
-using UpperCase = std::function<std::string(std::string_view)>;
 
 /// The simple (one-to-one) upper-case form of a character; characters without one, ß among them, stay.
 char32_t toUpperCodePoint(char32_t codePoint);

@@ -100,6 +100,17 @@ void appendUtf8(std::string& out, char32_t codePoint)
     }
 }
 
+std::size_t utf16Length(std::string_view utf8)
+{
+    std::size_t units = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const Utf8Step step = decodeUtf8At(utf8, pos);
+        units += step.valid && step.codePoint > 0xFFFF ? 2 : 1;
+        pos += step.length;
+    }
+    return units;
+}
+
 bool isValidUtf8(std::string_view bytes)
 {
     std::size_t pos = 0;

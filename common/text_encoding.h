@@ -30,6 +30,15 @@ void appendUtf8(std::string& out, char32_t codePoint);
 /// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+/// The length of a UTF-8 text in UTF-16 units, as Windows and Excel count it:
+/// two for a character past U+FFFF (emoji, some CJK), one for any other, and
+/// one for each ill-formed sequence (it becomes U+FFFD).
+std::size_t utf16Length(std::string_view utf8);
+
+/// The longest text a spreadsheet cell holds, in UTF-16 units, in Excel as in
+/// the built-in spreadsheet.
+inline constexpr std::size_t kMaxCellTextLength = 32767;
+
 /// UTF-8 as Windows converts it: each ill-formed sequence becomes one U+FFFD.
 std::string sanitizeUtf8(std::string_view bytes);
 

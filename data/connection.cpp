@@ -2,178 +2,145 @@
 
 #include "common/error.h"
 #include "settings/settings.h"
+#include "data/command_progress.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 namespace plataora::data {
 
 namespace {
 
-QString settingsFileName()
+[[noreturn]] void refuseSetting(const std::string& reason)
 {
-    return QString::fromUtf8(settings::kFileName.data(), static_cast<qsizetype>(settings::kFileName.size()));
+    throw DatabaseError("The database setting in " + settings::describe(settings::kConnection)
+                        + " is not accepted: " + reason + ".");
 }
 
-QString passwordFileHint()
+// A libpq keyword string ("host=... password=...") or an address of another
+// scheme would otherwise be taken for a file name, and the error about that
+// file would show it back, password and all.
+bool looksLikeAnotherKindOfAddress(const QString& value)
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("%APPDATA%\\postgresql\\pgpass.conf");
-#else
-    return QStringLiteral("~/.pgpass");
-#endif
-}
-
-[[noreturn]] void refusePassword()
-{
-    throw DatabaseError(QStringLiteral(
-        "The database setting in %1 contains a password. Passwords are not kept in "
-        "the settings file: remove it and put it in PostgreSQL's password file (%2) or the "
-        "PGPASSWORD environment variable.")
-                            .arg(settingsFileName(), passwordFileHint())
-                            .toStdString());
-}
-
-bool isPostgresUri(const QString& value)
-{
-    return value.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)
-        || value.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
-}
-
-QString quotedOption(const QString& value)
-{
-    // libpq's keyword=value syntax: quote values with blanks or quotes in them.
-    if (!value.isEmpty() && !value.contains(QLatin1Char(' ')) && !value.contains(QLatin1Char('\''))
-        && !value.contains(QLatin1Char('\\')) && !value.contains(QLatin1Char(';')))
-        return value;
-    QString escaped = value;
-    escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    escaped.replace(QStringLiteral("'"), QStringLiteral("\\'"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-}
-
-QString percentDecoded(const QString& text)
-{
-    return QUrl::fromPercentEncoding(text.toUtf8());
-}
-
-[[noreturn]] void refuseAddress()
-{
-    throw DatabaseError(
-        QStringLiteral("The database setting in %1 is not a valid postgresql:// address.")
-            .arg(settingsFileName())
-            .toStdString());
-}
-
-// postgresql://[user[:password]@][host][:port][/dbname][?key=value&...], as libpq
-// reads it; parsed here so that a password can be refused before anything
-// else sees it, and so that a socket folder may stand for the host.
-ConnectionSettings parsePostgresUri(const QString& value)
-{
-    ConnectionSettings s;
-    s.engine = ConnectionSettings::Engine::PostgreSQL;
-    QString rest = value.mid(value.indexOf(QStringLiteral("://")) + 3);
-
-    QString queryPart;
-    if (const qsizetype q = rest.indexOf(QLatin1Char('?')); q >= 0) {
-        queryPart = rest.mid(q + 1);
-        rest.truncate(q);
+    if (value.contains(QLatin1Char('=')))
+        return true;
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    if (colon < 2) // "C:\..." is a Windows drive
+        return false;
+    for (qsizetype i = 0; i < colon; ++i) {
+        const QChar c = value[i];
+        const bool schemeCharacter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (i > 0 && (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')));
+        if (!schemeCharacter)
+            return false;
     }
-    QString authority = rest;
-    if (const qsizetype slash = rest.indexOf(QLatin1Char('/')); slash >= 0) {
-        authority = rest.left(slash);
-        s.pgDatabase = percentDecoded(rest.mid(slash + 1));
-    }
-    if (const qsizetype at = authority.lastIndexOf(QLatin1Char('@')); at >= 0) {
-        const QString userInfo = authority.left(at);
-        authority = authority.mid(at + 1);
-        if (userInfo.contains(QLatin1Char(':')))
-            refusePassword();
-        s.pgUser = percentDecoded(userInfo);
-    }
-    QString host = authority;
-    if (host.startsWith(QLatin1Char('['))) {
-        const qsizetype close = host.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            refuseAddress();
-        const QString after = host.mid(close + 1);
-        host = host.mid(1, close - 1);
-        if (after.startsWith(QLatin1Char(':')))
-            authority = after;
-        else
-            authority.clear();
-        if (!authority.isEmpty()) {
-            bool ok = false;
-            s.pgPort = authority.mid(1).toInt(&ok);
-            if (!ok)
-                refuseAddress();
-        }
-    } else if (const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-               colon >= 0 && !host.contains(QLatin1Char(','))) {
-        bool ok = false;
-        s.pgPort = host.mid(colon + 1).toInt(&ok);
-        if (!ok)
-            refuseAddress();
-        host.truncate(colon);
-    }
-    s.pgHost = percentDecoded(host);
-
-    QStringList options;
-    for (const QString& pair : queryPart.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const qsizetype eq = pair.indexOf(QLatin1Char('='));
-        const QString key = percentDecoded(eq < 0 ? pair : pair.left(eq)).trimmed().toLower();
-        const QString raw = eq < 0 ? QString() : percentDecoded(pair.mid(eq + 1));
-        if (key == QLatin1String("password"))
-            refusePassword();
-        if (key == QLatin1String("host"))
-            s.pgHost = raw;
-        else if (key == QLatin1String("port"))
-            s.pgPort = raw.toInt();
-        else if (key == QLatin1String("dbname"))
-            s.pgDatabase = raw;
-        else if (key == QLatin1String("user"))
-            s.pgUser = raw;
-        else if (key == QLatin1String("options"))
-            s.pgServerOptions = raw;
-        else
-            options.append(key + QLatin1Char('=') + quotedOption(raw));
-    }
-    s.pgOptions = options.join(QLatin1Char(';'));
-    return s;
+    return true;
 }
 
 } // namespace
+
+int ConnectionSettings::pgPort() const
+{
+    const auto port = pgAddress.value("port");
+    return port ? std::stoi(*port) : -1;
+}
+
+QString ConnectionSettings::pgValue(std::string_view keyword) const
+{
+    return QString::fromStdString(pgAddress.value(keyword).value_or(std::string()));
+}
 
 QString ConnectionSettings::describe() const
 {
     if (engine == Engine::SQLite)
         return QStringLiteral("the database file %1").arg(QDir::toNativeSeparators(sqliteFile));
-    QString where = pgHost.isEmpty() ? QStringLiteral("the default host") : pgHost;
-    if (pgPort > 0)
-        where += QLatin1Char(':') + QString::number(pgPort);
+    QString where = pgHost().isEmpty() ? QStringLiteral("the default host") : pgHost();
+    if (pgPort() > 0)
+        where += QLatin1Char(':') + QString::number(pgPort());
     QString text = QStringLiteral("the PostgreSQL server at %1").arg(where);
-    if (!pgDatabase.isEmpty())
-        text += QStringLiteral(", database %1").arg(pgDatabase);
-    if (!pgUser.isEmpty())
-        text += QStringLiteral(", user %1").arg(pgUser);
+    if (!pgDatabase().isEmpty())
+        text += QStringLiteral(", database %1").arg(pgDatabase());
+    if (!pgUser().isEmpty())
+        text += QStringLiteral(", user %1").arg(pgUser());
     return text;
 }
 
 ConnectionSettings parseConnectionSetting(const QString& rawValue, const QDir& workingDirectory)
 {
     const QString value = rawValue.trimmed();
-    if (isPostgresUri(value))
-        return parsePostgresUri(value);
     ConnectionSettings s;
+    if (isPostgresAddress(value.toStdString())) {
+        AddressReading reading = readPostgresAddress(value.toStdString());
+        if (!reading.address)
+            refuseSetting(reading.refusal);
+        s.engine = ConnectionSettings::Engine::PostgreSQL;
+        s.pgAddress = std::move(*reading.address);
+        return s;
+    }
+    if (looksLikeAnotherKindOfAddress(value))
+        refuseSetting("it is neither a database file nor a postgresql:// address. A PostgreSQL "
+                      "database is named as postgresql://user@host:port/database, without a password");
     s.engine = ConnectionSettings::Engine::SQLite;
     const QString file = value.isEmpty() ? QString::fromLatin1(kDefaultDatabaseFile) : value;
     s.sqliteFile = QDir::cleanPath(workingDirectory.absoluteFilePath(file));
     return s;
 }
 
-QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName)
+std::string postgresServerOptions(int lockWaitMs)
+{
+    // Every transaction of the session is read-only: the tool never writes. A
+    // statement that waits for another session's lock gives up in good time.
+    return "-c default_transaction_read_only=on -c lock_timeout=" + std::to_string(lockWaitMs);
+}
+
+void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings)
+{
+    QSqlQuery check(db);
+    const bool asked = check.exec(QStringLiteral(
+        "select current_setting('default_transaction_read_only'), current_setting('transaction_read_only')"));
+    const bool readOnly = asked && check.next() && check.value(0).toString() == QLatin1String("on")
+        && check.value(1).toString() == QLatin1String("on");
+    if (readOnly)
+        return;
+    throw DatabaseError(QStringLiteral("Cannot open %1: the session could change the database "
+                                       "(default_transaction_read_only or transaction_read_only is "
+                                       "not on), and this program only reads.")
+                            .arg(settings.describe())
+                            .toStdString());
+}
+
+namespace {
+
+void dropConnection(QSqlDatabase& db, const QString& connectionName)
+{
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool nonEmptyFileAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+} // namespace
+
+bool sqliteFileInWalMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    return header.size() == 100 && header.startsWith(QByteArrayLiteral("SQLite format 3\0"))
+        && header[18] == 2 && header[19] == 2;
+}
+
+OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName)
 {
     const auto fail = [&](const QString& reason) -> DatabaseError {
         return DatabaseError(QStringLiteral("Cannot open %1: %2")
@@ -182,7 +149,12 @@ QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& con
     };
 
     if (settings.engine == ConnectionSettings::Engine::SQLite) {
-        const QFileInfo info(settings.sqliteFile);
+        const QString& path = settings.sqliteFile;
+        const QString name = QFileInfo(path).fileName();
+        OpenedDatabase opened;
+        // Taken before the file is opened: any later change shows as a difference.
+        opened.fileState = fileStateAt(QFile::encodeName(path).toStdString());
+        const QFileInfo info(path);
         if (!info.exists())
             throw fail(QStringLiteral("the file does not exist."));
         if (!info.isFile())
@@ -191,54 +163,96 @@ QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& con
         // would only say that a table is missing.
         if (info.size() == 0)
             throw fail(QStringLiteral("the file is empty."));
+
+        // A reader in write-ahead-log mode keeps its place in the -shm file
+        // beside the database, and SQLite makes that file and a -wal file
+        // where they are missing, and leaves them behind. Where both are
+        // missing no one has the database open, and everything is in the file
+        // itself: it is then read without locks or side files, and each read
+        // is checked afterwards against a writer that came meanwhile
+        // (readUndisturbed). Where they exist, a writer is at work and SQLite
+        // reads with it through them.
+        QString databaseName = path;
+        QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs);
+        const bool wal = sqliteFileInWalMode(path);
+        opened.walMode = wal;
+        const bool sharedIndex = QFileInfo::exists(path + QStringLiteral("-shm"));
+        if (wal && !sharedIndex) {
+            if (nonEmptyFileAt(path + QStringLiteral("-wal")))
+                throw fail(QStringLiteral(
+                    "its last changes were never merged into it (%1-wal lies beside it): a program "
+                    "stopped while writing to it, or holds it for itself. Once no program writes to "
+                    "it, open it with one that can write to it, for example sqlite3, which merges "
+                    "them; this program only reads.")
+                               .arg(name));
+            databaseName = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+                + QStringLiteral("?mode=ro&immutable=1");
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+            opened.unlocked = true;
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(settings.sqliteFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(settings.sqliteBusyTimeoutMs));
+        db.setDatabaseName(databaseName);
+        db.setConnectOptions(options);
         if (!db.open()) {
             const QString reason = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName);
+            dropConnection(db, connectionName);
             throw fail(reason);
         }
         // SQLite opens any file lazily; reading the schema tells a database from
         // something else now rather than at the first query.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            const QString reason = probe.lastError().databaseText();
+            QString reason = probe.lastError().databaseText();
             probe = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName);
+            dropConnection(db, connectionName);
+            if (!wal && nonEmptyFileAt(path + QStringLiteral("-journal")))
+                reason = QStringLiteral(
+                    "it needs recovery: a program stopped while writing to it and left %1-journal "
+                    "beside it. Open it once with a program that can write to it, for example "
+                    "sqlite3, which completes the recovery; this program only reads. (%2)")
+                             .arg(name, reason);
+            else if (wal)
+                reason = QStringLiteral(
+                    "SQLite cannot read it from here without writing beside it (%1-shm). Copy the "
+                    "database into a folder you can write to, or ask whoever keeps it to take it "
+                    "out of write-ahead-log mode (PRAGMA journal_mode=DELETE). (%2)")
+                             .arg(name, reason);
             throw fail(reason);
         }
-        return db;
+        attachCommandProgress(db);
+        opened.db = db;
+        return opened;
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-    if (!settings.pgHost.isEmpty())
-        db.setHostName(settings.pgHost);
-    if (settings.pgPort > 0)
-        db.setPort(settings.pgPort);
-    if (!settings.pgDatabase.isEmpty())
-        db.setDatabaseName(settings.pgDatabase);
-    if (!settings.pgUser.isEmpty())
-        db.setUserName(settings.pgUser);
-    // Every transaction of the session is read-only: the tool never writes.
-    QString serverOptions = QStringLiteral("-c default_transaction_read_only=on");
-    if (!settings.pgServerOptions.isEmpty())
-        serverOptions += QLatin1Char(' ') + settings.pgServerOptions;
-    QString options = QStringLiteral("options=") + quotedOption(serverOptions);
-    if (!settings.pgOptions.isEmpty())
-        options += QLatin1Char(';') + settings.pgOptions;
-    db.setConnectOptions(options);
+    // The whole connection string in one piece, each value quoted: the driver
+    // adds nothing of its own when host, database and user are left unset.
+    db.setConnectOptions(QString::fromStdString(
+        postgresConninfo(settings.pgAddress, postgresServerOptions(settings.lockWaitMs))));
     if (!db.open()) {
         const QString reason = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        dropConnection(db, connectionName);
         throw fail(reason);
     }
-    return db;
+    try {
+        requireReadOnlySession(db, settings);
+    } catch (...) {
+        dropConnection(db, connectionName);
+        throw;
+    }
+    OpenedDatabase opened;
+    opened.db = db;
+    return opened;
+}
+
+bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path)
+{
+    if (!opened.unlocked)
+        return true;
+    const auto now = fileStateAt(QFile::encodeName(path).toStdString());
+    return now && opened.fileState && *now == *opened.fileState
+        && !QFileInfo::exists(path + QStringLiteral("-wal"))
+        && !QFileInfo::exists(path + QStringLiteral("-shm"));
 }
 
 } // namespace plataora::data

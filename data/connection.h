@@ -1,8 +1,13 @@
 #pragma once
 
+#include "data/file_state.h"
+#include "data/postgres_address.h"
+
 #include <QDir>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 
 namespace plataora::data {
 
@@ -11,28 +16,65 @@ struct ConnectionSettings {
     enum class Engine { SQLite, PostgreSQL };
 
     Engine engine = Engine::SQLite;
-    QString sqliteFile;   // absolute path
-    QString pgHost;       // empty: the engine's own default (PGHOST, its socket)
-    int pgPort = -1;      // -1: the engine's default
-    QString pgDatabase;
-    QString pgUser;
-    QString pgOptions;    // further libpq keywords, "key=value;key=value"
-    QString pgServerOptions; // the libpq "options" keyword: server settings for the session
-    int sqliteBusyTimeoutMs = 10000; // how long a read waits for a writer elsewhere to finish
+    QString sqliteFile;          // absolute path
+    PostgresAddress pgAddress;   // what the address sets; the rest is libpq's defaults
+    /// How long a statement waits for a lock that a writer elsewhere holds.
+    int lockWaitMs = 10000;
 
-    /// What was tried, for error messages: the file, or the server without secrets.
+    QString pgHost() const { return pgValue("host"); }
+    int pgPort() const;          // -1: the engine's default
+    QString pgDatabase() const { return pgValue("dbname"); }
+    QString pgUser() const { return pgValue("user"); }
+
+    /// What was tried, for error messages: the file, or the server's host,
+    /// port, database and user; never anything else of the setting.
     QString describe() const;
+
+private:
+    QString pgValue(std::string_view keyword) const;
 };
 
 inline constexpr const char* kDefaultDatabaseFile = "Ravelis.db";
 
 /// Reads the `Conexiune` setting: empty means the default file in the working
-/// directory, a postgresql:// URI a server, anything else an SQLite file path
-/// relative to the working directory. A password in it is refused.
+/// directory, a postgresql:// address a server, anything else an SQLite file
+/// path relative to the working directory. An address is read strictly (see
+/// allowedPostgresParameters()); a password in any form is refused, and the
+/// error never repeats the setting.
 ConnectionSettings parseConnectionSetting(const QString& value, const QDir& workingDirectory);
 
-/// Opens the database read-only under the given connection name. The error
-/// names what was tried, never a password.
-QSqlDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName);
+/// The program's own server settings for a PostgreSQL session: read-only, and
+/// a bounded wait for locks.
+std::string postgresServerOptions(int lockWaitMs);
+
+/// An open connection, and what it takes to trust what it reads.
+struct OpenedDatabase {
+    QSqlDatabase db;
+    /// The SQLite file as it was just before it was opened.
+    std::optional<FileState> fileState;
+    /// Read without locks (an SQLite database in write-ahead-log mode that no
+    /// one had open): a read counts only if readUndisturbed() holds after it.
+    bool unlocked = false;
+    /// The SQLite file was in write-ahead-log mode when it was opened.
+    bool walMode = false;
+};
+
+/// The SQLite file's header says it is in write-ahead-log mode.
+bool sqliteFileInWalMode(const QString& path);
+
+/// Opens the database read-only under the given connection name, leaving no
+/// file beside an SQLite database. The error names what was tried, never a
+/// password, and says what to do where a database needs recovery or cannot be
+/// read from where it is. A PostgreSQL session that turns out writable is
+/// closed and refused.
+OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName);
+
+/// After a read: false where a connection without locks may have read bytes
+/// that a writer changed meanwhile (the file changed, or a writer has it open).
+bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path);
+
+/// Raises a DatabaseError unless every transaction of the PostgreSQL session is
+/// read-only.
+void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings);
 
 } // namespace plataora::data

@@ -31,6 +31,8 @@ Dataset::Dataset(QString name, QObject* parent) : QObject(parent), name_(std::mo
 
 void Dataset::setConnectionProvider(ConnectionProvider provider) { provider_ = std::move(provider); }
 
+void Dataset::setReadCheck(std::function<bool()> check) { readCheck_ = std::move(check); }
+
 void Dataset::clearText()
 {
     lines_.clear();
@@ -65,12 +67,8 @@ void Dataset::setParameter(const QString& placeholder, const QVariant& value)
     parameters_.emplace_back(placeholder, value);
 }
 
-void Dataset::open()
+void Dataset::readResult(QStringList& names, std::vector<QVariant>& cells, int& rows)
 {
-    if (open_)
-        return;
-    if (!provider_)
-        throw DatabaseError((name_ + QStringLiteral(": No database connection")).toStdString());
     QSqlDatabase db = provider_();
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -82,14 +80,11 @@ void Dataset::open()
         throw DatabaseError(engineMessage(query.lastError()).toStdString());
 
     const QSqlRecord record = query.record();
-    QStringList names;
     names.reserve(record.count());
     for (int i = 0; i < record.count(); ++i)
         names.append(record.fieldName(i));
 
-    std::vector<QVariant> cells;
     const int columns = static_cast<int>(names.size());
-    int rows = 0;
     while (query.next()) {
         for (int c = 0; c < columns; ++c)
             cells.push_back(query.value(c));
@@ -97,6 +92,34 @@ void Dataset::open()
     }
     if (query.lastError().isValid())
         throw DatabaseError(engineMessage(query.lastError()).toStdString());
+}
+
+void Dataset::open()
+{
+    if (open_)
+        return;
+    if (!provider_)
+        throw DatabaseError((name_ + QStringLiteral(": No database connection")).toStdString());
+    // A writer that changes the file during a read without locks is noticed
+    // afterwards; the next read goes through a fresh connection, which then
+    // reads with the writer (or without it, when it has finished).
+    constexpr int kAttempts = 3;
+    QStringList names;
+    std::vector<QVariant> cells;
+    int rows = 0;
+    for (int attempt = 1;; ++attempt) {
+        names.clear();
+        cells.clear();
+        rows = 0;
+        readResult(names, cells, rows);
+        if (!readCheck_ || readCheck_())
+            break;
+        if (attempt == kAttempts)
+            throw DatabaseError((name_ + QStringLiteral(": the database kept changing while it was "
+                                                        "read; refresh again when the program "
+                                                        "writing to it has finished"))
+                                    .toStdString());
+    }
 
     emit aboutToReset();
     fieldNames_ = std::move(names);

@@ -24,6 +24,9 @@ public:
 
     /// Where open() gets its connection; asked on every open.
     void setConnectionProvider(ConnectionProvider provider);
+    /// Asked after a result is read: false means it may be torn by a writer
+    /// elsewhere, and open() reads it again on a fresh connection.
+    void setReadCheck(std::function<bool()> check);
 
     // The query text, kept as the lines it was given; each ends in CR LF.
     void clearText();
@@ -83,12 +86,14 @@ signals:
 
 private:
     [[noreturn]] void raiseClosed() const;
+    void readResult(QStringList& names, std::vector<QVariant>& cells, int& rows);
     void requireOpen() const;
     void moveTo(int row);
     void notifyCurrentRow();
 
     QString name_;
     ConnectionProvider provider_;
+    std::function<bool()> readCheck_;
     QStringList lines_;
     std::vector<std::pair<QString, QVariant>> parameters_;
     bool open_ = false;

@@ -2,6 +2,21 @@
 
 namespace plataora::data {
 
+namespace {
+
+/// A field's text as the grid shows it. Floating values get 15 significant
+/// digits, as data grids show them: a sum of binary fractions reads "1.86",
+/// not "1.8599999999999999". Only the display: the dataset keeps the value.
+QString shownText(const QVariant& value)
+{
+    if (!value.isNull()
+        && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
+        return QString::number(value.toDouble(), 'g', 15);
+    return Dataset::textOf(value);
+}
+
+} // namespace
+
 DatasetModel::DatasetModel(Dataset* dataset, QVector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns))
 {
@@ -54,7 +69,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const int field = fieldOfColumn_[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        return field < 0 ? QString() : Dataset::textOf(dataset_->valueAt(index.row(), field));
+        return field < 0 ? QString() : shownText(dataset_->valueAt(index.row(), field));
     case Qt::TextAlignmentRole:
         if (!columns_.isEmpty())
             return QVariant::fromValue(columns_[index.column()].alignment);

@@ -1,6 +1,7 @@
 #include "data/default_database.h"
 
 #include <QAtomicInt>
+#include <QFile>
 
 namespace plataora::data {
 
@@ -32,8 +33,33 @@ QSqlDatabase DefaultDatabase::connection()
     }
     const QString setting = readSetting_ ? readSetting_() : QString();
     ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
-    settings.sqliteBusyTimeoutMs = sqliteBusyTimeoutMs_;
-    return openReadOnly(settings, name_);
+    settings.lockWaitMs = lockWaitMs_;
+    OpenedDatabase opened = openReadOnly(settings, name_);
+    QSqlDatabase db = opened.db;
+    opened.db = QSqlDatabase(); // the registry alone keeps the connection
+    opened_ = opened;
+    openFile_ = settings.engine == ConnectionSettings::Engine::SQLite ? settings.sqliteFile : QString();
+    return db;
+}
+
+void DefaultDatabase::reopenIfReplaced()
+{
+    if (openFile_.isEmpty() || !QSqlDatabase::contains(name_))
+        return;
+    const auto now = fileStateAt(QFile::encodeName(openFile_).toStdString());
+    // A connection opened before the file went into (or out of)
+    // write-ahead-log mode would read it in a way that leaves files behind.
+    if (!now || !opened_.fileState || !now->sameFile(*opened_.fileState)
+        || sqliteFileInWalMode(openFile_) != opened_.walMode)
+        reset();
+}
+
+bool DefaultDatabase::readUndisturbed()
+{
+    if (openFile_.isEmpty() || readUndisturbedAfter(opened_, openFile_))
+        return true;
+    reset();
+    return false;
 }
 
 void DefaultDatabase::reset()
@@ -45,6 +71,8 @@ void DefaultDatabase::reset()
         db.close();
     }
     QSqlDatabase::removeDatabase(name_);
+    opened_ = OpenedDatabase();
+    openFile_.clear();
 }
 
 } // namespace plataora::data

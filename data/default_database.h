@@ -25,15 +25,27 @@ public:
     QSqlDatabase connection();
     /// Closes the connection, so that the next use opens it afresh.
     void reset();
-    /// How long an SQLite read waits for a writer; applies from the next opening.
-    void setSqliteBusyTimeout(int milliseconds) { sqliteBusyTimeoutMs_ = milliseconds; }
+    /// Where the database file at the path is no longer the one that is open
+    /// (replaced or removed) or no longer in the journal mode it was opened in,
+    /// closes it, so that the next use opens what is there now or says that
+    /// nothing is.
+    void reopenIfReplaced();
+    /// After a read: false (and the connection closed, so that the next use
+    /// opens it afresh) where what was read cannot be trusted because a writer
+    /// changed the file under a connection that reads without locks.
+    bool readUndisturbed();
+    /// How long a statement waits for a lock held elsewhere; applies from the next opening.
+    void setLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
     const QString& connectionName() const { return name_; }
 
 private:
     QDir workingDirectory_;
     SettingReader readSetting_;
     QString name_;
-    int sqliteBusyTimeoutMs_ = ConnectionSettings().sqliteBusyTimeoutMs;
+    int lockWaitMs_ = ConnectionSettings().lockWaitMs;
+    /// The open SQLite file (empty for a server) and how it was opened.
+    QString openFile_;
+    OpenedDatabase opened_;
 };
 
 } // namespace plataora::data

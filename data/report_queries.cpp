@@ -35,12 +35,12 @@ QStringList payByTheHourQueryLines()
 
 namespace {
 
-// The joins and conditions of a person's base-norm hours, shared by the
-// per-person query and the grouped one so that the two cannot drift apart.
+// The conditions of a person's base-norm hours, shared by the per-person query
+// and the grouped one so that the two cannot drift apart. They name only the
+// columns of `co` that the grouped query's pre-aggregation keeps.
 QStringList normConditionLines()
 {
     return {
-        QStringLiteral("     from catalog_ore co, posturi po, personal pe"),
         QStringLiteral("where co.legpost = po.legpost"),
         QStringLiteral("and co.legdeclora = pe.legom"),
         QStringLiteral("and pe.legom = po.legtit"),
@@ -54,14 +54,40 @@ QStringList normConditionLines()
 
 QStringList normQueryLines()
 {
-    return QStringList{QStringLiteral("select sum(co.oreconv) as norma")} + normConditionLines()
-        + QStringList{QStringLiteral("and pe.nume = :nume")};
+    return QStringList{QStringLiteral("select sum(co.oreconv) as norma"),
+                       QStringLiteral("     from catalog_ore co, posturi po, personal pe")}
+        + normConditionLines() + QStringList{QStringLiteral("and pe.nume = :nume")};
 }
 
 QStringList normsByNameQueryLines()
 {
-    return QStringList{QStringLiteral("select pe.nume, sum(co.oreconv) as norma")}
-        + normConditionLines() + QStringList{QStringLiteral("group by pe.nume")};
+    // The catalogue is read once, front to back: its rows are first summed per
+    // position, person and code, keeping only rows whose position is a base-norm
+    // position of that same person (a filter the conditions below imply, so it
+    // changes no sum), and the per-person conditions then apply to those few
+    // sums. The unary plus keeps SQLite from walking an index of the catalogue
+    // instead, which reads the file at random and was several times slower.
+    //
+    // Names are grouped by the column's own equality, which may fold case or
+    // accents (SQLite NOCASE, citext, a nondeterministic ICU collation); the
+    // group then carries one spelling only. Joining every row of `personal`
+    // back on that same equality gives each spelling its group's sum: exactly
+    // what the per-person query gives for it.
+    return QStringList{
+               QStringLiteral("with norms as ("),
+               QStringLiteral("select pe.nume, sum(co.oreconv) as norma"),
+               QStringLiteral("     from (select +legpost as legpost, +legdeclora as legdeclora, comasat,"),
+               QStringLiteral("                  sum(oreconv) as oreconv"),
+               QStringLiteral("           from catalog_ore"),
+               QStringLiteral("           where (+legpost, +legdeclora) in"),
+               QStringLiteral("                 (select legpost, legtit from posturi where acoperire='NB')"),
+               QStringLiteral("           group by +legpost, +legdeclora, comasat) co, posturi po, personal pe"),
+           }
+        + normConditionLines()
+        + QStringList{
+            QStringLiteral("group by pe.nume)"),
+            QStringLiteral("select pe.nume, norms.norma from personal pe, norms where pe.nume = norms.nume"),
+        };
 }
 
 } // namespace plataora::data

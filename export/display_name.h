@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/text_case.h"
-
 #include <string>
 #include <string_view>
 
 namespace plataora {
 
-/// "Surname Given names" as shown: the text before the first space upper-cased; with no space or a leading one, unchanged.
-std::string FormatDisplayName(std::string_view name, const UpperCase& upper = utf8ToUpper);
+/// "Surname Given names" as shown: the text before the first space upper-cased
+/// character for character (utf8ToUpper: ß stays ß, the length stays); with no
+/// space or a leading one, unchanged.
+std::string FormatDisplayName(std::string_view name);
 
 } // namespace plataora

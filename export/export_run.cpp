@@ -4,6 +4,7 @@
 #include "export/display_name.h"
 #include "export/export_state.h"
 #include "settings/settings.h"
+#include "common/text_encoding.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,33 +21,95 @@ namespace {
 
 NormLookup* totalsNorms = nullptr;
 
-// A cell holds at most this many characters, in Excel as in the built-in spreadsheet.
-constexpr std::size_t kMaxCellCharacters = 32767;
-
-std::size_t utf8Characters(std::string_view text)
-{
-    std::size_t count = 0;
-    for (const char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
-void writeCell(ExportState& s, char column, std::int32_t row, const std::string& text)
+/// Puts `sent` into the cell; `text` is what the cell is to show.
+void putCell(ExportState& s, char column, std::int32_t row, const std::string& sent, const std::string& text)
 {
     s.cell = getProperty(s.worksheet, "Range", Value::text(cellReference(column, row)));
     try {
-        setProperty(s.cell, "Value", Value::text(text));
+        setProperty(s.cell, "Value", Value::text(sent));
     } catch (const automation::AutomationError& error) {
         // The spreadsheet's refusal reads "Exception occurred"; a text from the
         // database too long for a cell is the one refusal the export can name.
-        const std::size_t characters = utf8Characters(text);
-        if (characters <= kMaxCellCharacters)
+        // Its length is counted as the spreadsheet counts it, in UTF-16 units.
+        const std::size_t length = utf16Length(text);
+        if (length <= kMaxCellTextLength)
             throw;
+        const bool countsDiffer = decodeUtf8(text) && decodeUtf8(text)->size() != length;
         throw automation::AutomationError(
             error.status(), "Cell " + cellReference(column, row) + " cannot hold a text of "
-                                + std::to_string(characters) + " characters from the database: a cell "
-                                + "holds at most " + std::to_string(kMaxCellCharacters) + ".");
+                                + std::to_string(length) + " characters from the database: a cell "
+                                + "holds at most " + std::to_string(kMaxCellTextLength)
+                                + (countsDiffer ? " (the spreadsheet counts each emoji, and some other "
+                                                  "characters, as two)."
+                                                : "."));
     }
+}
+
+/// The system's own texts: headings, "Total", hours and the sum formula.
+void writeCell(ExportState& s, char column, std::int32_t row, const std::string& text)
+{
+    putCell(s, column, row, text, text);
+}
+
+/// A text from the database or the settings: shown exactly as it is.
+void writeLiteral(ExportState& s, char column, std::int32_t row, const std::string& text)
+{
+    // A cell's text ends at a NUL character, in the file as in Excel: the rest
+    // would be lost without a word.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        std::string shown = text;
+        for (std::size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
+            shown.replace(at, 1, "\\0");
+        throw Error("Cell " + cellReference(column, row) + " cannot hold the text \"" + shown
+                    + "\" from the database: a cell holds no NUL characters.");
+    }
+    putCell(s, column, row, literalCellText(text), text);
+}
+
+/// The hours as the sheet shows them, or a message that names them ("The hours of ...").
+std::string hoursText(double hours, const std::string& named)
+{
+    if (std::isnan(hours))
+        throw Error(named + " are not a number: they cannot be exported.");
+    if (std::isinf(hours))
+        throw Error(named + " are too large to be exported.");
+    return formatHours(hours);
+}
+
+/// A number the spreadsheet writes back in the same digits: no sign but a
+/// minus, no leading or trailing zeros, no exponent, at most 15 digits.
+bool isPlainNumber(std::string_view text)
+{
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto allDigits = [](std::string_view t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!allDigits(whole) || (whole.size() > 1 && whole.front() == '0'))
+        return false;
+    if (point != std::string_view::npos && (!allDigits(fraction) || fraction.back() == '0'))
+        return false;
+    if (whole.size() + fraction.size() > 15)
+        return false;
+    // "-0" reads back as 0.
+    return !(negative && whole == "0" && fraction.empty());
+}
+
+bool isTruthWord(std::string_view text)
+{
+    std::string upper;
+    for (const char c : text)
+        upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    const std::size_t first = upper.find_first_not_of(' ');
+    const std::size_t last = upper.find_last_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const std::string_view word = std::string_view(upper).substr(first, last - first + 1);
+    return word == "TRUE" || word == "FALSE";
 }
 
 // Restores the cursor however the run ends, also when an error that is not
@@ -132,8 +195,7 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
         s.hours = summary.fieldAsFloat("oreconv");
 
         s.personName = s.displayName;
-        s.displayName = env.upperCase ? FormatDisplayName(s.displayName, env.upperCase)
-                                      : FormatDisplayName(s.displayName);
+        s.displayName = FormatDisplayName(s.displayName);
 
         if (s.displayName != s.prevDisplayName && s.recordIndex > 1) {
             WriteTotalsRow();
@@ -141,12 +203,14 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
             s.groupStart = s.row;
         }
 
-        writeCell(s, 'A', s.row, s.acronym);
-        writeCell(s, 'B', s.row, s.postNumber);
-        writeCell(s, 'C', s.row, s.postName);
-        writeCell(s, 'D', s.row, s.displayName);
-        writeCell(s, 'E', s.row, s.grade);
-        writeCell(s, 'G', s.row, formatHours(s.hours));
+        writeLiteral(s, 'A', s.row, s.acronym);
+        writeLiteral(s, 'B', s.row, s.postNumber);
+        writeLiteral(s, 'C', s.row, s.postName);
+        writeLiteral(s, 'D', s.row, s.displayName);
+        writeLiteral(s, 'E', s.row, s.grade);
+        writeCell(s, 'G', s.row,
+                  hoursText(s.hours, "The hours of " + s.personName + " on position " + s.postNumber + " ("
+                                         + s.postName + ")"));
 
         summary.next();
         s.row += 1;
@@ -187,6 +251,20 @@ std::string formatHours(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string literalCellText(std::string_view text)
+{
+    if (text.empty() || isPlainNumber(text))
+        return std::string(text);
+    // A formula begins with "=" (and in Excel also with "+", "-" or "@"); the
+    // spreadsheet drops a leading apostrophe, and reads "#N/A" as an error
+    // value, "TRUE" as a truth value, and, by the user's regional settings,
+    // texts with digits in them as numbers, dates or times ("1,5", "1/2",
+    // "12:30", "5%"). None of these is meant by a name or a grade.
+    const bool marked = std::string_view("=+-@'#").find(text.front()) != std::string_view::npos
+        || text.find_first_of("0123456789") != std::string_view::npos || isTruthWord(text);
+    return marked ? "'" + std::string(text) : std::string(text);
+}
+
 std::string exportErrorReport(const Error& error)
 {
     return error.message() + "\nType: " + error.typeName() + "\nFile: " + error.file()
@@ -199,15 +277,20 @@ void WriteTotalsRow()
 {
     ExportState& s = exportState();
     const std::int32_t n = s.row;
-    writeCell(s, 'A', n, s.acronym);
+    writeLiteral(s, 'A', n, s.acronym);
     writeCell(s, 'C', n, "Total");
-    writeCell(s, 'D', n, s.prevDisplayName);
-    writeCell(s, 'E', n, s.prevGrade);
-    writeCell(s, 'G', n, "=SUM(" + cellReference('G', s.groupStart) + ":" + cellReference('G', n - 1) + ")");
+    writeLiteral(s, 'D', n, s.prevDisplayName);
+    writeLiteral(s, 'E', n, s.prevGrade);
+    // A group without data rows (the summary had no records) sums nothing: a
+    // formula over G2:G1 would take in its own cell, a circular reference.
+    writeCell(s, 'G', n,
+              s.groupStart <= n - 1
+                  ? "=SUM(" + cellReference('G', s.groupStart) + ":" + cellReference('G', n - 1) + ")"
+                  : std::string("0"));
 
     const double norm = totalsNorms ? totalsNorms->normFor(s.prevPersonName) : 0.0;
     if (norm != 0)
-        writeCell(s, 'F', n, formatHours(norm));
+        writeCell(s, 'F', n, hoursText(norm, "The base-norm hours of " + s.prevPersonName));
 
     s.rowRange = getProperty(s.worksheet, "Range", Value::text(rowRangeReference(n)));
     setProperty(AutomationObject(getProperty(s.rowRange, "Font")), "Bold", Value::boolean(true));

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +17,6 @@ struct ExportEnvironment {
     ExportDataset* summary = nullptr;
     NormLookup* norms = nullptr;
     ExportUi* ui = nullptr;
-    std::function<std::string(std::string_view)> upperCase;
     std::filesystem::path settingsDirectory;
 };
 
@@ -41,6 +39,12 @@ std::string cellReference(char column, std::int32_t row);
 std::string rowRangeReference(std::int32_t row);
 /// Two decimals and a full stop, whatever the locale.
 std::string formatHours(double value);
+/// A text from the database or the settings as the spreadsheet must be given
+/// it to keep it exactly as it is: after an apostrophe, the spreadsheet's own
+/// text marker, where it would otherwise become a formula, lose its
+/// apostrophe, or be read as a number, date, time or truth value; a plain
+/// number ("101") as it is, to become a number.
+std::string literalCellText(std::string_view text);
 /// The failure report: message, type, file and line, one per line.
 std::string exportErrorReport(const Error& error);
 

@@ -2,13 +2,23 @@
 // reason or gives a formula whose written text is a fixed point (parsing it
 // again gives the same text and the same result), and whose copies to other
 // cells are formulas the parser reads.
+//
+// The same input cut at each ";" is also a small sheet, A1 to D8 filled row by
+// row, whose formulas refer to each other: computing it ends, a formula on a
+// cycle of references shows 0, every other one shows what it computes from
+// the values the sheet shows, and one cell asked for alone shows what it shows
+// among all the others.
 
 #include "fuzz/fuzz_check.h"
 #include "spreadsheet/model/formula.h"
+#include "spreadsheet/model/number_text.h"
+#include "spreadsheet/model/sheet.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -51,11 +61,93 @@ bool sameResult(const FormulaResult& a, const FormulaResult& b)
         && (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number)));
 }
 
+/// The values a sheet shows, as a formula would read them.
+class ShownValues final : public CellSource {
+public:
+    explicit ShownValues(const std::map<Sheet::Position, FormulaResult>& values) : values_(values) {}
+    FormulaResult valueAt(int row, int column) override
+    {
+        const auto it = values_.find({row, column});
+        return it == values_.end() ? FormulaResult{} : it->second;
+    }
+    void forEachValueIn(const CellRange& range,
+                        const std::function<void(const FormulaResult&)>& visit) override
+    {
+        for (const auto& [at, value] : values_)
+            if (range.contains(at.first, at.second) && value.kind != FormulaResult::Kind::Empty)
+                visit(value);
+    }
+
+private:
+    const std::map<Sheet::Position, FormulaResult>& values_;
+};
+
+void checkSheet(std::string_view input)
+{
+    constexpr int kColumns = 4;
+    constexpr int kCells = 32;
+    Sheet sheet("Sheet1");
+    std::map<Sheet::Position, std::shared_ptr<const Formula>> formulas;
+    int index = 0;
+    for (std::size_t start = 0; start <= input.size() && index < kCells; ++index) {
+        const std::size_t end = std::min(input.find(';', start), input.size());
+        const std::string piece(input.substr(start, end - start));
+        start = end + 1;
+        const Sheet::Position at{index / kColumns + 1, index % kColumns + 1};
+        if (auto formula = Formula::parse("=" + piece, nullptr)) {
+            formulas.emplace(at, formula);
+            sheet.setContent(at.first, at.second, std::move(formula));
+        } else if (const auto number = parseNumberText(piece)) {
+            sheet.setContent(at.first, at.second, *number);
+        } else {
+            sheet.setContent(at.first, at.second, piece);
+        }
+    }
+
+    // Which formulas each one reads, worked out here the plain way.
+    std::map<Sheet::Position, std::set<Sheet::Position>> reads;
+    for (const auto& [from, formula] : formulas)
+        for (const CellRange& range : formula->references())
+            for (const auto& [at, other] : formulas)
+                if (range.contains(at.first, at.second))
+                    reads[from].insert(at);
+    auto onCycle = [&](const Sheet::Position& from) {
+        std::set<Sheet::Position> seen;
+        std::vector<Sheet::Position> next(reads[from].begin(), reads[from].end());
+        while (!next.empty()) {
+            const Sheet::Position at = next.back();
+            next.pop_back();
+            if (at == from)
+                return true;
+            if (seen.insert(at).second)
+                next.insert(next.end(), reads[at].begin(), reads[at].end());
+        }
+        return false;
+    };
+
+    const auto values = sheet.values();
+    const auto formulaValues = sheet.formulaValues();
+    FUZZ_CHECK(formulaValues.size() == formulas.size());
+    ShownValues shown(values);
+    for (const auto& [at, formula] : formulas) {
+        const FormulaResult& value = values.at(at);
+        FUZZ_CHECK(sameResult(formulaValues.at(at), value));
+        if (onCycle(at))
+            FUZZ_CHECK(sameResult(value, FormulaResult::ofNumber(0)));
+        else
+            FUZZ_CHECK(sameResult(value, formula->evaluate(shown)));
+    }
+    for (const auto& [at, value] : values)
+        FUZZ_CHECK(sameResult(sheet.valueAt(at.first, at.second), value));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string typed = "=" + std::string(reinterpret_cast<const char*>(data), size);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    checkSheet(input);
+    const std::string typed = "=" + input;
     std::string problem;
     const auto formula = Formula::parse(typed, &problem);
     if (!formula) {

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-15}"
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(ini_file number_text formula cell_range sheet_name); fi
+if ((${#targets[@]} == 0)); then targets=(ini_file number_text formula cell_range sheet_name pg_address); fi
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPLATAORA_FUZZ=ON -DPLATAORA_WITH_QT=OFF -DPLATAORA_BUILD_TESTS=OFF >/dev/null

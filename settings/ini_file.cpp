@@ -42,7 +42,8 @@ std::string_view withoutQuotes(std::string_view value)
     return value;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path)
+/// The file's bytes, up to one more than `limit`.
+std::optional<std::string> readWholeFile(const fs::path& path, std::uintmax_t limit)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -51,14 +52,21 @@ std::optional<std::string> readWholeFile(const fs::path& path)
     const auto size = fs::file_size(path, error);
     std::string bytes;
     if (!error)
-        bytes.reserve(static_cast<std::size_t>(size));
+        bytes.reserve(static_cast<std::size_t>(std::min(size, limit + 1)));
     // Read in blocks rather than trusting the size: the file may change while it is read.
     char block[1 << 16];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
+    while (bytes.size() <= limit && (in.read(block, sizeof block) || in.gcount() > 0))
         bytes.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return std::nullopt;
     return bytes;
+}
+
+std::string tooLarge(const fs::path& file, std::uintmax_t size)
+{
+    return utf8FromPath(file.filename()) + " is too large to be a settings file: " + std::to_string(size)
+        + " bytes, where a settings file has at most " + std::to_string(IniFile::kMaxFileSize / (1024 * 1024))
+        + " MB. Replace it with the settings file it should be.";
 }
 
 // The exact name if it is there, else the first (by name) regular file whose
@@ -96,9 +104,24 @@ IniFile IniFile::load(const fs::path& directory, std::string_view fileName)
     const std::optional<fs::path> file = findFile(directory, fileName);
     if (!file)
         return {};
-    std::optional<std::string> bytes = readWholeFile(*file);
+    // Asked first, so that a file of gigabytes is refused at once, not after
+    // being read into memory (or not, where memory runs out).
+    std::error_code error;
+    if (const auto size = fs::file_size(*file, error); !error && size > kMaxFileSize) {
+        IniFile refused;
+        refused.path_ = *file;
+        refused.problem_ = tooLarge(*file, size);
+        return refused;
+    }
+    std::optional<std::string> bytes = readWholeFile(*file, kMaxFileSize);
     if (!bytes)
         return {};
+    if (bytes->size() > kMaxFileSize) { // grown since its size was asked
+        IniFile refused;
+        refused.path_ = *file;
+        refused.problem_ = tooLarge(*file, bytes->size());
+        return refused;
+    }
     IniFile ini = fromBytes(std::move(*bytes));
     ini.path_ = *file;
     ini.exists_ = true;

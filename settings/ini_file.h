@@ -6,6 +6,7 @@
 // Windows, it means the same here.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,7 +21,11 @@ public:
     /// An empty file: every lookup gives nothing.
     IniFile() = default;
 
+    /// Far more than any settings file holds; a larger file is not read at all.
+    static constexpr std::uintmax_t kMaxFileSize = 16 * 1024 * 1024;
+
     /// Reads `fileName` in `directory`, else a file whose name differs only in case; none or unreadable gives an empty IniFile.
+    /// A file larger than kMaxFileSize is not read: it gives an empty IniFile whose problem() says so.
     static IniFile load(const std::filesystem::path& directory, std::string_view fileName);
 
     /// Reads the bytes of a file: UTF-8 (with or without BOM), UTF-16 with BOM, else Windows-1250.
@@ -38,6 +43,9 @@ public:
 
     /// The file that was read; empty when none was.
     std::filesystem::path path() const { return path_; }
+
+    /// Why the file that was found could not be taken as settings; empty when it could.
+    const std::string& problem() const { return problem_; }
 
 private:
     struct Span {
@@ -62,6 +70,7 @@ private:
     std::vector<Section> sections_;
     std::vector<Entry> entries_;
     std::filesystem::path path_;
+    std::string problem_;
     bool exists_ = false;
 };
 

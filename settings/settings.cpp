@@ -2,11 +2,16 @@
 
 #include "settings/ini_file.h"
 
+#include "common/error.h"
+
 namespace plataora::settings {
 
 std::string read(const std::filesystem::path& directory, const Key& key)
 {
-    return IniFile::load(directory, kFileName).readString(key.section, key.name, key.defaultValue);
+    const IniFile file = IniFile::load(directory, kFileName);
+    if (!file.problem().empty())
+        throw Error(file.problem());
+    return file.readString(key.section, key.name, key.defaultValue);
 }
 
 std::string describe(const Key& key)

@@ -24,7 +24,8 @@ inline constexpr Key kAcronym{"ANTET", "Acronim", "Negasit"};
 /// Where the teaching-load database is; empty means the default database.
 inline constexpr Key kConnection{"BAZA", "Conexiune", ""};
 
-/// A setting's value in the settings file in `directory`, or its default.
+/// A setting's value in the settings file in `directory`, or its default; an
+/// Error that names the file where it is far too large to be a settings file.
 std::string read(const std::filesystem::path& directory, const Key& key);
 
 /// How messages name a setting: "Ravelis.ini ([ANTET] Acronim)".

@@ -1,6 +1,7 @@
 #include "tools/sample_connection.h"
 
 #include "common/error.h"
+#include "data/postgres_address.h"
 
 #include <QByteArray>
 #include <QSqlError>
@@ -9,75 +10,6 @@
 namespace plataora::sample {
 
 namespace {
-
-QString percentDecoded(const QString& text)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
-}
-
-QList<std::pair<QString, QString>> parseUri(const QString& uri, qsizetype schemeLength)
-{
-    QList<std::pair<QString, QString>> result;
-    QString rest = uri.mid(schemeLength);
-
-    QString query;
-    if (const qsizetype q = rest.indexOf(u'?'); q >= 0) {
-        query = rest.mid(q + 1);
-        rest.truncate(q);
-    }
-    QString authority = rest;
-    QString path;
-    if (const qsizetype slash = rest.indexOf(u'/'); slash >= 0) {
-        authority = rest.left(slash);
-        path = rest.mid(slash + 1);
-    }
-    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
-        const QString userInfo = authority.left(at);
-        authority = authority.mid(at + 1);
-        const qsizetype colon = userInfo.indexOf(u':');
-        const QString user = colon >= 0 ? userInfo.left(colon) : userInfo;
-        if (!user.isEmpty())
-            result.append({QStringLiteral("user"), percentDecoded(user)});
-        if (colon >= 0)
-            result.append({QStringLiteral("password"), percentDecoded(userInfo.mid(colon + 1))});
-    }
-    if (!authority.isEmpty()) {
-        QStringList hosts;
-        QStringList ports;
-        for (const QString& address : authority.split(u',')) {
-            QString host = address;
-            QString port;
-            if (address.startsWith(u'[')) {
-                const qsizetype close = address.indexOf(u']');
-                if (close < 0)
-                    throw Error("malformed address in connection URI: " + address.toStdString());
-                host = address.mid(1, close - 1);
-                if (address.mid(close + 1).startsWith(u':'))
-                    port = address.mid(close + 2);
-            } else if (const qsizetype colon = address.lastIndexOf(u':'); colon >= 0) {
-                host = address.left(colon);
-                port = address.mid(colon + 1);
-            }
-            hosts.append(percentDecoded(host));
-            ports.append(port);
-        }
-        if (!hosts.join(QString()).isEmpty())
-            result.append({QStringLiteral("host"), hosts.join(u',')});
-        if (!ports.join(QString()).isEmpty())
-            result.append({QStringLiteral("port"), ports.join(u',')});
-    }
-    if (!path.isEmpty())
-        result.append({QStringLiteral("dbname"), percentDecoded(path)});
-    if (!query.isEmpty()) {
-        for (const QString& item : query.split(u'&', Qt::SkipEmptyParts)) {
-            const qsizetype eq = item.indexOf(u'=');
-            if (eq <= 0)
-                throw Error("malformed parameter in connection URI: " + item.toStdString());
-            result.append({percentDecoded(item.left(eq)), percentDecoded(item.mid(eq + 1))});
-        }
-    }
-    return result;
-}
 
 QList<std::pair<QString, QString>> parseKeywords(const QString& text)
 {
@@ -143,11 +75,17 @@ QString quoted(QString value)
 QList<std::pair<QString, QString>> parseConninfo(const QString& conninfo)
 {
     const QString text = conninfo.trimmed();
-    for (const QString& scheme : {QStringLiteral("postgresql://"), QStringLiteral("postgres://")}) {
-        if (text.startsWith(scheme, Qt::CaseInsensitive))
-            return parseUri(text, scheme.size());
-    }
-    return parseKeywords(text);
+    const std::string utf8 = text.toStdString();
+    if (!data::isPostgresAddress(utf8))
+        return parseKeywords(text);
+    // An address is read as the program reads its setting, by the same parser.
+    const data::AddressReading reading = data::readPostgresAddress(utf8);
+    if (!reading.address)
+        throw Error("the postgresql:// address is not accepted: " + reading.refusal);
+    QList<std::pair<QString, QString>> result;
+    for (const data::AddressParameter& p : reading.address->parameters)
+        result.append({QString::fromStdString(p.keyword), QString::fromStdString(p.value)});
+    return result;
 }
 
 QSqlDatabase openSqlite(const QString& path, const QString& connectionName)

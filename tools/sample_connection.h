@@ -9,8 +9,9 @@
 namespace plataora::sample {
 
 /// Keyword/value pairs of a libpq connection string, in either of libpq's forms:
-/// "host=... dbname=..." or "postgresql://user@host:port/dbname?key=value".
-/// Throws Error when the text is malformed.
+/// "host=... dbname=..." or "postgresql://user@host:port/dbname?key=value"; an
+/// address is read by the program's own parser, with its rules (no password).
+/// Throws Error when the text is malformed or refused.
 QList<std::pair<QString, QString>> parseConninfo(const QString& conninfo);
 
 /// Opens an SQLite file (created when missing) under its own connection name.

@@ -73,7 +73,13 @@ bool openWithDesktopProgram(const std::filesystem::path& file, std::string& erro
 std::filesystem::path temporaryFolder()
 {
     const char* tmpdir = std::getenv("TMPDIR");
-    return std::filesystem::path(tmpdir && *tmpdir ? tmpdir : "/tmp");
+    // Relative ("tmp", "-x") it is taken from the working folder, and the path
+    // the opener gets is absolute: it begins with "/", so that no program
+    // takes it for an option.
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(tmpdir && *tmpdir ? tmpdir : "/tmp"), error);
+    return error ? std::filesystem::path("/tmp") : folder;
 }
 
 std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent,
@@ -92,6 +98,10 @@ std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::pa
 bool openWithDesktopProgram(const std::filesystem::path& file, std::string& error)
 {
     std::string program = "xdg-open";
+    if (!file.is_absolute()) {
+        error = "the path \"" + file.string() + "\" is not absolute";
+        return false;
+    }
     std::string argument = file.string();
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;

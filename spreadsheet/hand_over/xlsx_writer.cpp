@@ -1,6 +1,7 @@
 #include "spreadsheet/hand_over/xlsx_writer.h"
 
 #include "spreadsheet/hand_over/file_name.h"
+#include "spreadsheet/hand_over/xlsx_quote_prefix.h"
 #include "common/text_encoding.h"
 #include "spreadsheet/model/format_constants.h"
 
@@ -90,13 +91,24 @@ public:
         }
         if (f.numberFormat && *f.numberFormat != "General")
             format_set_num_format(format, f.numberFormat->c_str());
+        if (f.quotePrefix.value_or(false)) {
+#if LXW_VERSION_ID >= 115
+            format_set_quote_prefix(format);
+#else
+            format_set_hidden(format); // stands in until the file is written; see xlsx_quote_prefix.h
+            standInUsed_ = true;
+#endif
+        }
         formats_.emplace(key, format);
         return format;
     }
 
+    bool standInUsed() const { return standInUsed_; }
+
 private:
     lxw_workbook* workbook_;
     std::map<std::string, lxw_format*> formats_;
+    bool standInUsed_ = false;
 };
 
 lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& formats)
@@ -171,12 +183,14 @@ std::string XlsxWriter::write(const Workbook& workbook, const std::filesystem::p
     const lxw_error closed = workbook_close(book);
     if (error == LXW_NO_ERROR)
         error = closed;
-    if (error != LXW_NO_ERROR) {
+    std::string problem = error != LXW_NO_ERROR ? lxw_strerror(error) : std::string();
+    if (problem.empty() && formats.standInUsed())
+        problem = applyQuotePrefixes(file);
+    if (!problem.empty()) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
-        return lxw_strerror(error);
     }
-    return {};
+    return problem;
 }
 
 } // namespace plataora::spreadsheet

@@ -41,6 +41,8 @@ std::string named(std::string_view name, int value)
 std::string CellFormat::describe() const
 {
     std::string out;
+    if (quotePrefix.value_or(false))
+        out += " quote-prefix";
     if (horizontalAlignment && *horizontalAlignment != xl::general)
         out += " halign=" + named(horizontalAlignmentName(*horizontalAlignment), *horizontalAlignment);
     if (verticalAlignment && *verticalAlignment != xl::bottom)

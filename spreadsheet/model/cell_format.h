@@ -19,6 +19,9 @@ struct CellFormat {
     std::optional<int> borderRight;
     std::optional<std::uint32_t> fillColor; // BGR, as Interior.Color takes it
     std::optional<std::string> numberFormat;
+    /// The text was typed after an apostrophe, which keeps it a text as it
+    /// stands (a cell's own, never a column's).
+    std::optional<bool> quotePrefix;
 
     /// Calls f with a pointer to each member, so every operation covers them all.
     template <class F>
@@ -34,6 +37,7 @@ struct CellFormat {
         f(&CellFormat::borderRight);
         f(&CellFormat::fillColor);
         f(&CellFormat::numberFormat);
+        f(&CellFormat::quotePrefix);
     }
 
     /// Takes every property `over` sets.
@@ -41,7 +45,7 @@ struct CellFormat {
     /// Forgets every property `patch` sets, so that the level below shows through.
     void clearPropertiesOf(const CellFormat& patch);
     bool empty() const;
-    /// The properties that differ from the defaults, as " bold halign=center ...".
+    /// The properties that differ from the defaults, as " quote-prefix halign=center bold ...".
     std::string describe() const;
 
     friend bool operator==(const CellFormat&, const CellFormat&) = default;

@@ -460,6 +460,22 @@ CellRange rangeOf(const Node& n)
     return CellRange::spanning(n.first, n.last);
 }
 
+/// What computing the node reads: a single cell anywhere, a range only as an
+/// argument of SUM (elsewhere a range gives #VALUE! without being read).
+void collectReferences(const Node& n, bool sumArgument, std::vector<CellRange>& out)
+{
+    if (n.kind == Node::Kind::Reference) {
+        if (!n.isRange)
+            out.push_back(CellRange::cell(n.first.row, n.first.column));
+        else if (sumArgument)
+            out.push_back(rangeOf(n));
+        return;
+    }
+    const bool sumCall = n.kind == Node::Kind::Call && n.text == "SUM";
+    for (const Node& child : n.children)
+        collectReferences(child, sumCall, out);
+}
+
 FormulaResult evaluate(const Node& n, CellSource& cells);
 
 FormulaResult sum(const Node& call, CellSource& cells)
@@ -554,6 +570,7 @@ std::shared_ptr<const Formula> Formula::parse(std::string_view text, std::string
         // a formula past the limit that the typed text kept to.
         if (formula->text_.size() > kMaxFormulaLength)
             throw SyntaxError{"it is longer than 8192 characters once written out"};
+        collectReferences(*formula->root_, false, formula->references_);
         return formula;
     } catch (const SyntaxError& e) {
         if (problem)

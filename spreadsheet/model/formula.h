@@ -35,6 +35,9 @@ public:
     /// The formula as the spreadsheet writes it: names in capitals, range corners in order.
     const std::string& text() const { return text_; }
     FormulaResult evaluate(CellSource& cells) const;
+    /// The cells and ranges whose values the formula may read when computed,
+    /// so that a sheet can compute them first and find cycles beforehand.
+    const std::vector<CellRange>& references() const { return references_; }
     /// The text of the same formula copied `rows` down and `columns` right:
     /// relative references move, absolute ones stay; none where one leaves the sheet.
     std::optional<std::string> shiftedText(int rows, int columns) const;
@@ -46,6 +49,7 @@ private:
 
     std::shared_ptr<const Node> root_;
     std::string text_;
+    std::vector<CellRange> references_;
 };
 
 } // namespace plataora::spreadsheet

@@ -2,6 +2,7 @@
 
 #include "spreadsheet/model/format_constants.h"
 
+#include <algorithm>
 #include <set>
 #include <type_traits>
 
@@ -9,18 +10,35 @@ namespace plataora::spreadsheet {
 
 namespace {
 
-/// Computes formulas on demand, remembering results for the pass; a formula
-/// that comes back to itself shows 0, as the spreadsheet does after warning.
+/// Computes the formulas a value needs, each once, dependencies first, in a
+/// loop with its own stack: a chain of references as long as the sheet cannot
+/// run the window thread out of stack. The formulas that refer to each other
+/// in a cycle are found beforehand (strongly connected components, Tarjan) and
+/// show 0, as the spreadsheet shows them after its warning; the formulas that
+/// use them take that 0.
 class Evaluation final : public CellSource {
 public:
-    explicit Evaluation(const std::map<Sheet::Position, Cell>& cells) : cells_(cells) {}
+    Evaluation(const std::map<Sheet::Position, Cell>& cells, const std::set<Sheet::Position>& formulasByColumn)
+        : cells_(cells), formulasByColumn_(formulasByColumn)
+    {
+    }
 
+    /// The shown value of a cell.
+    FormulaResult valueOf(const Sheet::Position& at, const Cell& cell)
+    {
+        if (std::holds_alternative<std::shared_ptr<const Formula>>(cell.content))
+            computeFrom(at);
+        return storedValue(at, cell);
+    }
+
+    // What a formula reads while it is computed: everything it refers to has
+    // been computed before it.
     FormulaResult valueAt(int row, int column) override
     {
         const auto it = cells_.find({row, column});
         if (it == cells_.end())
             return {};
-        return valueOf(it->first, it->second);
+        return storedValue(it->first, it->second);
     }
 
     void forEachValueIn(const CellRange& range,
@@ -30,13 +48,29 @@ public:
         for (auto it = cells_.lower_bound({range.firstRow, 0}); it != end; ++it) {
             if (it->first.second < range.firstColumn || it->first.second > range.lastColumn)
                 continue;
-            const FormulaResult v = valueOf(it->first, it->second);
+            const FormulaResult v = storedValue(it->first, it->second);
             if (v.kind != FormulaResult::Kind::Empty)
                 visit(v);
         }
     }
 
-    FormulaResult valueOf(const Sheet::Position& at, const Cell& cell)
+private:
+    /// A formula being visited, and how far the walk over the cells it refers to has gone.
+    struct Frame {
+        Sheet::Position at;
+        const Formula* formula;
+        std::size_t reference = 0;
+        bool inReference = false;
+        std::set<Sheet::Position>::const_iterator next{};
+        bool refersToItself = false;
+    };
+
+    struct Visit {
+        int index;
+        int lowLink;
+    };
+
+    FormulaResult storedValue(const Sheet::Position& at, const Cell& cell) const
     {
         return std::visit(
             [&](const auto& content) -> FormulaResult {
@@ -49,47 +83,117 @@ public:
                     return FormulaResult::ofText(content);
                 else if constexpr (std::is_same_v<T, bool>)
                     return FormulaResult::ofBoolean(content);
-                else
-                    return computed(at, *content);
+                else {
+                    const auto known = results_.find(at);
+                    return known != results_.end() ? known->second : FormulaResult::ofNumber(0);
+                }
             },
             cell.content);
     }
 
-private:
-    FormulaResult computed(const Sheet::Position& at, const Formula& formula)
+    const Formula* formulaAt(const Sheet::Position& at) const
     {
-        if (const auto known = results_.find(at); known != results_.end())
-            return known->second;
-        if (inProgress_.count(at)) {
-            circular_.insert(at);
-            sawCycle_ = true;
-            return FormulaResult::ofNumber(0);
+        return std::get<std::shared_ptr<const Formula>>(cells_.at(at).content).get();
+    }
+
+    /// The next formula cell that the frame's formula refers to, if any is left.
+    std::optional<Sheet::Position> nextDependency(Frame& frame) const
+    {
+        const std::vector<CellRange>& references = frame.formula->references();
+        while (frame.reference < references.size()) {
+            const CellRange& range = references[frame.reference];
+            if (!frame.inReference) {
+                frame.next = formulasByColumn_.lower_bound({range.firstColumn, range.firstRow});
+                frame.inReference = true;
+            }
+            while (frame.next != formulasByColumn_.end() && frame.next->first <= range.lastColumn) {
+                const auto [column, row] = *frame.next;
+                // Outside the range's rows: on to its part of this column, or of the next.
+                if (row < range.firstRow) {
+                    frame.next = formulasByColumn_.lower_bound({column, range.firstRow});
+                    continue;
+                }
+                if (row > range.lastRow) {
+                    frame.next = formulasByColumn_.lower_bound({column + 1, range.firstRow});
+                    continue;
+                }
+                ++frame.next;
+                return Sheet::Position{row, column};
+            }
+            ++frame.reference;
+            frame.inReference = false;
         }
-        const bool outerSawCycle = std::exchange(sawCycle_, false);
-        inProgress_.insert(at);
-        FormulaResult result = formula.evaluate(*this);
-        inProgress_.erase(at);
-        if (circular_.count(at))
-            result = FormulaResult::ofNumber(0);
-        // A result computed while some cell stood for its placeholder 0 holds only
-        // for this path: worked out again where asked for on its own.
-        if (!sawCycle_)
-            results_.emplace(at, result);
-        sawCycle_ = sawCycle_ || outerSawCycle;
-        return result;
+        return std::nullopt;
+    }
+
+    void computeFrom(const Sheet::Position& root)
+    {
+        if (results_.count(root))
+            return;
+        std::vector<Frame> walk;
+        std::vector<Sheet::Position> component;
+        auto enter = [&](const Sheet::Position& at) {
+            const int index = nextIndex_++;
+            visits_[at] = Visit{index, index};
+            component.push_back(at);
+            walk.push_back(Frame{at, formulaAt(at)});
+        };
+        enter(root);
+        while (!walk.empty()) {
+            Frame& frame = walk.back();
+            if (const auto dependency = nextDependency(frame)) {
+                if (results_.count(*dependency))
+                    continue;
+                const auto seen = visits_.find(*dependency);
+                if (seen == visits_.end()) {
+                    enter(*dependency); // `frame` is not used after this
+                    continue;
+                }
+                // Seen and not yet computed: on the walk's stack, so part of a cycle.
+                if (*dependency == frame.at)
+                    frame.refersToItself = true;
+                Visit& visit = visits_.at(frame.at);
+                visit.lowLink = std::min(visit.lowLink, seen->second.index);
+                continue;
+            }
+            const Frame done = frame;
+            walk.pop_back();
+            const Visit visit = visits_.at(done.at);
+            if (!walk.empty()) {
+                Visit& parent = visits_.at(walk.back().at);
+                parent.lowLink = std::min(parent.lowLink, visit.lowLink);
+            }
+            if (visit.lowLink != visit.index)
+                continue;
+            // `done` heads a component whose members sit on the stack above it;
+            // everything outside it that they use is computed already.
+            auto first = component.end();
+            do
+                --first;
+            while (*first != done.at);
+            const bool circular = component.end() - first > 1 || done.refersToItself;
+            for (auto it = first; it != component.end(); ++it) {
+                results_.emplace(*it, circular ? FormulaResult::ofNumber(0) : formulaAt(*it)->evaluate(*this));
+            }
+            component.erase(first, component.end());
+        }
     }
 
     const std::map<Sheet::Position, Cell>& cells_;
+    const std::set<Sheet::Position>& formulasByColumn_;
     std::map<Sheet::Position, FormulaResult> results_;
-    std::set<Sheet::Position> inProgress_;
-    std::set<Sheet::Position> circular_;
-    bool sawCycle_ = false;
+    std::map<Sheet::Position, Visit> visits_;
+    int nextIndex_ = 0;
 };
 
 } // namespace
 
 void Sheet::setContent(int row, int column, CellContent content)
 {
+    if (std::holds_alternative<std::shared_ptr<const Formula>>(content))
+        formulasByColumn_.insert({column, row});
+    else
+        formulasByColumn_.erase({column, row});
     auto it = cells_.find({row, column});
     if (it == cells_.end()) {
         if (std::holds_alternative<std::monostate>(content))
@@ -97,6 +201,25 @@ void Sheet::setContent(int row, int column, CellContent content)
         it = cells_.emplace(Position{row, column}, Cell{}).first;
     }
     it->second.content = std::move(content);
+    dropIfUnused(it);
+}
+
+void Sheet::setQuotePrefix(int row, int column, bool quoted)
+{
+    auto it = cells_.find({row, column});
+    if (it == cells_.end()) {
+        if (!quoted)
+            return;
+        it = cells_.emplace(Position{row, column}, Cell{}).first;
+    }
+    CellFormat format = formats_[it->second.formatId];
+    if (format.quotePrefix.value_or(false) == quoted)
+        return;
+    if (quoted)
+        format.quotePrefix = true;
+    else
+        format.quotePrefix.reset();
+    it->second.formatId = formatIdOf(format);
     dropIfUnused(it);
 }
 
@@ -108,15 +231,17 @@ const Cell* Sheet::cellAt(int row, int column) const
 
 FormulaResult Sheet::valueAt(int row, int column) const
 {
-    Evaluation evaluation(cells_);
-    return evaluation.valueAt(row, column);
+    const auto it = cells_.find({row, column});
+    if (it == cells_.end())
+        return {};
+    Evaluation evaluation(cells_, formulasByColumn_);
+    return evaluation.valueOf(it->first, it->second);
 }
 
 std::map<Sheet::Position, FormulaResult> Sheet::values() const
 {
-    // One pass, in reading order, so that a long chain of formulas each
-    // referring to the one above is computed once rather than from scratch per cell.
-    Evaluation evaluation(cells_);
+    // One evaluation for all: a formula that many others use is computed once.
+    Evaluation evaluation(cells_, formulasByColumn_);
     std::map<Position, FormulaResult> out;
     for (const auto& [at, cell] : cells_)
         if (!cell.isBlank())
@@ -126,7 +251,7 @@ std::map<Sheet::Position, FormulaResult> Sheet::values() const
 
 std::map<Sheet::Position, FormulaResult> Sheet::formulaValues() const
 {
-    Evaluation evaluation(cells_);
+    Evaluation evaluation(cells_, formulasByColumn_);
     std::map<Position, FormulaResult> out;
     for (const auto& [at, cell] : cells_)
         if (std::holds_alternative<std::shared_ptr<const Formula>>(cell.content))

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,8 +29,11 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
 
     void setContent(int row, int column, CellContent content);
+    /// Marks the cell's text as typed after an apostrophe, or takes the mark away.
+    void setQuotePrefix(int row, int column, bool quoted);
     const Cell* cellAt(int row, int column) const;
-    /// The value the cell shows: a formula's computed result, 0 where it refers to itself.
+    /// The value the cell shows: a formula's computed result, 0 where it is on a
+    /// cycle of references (each formula is computed once, however long the chain).
     FormulaResult valueAt(int row, int column) const;
     /// The shown value of every cell that has content, computed in one pass.
     std::map<Position, FormulaResult> values() const;
@@ -57,6 +61,9 @@ private:
 
     std::string name_;
     std::map<Position, Cell> cells_;
+    /// Where the formulas are, as (column, row): the cells a range's formulas
+    /// are found in, without a walk over every cell of the range.
+    std::set<Position> formulasByColumn_;
     std::map<int, Column> columns_;
     std::vector<CellFormat> formats_{CellFormat{}};
     std::map<std::string, std::uint32_t> formatIds_;

@@ -18,7 +18,6 @@ using automation::VarType;
 
 namespace {
 
-constexpr std::size_t kMaxTextLength = 32767; // characters a cell holds
 constexpr std::size_t kMaxNumberFormatLength = 255;
 constexpr double kMaxColumnWidth = 255;
 
@@ -27,13 +26,20 @@ constexpr double kMaxColumnWidth = 255;
     throw InvokeFailure{status::exception, std::string("Unable to set the ") + property + " property."};
 }
 
-/// A text typed into a cell: a formula, a number where it reads as one, else text.
-CellContent contentOfText(const std::string& text, int rowsDown, int columnsRight)
+/// A text typed into a cell: a formula, a number where it reads as one, else
+/// text; after an apostrophe, the rest as it stands, marked `quoted`.
+CellContent contentOfText(const std::string& text, int rowsDown, int columnsRight, bool& quoted)
 {
+    quoted = false;
     if (text.empty())
         return std::monostate{};
-    if (const auto characters = decodeUtf8(text); !characters || characters->size() > kMaxTextLength)
+    // Counted as Excel counts, in UTF-16 units, and without the apostrophe,
+    // which the cell does not hold.
+    if (!isValidUtf8(text) || utf16Length(text) - (text.front() == '\'') > kMaxCellTextLength)
         throw InvokeFailure{status::exception, "A cell holds valid text of at most 32767 characters."};
+    // The file would end the text there, and so would a program that takes it as a C string.
+    if (text.find('\0') != std::string::npos)
+        throw InvokeFailure{status::exception, "A cell cannot hold a NUL character."};
     if (text.front() == '=') {
         std::string problem;
         auto formula = Formula::parse(text, &problem);
@@ -52,8 +58,12 @@ CellContent contentOfText(const std::string& text, int rowsDown, int columnsRigh
         }
         return formula;
     }
-    if (text.front() == '\'')
-        return text.substr(1); // the apostrophe keeps "007" a text and is not shown
+    if (text.front() == '\'') {
+        // The apostrophe keeps "007" or "=x" a text and is not shown; the cell
+        // remembers it, as the spreadsheet's quote prefix, for whoever edits it.
+        quoted = true;
+        return text.substr(1);
+    }
     if (const auto number = parseNumberText(text))
         return *number;
     return text;
@@ -231,9 +241,11 @@ void RangeObject::setValue(const Value& value)
     // Every cell's content is worked out before any is set, so that a refused
     // value leaves the range as it was.
     std::vector<CellContent> contents;
+    std::vector<bool> quoted;
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
         for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
             CellContent& content = contents.emplace_back();
+            bool typedAfterApostrophe = false;
             switch (value.type()) {
             case VarType::Empty:
             case VarType::Null: break;
@@ -247,18 +259,23 @@ void RangeObject::setValue(const Value& value)
                 break;
             case VarType::Bool: content.emplace<bool>(value.asBool()); break;
             case VarType::BStr:
-                content = contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn);
+                content = contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn,
+                                        typedAfterApostrophe);
                 break;
             default:
                 throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
             }
+            quoted.push_back(typedAfterApostrophe);
         }
     }
     Sheet& sheet = *formatting_.sheet();
     auto next = contents.begin();
+    auto nextQuoted = quoted.begin();
     for (int r = range.firstRow; r <= range.lastRow; ++r)
-        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
             sheet.setContent(r, c, std::move(*next++));
+            sheet.setQuotePrefix(r, c, *nextQuoted++);
+        }
 }
 
 } // namespace plataora::spreadsheet

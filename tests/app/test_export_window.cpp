@@ -63,6 +63,11 @@ protected:
 
 TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
 {
+    // Two people whose names differ in ß and ss: each keeps a group of their own.
+    scratch->exec({QStringLiteral("insert into personal values (7, 'Weiß Anna', 'Asist.')"),
+                   QStringLiteral("insert into personal values (8, 'Weiss Anna', 'Asist.')"),
+                   QStringLiteral("insert into catalog_ore values (23, 10, 7, 'N', 1, 'CTI', 1, 'Analiza', 1, 0, 0, 0, 1.5, 'G1', 'Matematica')"),
+                   QStringLiteral("insert into catalog_ore values (24, 10, 8, 'N', 1, 'CTI', 1, 'Analiza', 1, 0, 0, 0, 2.5, 'G1', 'Matematica')")});
     form->BitBtn1->click();
     // The grid is told where the walk over the records stopped, not of every step.
     QList<int> toldRows;
@@ -85,10 +90,14 @@ TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
         + dataRow(5, F, "102", "Lect.", "O'BRIEN Sean", "Asist.", "5")
         + totalsRow(6, F, "O'BRIEN Sean", "Asist.", "12", 5, 5, "5");
     const std::string after = totalsRow(9, F, "POPESCU Ion", "Prof.", "14.5", 7, 8, "9.5")
-        + dataRow(10, F, "102", "Lect.", "IONESCU maria", "Lect.", "6")
-        + totalsRow(11, F, "IONESCU maria", "Lect.", "", 10, 10, "6")
-        + dataRow(12, F, "101", "Prof.", "ȘTEFĂNESCU Dan Ioan", "", "8")
-        + totalsRow(13, F, "ȘTEFĂNESCU Dan Ioan", "", "", 12, 12, "8");
+        + dataRow(10, F, "101", "Prof.", "WEISS Anna", "Asist.", "2.5")
+        + totalsRow(11, F, "WEISS Anna", "Asist.", "", 10, 10, "2.5")
+        + dataRow(12, F, "101", "Prof.", "WEIß Anna", "Asist.", "1.5")
+        + totalsRow(13, F, "WEIß Anna", "Asist.", "", 12, 12, "1.5")
+        + dataRow(14, F, "102", "Lect.", "IONESCU maria", "Lect.", "6")
+        + totalsRow(15, F, "IONESCU maria", "Lect.", "", 14, 14, "6")
+        + dataRow(16, F, "101", "Prof.", "ȘTEFĂNESCU Dan Ioan", "", "8")
+        + totalsRow(17, F, "ȘTEFĂNESCU Dan Ioan", "", "", 16, 16, "8");
     // One position fed by two departments gives two rows whose order the
     // engine chooses.
     const std::string popescuA = dataRow(7, F, "101", "Prof.", "POPESCU Ion", "Prof.", "6.5")

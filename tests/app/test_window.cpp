@@ -55,12 +55,34 @@ TEST_P(Window, StartsEmptyAndRefreshFillsBothGridsOnTheirFirstRow)
     EXPECT_FALSE(form->Query1->isOpen());
     EXPECT_FALSE(form->Query2->isOpen());
 
+    // Hours that binary floating point cannot hold exactly: SQLite sums
+    // 1.1 + 2.2 to 3.3000000000000003 and 0.1 + 0.2 to 0.30000000000000004.
+    scratch->exec({QStringLiteral("update catalog_ore set oreconv = 1.1 where idcatalog = 1"),
+                   QStringLiteral("update catalog_ore set oreconv = 2.2 where idcatalog = 2"),
+                   QStringLiteral("update catalog_ore set oreconv = 0.1 + 0.2 where idcatalog = 20")});
+
     form->BitBtn1->click();
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
     EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(form->DBGrid2->model()->rowCount(), 7);
     EXPECT_EQ(currentRow(form->DBGrid1), 0);
     EXPECT_EQ(currentRow(form->DBGrid2), 0);
+
+    // Both grids show such values with 15 significant digits; the dataset
+    // keeps them as read, for the export.
+    EXPECT_EQ(form->DBGrid1->model()->index(0, 10).data().toString(), QStringLiteral("0.3"));
+    QStringList popescuHours;
+    double kept = 0;
+    const int oreconv = form->Query2->fieldIndex(QStringLiteral("oreconv"));
+    for (int row = 0; row < form->DBGrid2->model()->rowCount(); ++row) {
+        if (form->DBGrid2->model()->index(row, 3).data().toString() != QStringLiteral("Popescu Ion"))
+            continue;
+        popescuHours.append(form->DBGrid2->model()->index(row, 5).data().toString());
+        kept = std::max(kept, form->Query2->valueAt(row, oreconv).toDouble());
+    }
+    popescuHours.sort();
+    EXPECT_EQ(popescuHours, QStringList({"3", "3.3"}));
+    EXPECT_EQ(kept, GetParam() == Engine::SQLite ? 1.1 + 2.2 : 3.3);
 
     QStringList titles;
     for (int c = 0; c < form->DBGrid2->model()->columnCount(); ++c)

@@ -230,47 +230,122 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
         const char* value;
         E engine;
         const char* file;
-        const char* host;
-        int port;
-        const char* database;
-        const char* user;
-        const char* options;
+        /// What libpq is handed, the program's own session settings left out.
+        const char* conninfo;
     };
     const Case cases[] = {
-        {"", E::SQLite, "%T/planning/Ravelis.db", "", -1, "", "", ""},
-        {"  alt/Teach.db ", E::SQLite, "%T/planning/alt/Teach.db", "", -1, "", "", ""},
-        {"%T/shared/Ravelis.db", E::SQLite, "%T/shared/Ravelis.db", "", -1, "", "", ""},
-        {"postgresql://", E::PostgreSQL, "", "", -1, "", "", ""},
+        {"", E::SQLite, "%T/planning/Ravelis.db", ""},
+        {"  alt/Teach.db ", E::SQLite, "%T/planning/alt/Teach.db", ""},
+        {"%T/shared/Ravelis.db", E::SQLite, "%T/shared/Ravelis.db", ""},
+        {"postgresql://", E::PostgreSQL, "", "connect_timeout='10'"},
         {"postgresql://planner@db.faculty.example:5433/ravelis?sslmode=require", E::PostgreSQL, "",
-         "db.faculty.example", 5433, "ravelis", "planner", "sslmode=require"},
-        {"postgresql:///ravelis?host=/run/pg&application_name=plataora", E::PostgreSQL, "",
-         "/run/pg", -1, "ravelis", "", "application_name=plataora"},
-        {"POSTGRES://%2Frun%2Fpg/db", E::PostgreSQL, "", "/run/pg", -1, "db", "", ""},
+         "user='planner' host='db.faculty.example' port='5433' dbname='ravelis' sslmode='require' "
+         "connect_timeout='10'"},
+        {"postgresql:///ravelis?host=/run/pg&application_name=plataora&connect_timeout=3", E::PostgreSQL, "",
+         "dbname='ravelis' host='/run/pg' application_name='plataora' connect_timeout='3'"},
+        {"POSTGRES://%2Frun%2Fpg/db", E::PostgreSQL, "", "host='/run/pg' dbname='db' connect_timeout='10'"},
+        {"postgresql://[::1]:6543/plata%20ora?user=%C8%99tefan&sslrootcert=C:%5Ccerts%5Croot%20ca.crt",
+         E::PostgreSQL, "",
+         "host='::1' port='6543' dbname='plata ora' user='ștefan' "
+         "sslrootcert='C:\\\\certs\\\\root ca.crt' connect_timeout='10'"},
+        {"postgresql://h/db?target_session_attrs=primary&service=faculty_1", E::PostgreSQL, "",
+         "host='h' dbname='db' target_session_attrs='primary' service='faculty_1' connect_timeout='10'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const auto s = data::parseConnectionSetting(expand(c.value), wd);
         EXPECT_EQ(s.engine, c.engine);
         EXPECT_EQ(s.sqliteFile, expand(c.file));
-        EXPECT_EQ(s.pgHost, QString::fromUtf8(c.host));
-        EXPECT_EQ(s.pgPort, c.port);
-        EXPECT_EQ(s.pgDatabase, QString::fromUtf8(c.database));
-        EXPECT_EQ(s.pgUser, QString::fromUtf8(c.user));
-        EXPECT_EQ(s.pgOptions, QString::fromUtf8(c.options));
+        if (c.engine == E::PostgreSQL) {
+            const std::string conninfo = data::postgresConninfo(s.pgAddress, "OWN");
+            EXPECT_EQ(conninfo, std::string(c.conninfo) + " options='OWN'");
+        }
     }
 
-    for (const char* withPassword : {"postgresql://planner:S3cret!@host/db",
-                                     "postgresql://host/db?password=S3cret!",
-                                     "postgresql://host/db?PassWord=S3cret!"}) {
-        SCOPED_TRACE(withPassword);
+    // Every way of slipping a password, a server setting or a second parameter
+    // in is refused, and the message repeats none of the setting: S3cret marks
+    // what must never be shown.
+    const struct {
+        const char* value;
+        const char* says;
+    } refused[] = {
+        {"postgresql://planner:S3cret@host/db", "password file"},
+        {"postgresql://planner:@host/db", "password file"},
+        {"postgresql://planner%3AS3cret@host/db", "password file"},
+        {"postgresql://host/db?password=S3cret", "password file"},
+        {"postgresql://host/db?pass%77ord=S3cret", "password file"},
+        {"postgresql://host/db?sslpassword=S3cret", "password file"},
+        {"postgresql://host/db?PassWord=S3cret", "PostgreSQL does not know"},
+        {"postgresql://host/db?passfile=S3cret", "the parameter passfile is not accepted"},
+        {"postgresql://host/db?options=-c%20default_transaction_read_only%3Doff", "the parameter options is not accepted"},
+        {"postgresql://host/db?%6Fptions=S3cret", "the parameter options is not accepted"},
+        {"postgresql://host/db?application_name=x%20password%3DS3cret", "application_name holds a character"},
+        {"postgresql://host/db?application_name=x%09S3cret", "application_name holds a character"},
+        {"postgresql://host/db?application_name=x%0AS3cret", "application_name holds a character"},
+        {"postgresql://host/db?application_name=x%0BS3cret", "application_name holds a character"},
+        {"postgresql://host/db?application_name=x'S3cret", "application_name holds a character"},
+        {"postgresql://host/S3cret%20password%3Dx", "dbname holds a character"},
+        {"postgresql://host/db?dbname=S3cret", "gives the dbname twice"},
+        {"postgresql://host/db?sslmode=S3cret", "sslmode must be disable, allow"},
+        {"postgresql://host/S3cret?target_session_attrs=read-write", "target_session_attrs must be any, read-only"},
+        {"postgresql://host/db?S3cret=1", "PostgreSQL does not know"},
+        {"postgresql://host/db?S3cret", "key=value"},
+        {"postgresql://host/db?sslmode=require&&user=S3cret", "key=value"},
+        {"postgresql://host/db?user=S3cret%zz", "hexadecimal"},
+        {"postgresql://host/db?user=S3cret%FF", "hexadecimal"},
+        {"postgresql://host:5432,other:5433/S3cret", "list of hosts or ports"},
+        {"postgresql:///S3cret?host=a,b", "list of hosts"},
+        {"postgresql://host:5432x/S3cret", "port must be one number"},
+        {"postgresql://host:99999/S3cret", "port must be one number"},
+        {"postgresql://host:/S3cret", "port must be one number"},
+        {"postgresql://host/S3cret?connect_timeout=0", "connect_timeout must be a whole number"},
+        {"postgresql://host/S3cret#frag", "# part"},
+        {"postgresql://a@b@host/S3cret", "more than one @"},
+        // Other forms of a connection: not file names, and shown to no one.
+        {"host=db user=planner password=S3cret", "neither a database file nor a postgresql:// address"},
+        {"postgresql:host/S3cret", "neither a database file nor a postgresql:// address"},
+        {"file:S3cret.db?mode=rw", "neither a database file nor a postgresql:// address"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.value);
         try {
-            data::parseConnectionSetting(QString::fromUtf8(withPassword), wd);
-            ADD_FAILURE() << "a password was accepted";
+            data::parseConnectionSetting(QString::fromUtf8(c.value), wd);
+            ADD_FAILURE() << "accepted";
         } catch (const DatabaseError& e) {
-            EXPECT_NE(e.message().find("password file"), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find("Conexiune"), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find(c.says), std::string::npos) << e.message();
             EXPECT_EQ(e.message().find("S3cret"), std::string::npos) << e.message();
         }
     }
+}
+
+TEST(ConnectionSetting, AWriterArrivingDuringAReadWithoutLocksIsNoticed)
+{
+    // A database in write-ahead-log mode that no one has open is read without
+    // locks or side files; a writer that comes meanwhile must not leave the
+    // reader with what the file held before (or with half of a checkpoint).
+    ScratchDatabase scratch(Engine::SQLite);
+    test::insertReferenceFixture(scratch);
+    scratch.exec({QStringLiteral("pragma journal_mode=wal")});
+    scratch.writer().close();
+    data::DefaultDatabase database(QDir(scratch.workingDirectory()), [] { return QString(); });
+    data::Dataset names(QStringLiteral("Query2"));
+    names.setConnectionProvider([&] { return database.connection(); });
+    names.setReadCheck([&] { return database.readUndisturbed(); });
+    names.setLines({QStringLiteral("select nume from personal where legom = 1")});
+    const auto sideFiles = [&] {
+        return QDir(scratch.workingDirectory()).entryList({QStringLiteral("Ravelis.db-*")}, QDir::Files);
+    };
+
+    names.open();
+    EXPECT_EQ(names.fieldAsText(QStringLiteral("nume")), QStringLiteral("Popescu Ion"));
+    EXPECT_TRUE(sideFiles().isEmpty()) << sideFiles().join(' ').toStdString();
+
+    ASSERT_TRUE(scratch.writer().open());
+    scratch.exec({QStringLiteral("update personal set nume = 'Popescu Nou' where legom = 1")});
+    names.close();
+    names.open(); // the connection from before the writer came is still open
+    EXPECT_EQ(names.fieldAsText(QStringLiteral("nume")), QStringLiteral("Popescu Nou"));
 }
 
 TEST(ConnectionSetting, UnopenableDatabasesSayWhatWasTried)

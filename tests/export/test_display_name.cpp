@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace plataora {
 namespace {
@@ -30,24 +29,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"commaBelowDiacritics", "ștefănescu ana", "ȘTEFĂNESCU ana"},
         TextCase{"cedillaDiacritics", "ţepeş vlad", "ŢEPEŞ vlad"},
         TextCase{"givenNameDiacriticsUntouched", "ionescu ștefania", "IONESCU ștefania"},
+        // One character for one: ß has no capital of its own here, so it stays
+        // and "Weiß" never shows as "WEISS", the name of someone else.
+        TextCase{"sharpSKeepsItsPlace", "weiß anna", "WEIß anna"},
         TextCase{"apostrophe", "o'brien john", "O'BRIEN john"},
         TextCase{"hyphen", "ionescu-dobre ana-maria", "IONESCU-DOBRE ana-maria"},
         TextCase{"empty", "", ""}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.what); });
-
-TEST(DisplayName, UsesTheGivenUpperCasingOnTheSurnameOnly)
-{
-    std::vector<std::string> seen;
-    const UpperCase marking = [&](std::string_view text) {
-        seen.emplace_back(text);
-        return "<" + std::string(text) + ">";
-    };
-
-    EXPECT_EQ(FormatDisplayName("dan ana maria", marking), "<dan> ana maria");
-    EXPECT_EQ(FormatDisplayName("dan", marking), "dan");
-    EXPECT_EQ(FormatDisplayName(" dan ana", marking), " dan ana");
-    EXPECT_EQ(seen, std::vector<std::string>{"dan"});
-}
 
 } // namespace
 } // namespace plataora

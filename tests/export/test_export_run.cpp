@@ -11,6 +11,8 @@
 
 #include <fstream>
 #include <limits>
+#include <map>
+#include <tuple>
 
 using namespace plataora;
 using plataora::test::MemoryNorms;
@@ -111,8 +113,8 @@ TEST_F(ExportRun, SheetsAreWrittenAsExpected)
              + dataRow(6, F, "104", "Lect.", "BARBU Dan", "Lect.", "4")
              + totalsRow(7, F, "BARBU Dan", "Lect.", "8", 5, 6, "7"),
          {"Avram Ana", "Barbu Dan"}},
-        // The totals formula of an empty summary refers to its own cell; the
-        // spreadsheet shows 0 for it.
+        // An empty summary's one totals row shows a total of 0, and no formula
+        // that would take in its own cell (G2:G1 is G1:G2).
         {"no records", "[ANTET]\r\nAcronim=FIESC\r\n", {}, {},
          headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0"), {""}},
         {"no settings file", nullptr, {{"7", "Prof.", "Pop Ana", "Prof.", 1}}, {},
@@ -155,6 +157,47 @@ TEST_F(ExportRun, SheetsAreWrittenAsExpected)
              + dataRow(7, F, "4", "P", "ZAHARIA Ion", "Lect.", "0.01")
              + totalsRow(8, F, "ZAHARIA Ion", "Lect.", "", 7, 7, "0.01"),
          {"Popescu ion", "Radu Ana", "Zaharia Ion"}},
+        // Texts from the database and the settings stay exactly those texts,
+        // whatever they begin with; plain numbers stay numbers.
+        {"texts that would be read as formulas, numbers or truth values", "[ANTET]\r\nAcronim=@FIESC\r\n",
+         {{"007", "=HYPERLINK(\"http://x\",\"y\")", "=Pop Ion", "TRUE", 1},
+          {"-5", "'Asist.", "=Pop Ion", "1/2", 2},
+          {"12.5", "+40", "=", "#N/A", 4}},
+         {{"=Pop Ion", 3}},
+         headingBlock("@FIESC") + R"sheet(A2: text "@FIESC" quote-prefix halign=center
+B2: text "007" quote-prefix halign=center
+C2: text "=HYPERLINK(\"http://x\",\"y\")" quote-prefix halign=center
+D2: text "=POP Ion" quote-prefix halign=left
+E2: text "TRUE" quote-prefix halign=center
+G2: number 1 halign=right numfmt="#0.00"
+A3: text "@FIESC" quote-prefix halign=center
+B3: number -5 halign=center
+C3: text "'Asist." quote-prefix halign=center
+D3: text "=POP Ion" quote-prefix halign=left
+E3: text "1/2" quote-prefix halign=center
+G3: number 2 halign=right numfmt="#0.00"
+A4: text "@FIESC" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+B4: blank halign=center bold border-bottom=continuous fill=#C8FFFF
+C4: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
+D4: text "=POP Ion" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
+E4: text "1/2" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+F4: number 3 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+G4: formula "=SUM(G2:G3)" = 3 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+A5: text "@FIESC" quote-prefix halign=center
+B5: number 12.5 halign=center
+C5: text "+40" quote-prefix halign=center
+D5: text "=" quote-prefix halign=left
+E5: text "#N/A" quote-prefix halign=center
+G5: number 4 halign=right numfmt="#0.00"
+A6: text "@FIESC" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+B6: blank halign=center bold border-bottom=continuous fill=#C8FFFF
+C6: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
+D6: text "=" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
+E6: text "#N/A" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+F6: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+G6: formula "=SUM(G5:G5)" = 4 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+)sheet",
+         {"=Pop Ion", "="}},
     };
     for (const SheetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +267,34 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         EXPECT_EQ(sheet().substr(0, sheet().find('\n')), "sheet \"Sheet1\"");
         // The next run let go of the earlier failed run's hidden application.
         EXPECT_TRUE(failedRun.expired());
+    }
+
+    // Hours that are not a number or too large for the sheet, and a text with
+    // a NUL character, which a cell would cut short, stop the run with a
+    // report that names the record.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::tuple<std::vector<test::SummaryRecord>, std::map<std::string, double>, std::string> refusedRecords[] = {
+        {{{"7", "Prof.", "Pop Ana", "Conf.", nan}}, {},
+         "The hours of Pop Ana on position 7 (Prof.) are not a number: they cannot be exported."},
+        {{{"7", "Prof.", "Pop Ana", "Conf.", infinity}}, {},
+         "The hours of Pop Ana on position 7 (Prof.) are too large to be exported."},
+        {{{"7", "Prof.", "Pop Ana", "Conf.", 1}}, {{"Pop Ana", -infinity}},
+         "The base-norm hours of Pop Ana are too large to be exported."},
+        {{{"7", "Prof.", "Pop Ana", "Conf.", 1}}, {{"Pop Ana", nan}},
+         "The base-norm hours of Pop Ana are not a number: they cannot be exported."},
+        {{{"7", "Prof.", std::string("Pop\0Ana X", 9), "Conf.", 1}}, {},
+         "Cell D2 cannot hold the text \"POP\\0ANA X\" from the database: a cell holds no NUL characters."},
+    };
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    for (const auto& [records, normsOf, message] : refusedRecords) {
+        SCOPED_TRACE(message);
+        ui.events.clear();
+        MemorySummary summary(records);
+        MemoryNorms refusedNorms(normsOf);
+        run(summary, refusedNorms);
+        ASSERT_EQ(ui.events.size(), 3u);
+        EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find('\n')), "report: " + message);
     }
 
     // An error that is not of our kind passes on, and the cursor still returns.
@@ -367,5 +438,20 @@ TEST(ExportFormatting, HoursAndReferences)
         EXPECT_THROW(formatHours(bad), Error) << bad;
     EXPECT_EQ(cellReference('G', 12), "G12");
     EXPECT_EQ(rowRangeReference(7), "A7:G7");
+
+    // Texts as they are sent to keep them as they are.
+    const std::pair<const char*, const char*> texts[] = {
+        {"Popescu Ion", "Popescu Ion"}, {"Prof.", "Prof."}, {"", ""}, {" =x", " =x"},
+        // Plain numbers, which the spreadsheet writes back in the same digits.
+        {"101", "101"}, {"-5", "-5"}, {"0", "0"}, {"12.5", "12.5"}, {"0.25", "0.25"},
+        {"123456789012345", "123456789012345"},
+        // Numbers the spreadsheet would write otherwise, and texts it would read as something else.
+        {"007", "'007"}, {"1.50", "'1.50"}, {"-0", "'-0"}, {"1e5", "'1e5"}, {" 12", "' 12"},
+        {"1234567890123456", "'1234567890123456"}, {"1,5", "'1,5"}, {"1/2", "'1/2"}, {"12:30", "'12:30"},
+        {"5%", "'5%"}, {"Anul 2", "'Anul 2"}, {"true", "'true"}, {" FALSE ", "' FALSE "},
+        {"=SUM(A1)", "'=SUM(A1)"}, {"=", "'="}, {"+x", "'+x"}, {"-", "'-"}, {"@x", "'@x"},
+        {"'quoted'", "''quoted'"}, {"#N/A", "'#N/A"}};
+    for (const auto& [text, sent] : texts)
+        EXPECT_EQ(literalCellText(text), sent) << text;
 }
 } // namespace

@@ -6,12 +6,24 @@
 
 #include "tests/robustness/window_under_test.h"
 
+#include "common/error.h"
+#include "data/connection.h"
+
 #include <QDirIterator>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTableView>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace plataora;
 using plataora::test::Engine;
@@ -33,6 +45,8 @@ struct BadInput {
     std::vector<std::string> workbookShows = {};
     /// Mends the damage; null: the good settings file is written again.
     Step repair = nullptr;
+    /// Text that no message may show (a secret in the settings).
+    const char* neverSays = nullptr;
 };
 
 void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
@@ -88,7 +102,9 @@ std::map<QString, QByteArray> folderContents(const QString& folder)
         const QString path = it.next();
         if (QFileInfo(path).isSymLink())
             continue;
-        out[path] = test::contentsOf(path);
+        // The -shm file beside a database in write-ahead-log mode is shared
+        // memory in which every reader marks its place: only its presence counts.
+        out[path] = path.endsWith("-shm") ? QByteArray("(shared memory)") : test::contentsOf(path);
     }
     return out;
 }
@@ -122,6 +138,112 @@ private:
     }
 };
 
+QString inFolder(WindowUnderTest& w, const QString& name)
+{
+    return QDir(w.scratch->workingDirectory()).filePath(name);
+}
+
+/// Another database file moved over Ravelis.db, as a copy from elsewhere would be.
+void replaceDatabase(WindowUnderTest& w)
+{
+    QFile::remove(inFolder(w, "new.db"));
+    ASSERT_TRUE(QFile::copy(inFolder(w, "Ravelis.db"), inFolder(w, "new.db")));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "replacement");
+        db.setDatabaseName(inFolder(w, "new.db"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("update personal set nume = 'Popescu Nou' where legom = 1"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("replacement");
+    std::filesystem::rename(inFolder(w, "new.db").toStdString(), inFolder(w, "Ravelis.db").toStdString());
+}
+
+/// Copies the database and one side file under another name, as a program
+/// that stopped at that moment would have left them.
+void copyAsLeftBehind(WindowUnderTest& w, const char* sideFile, const QString& copyName)
+{
+    for (const QString& suffix : {QString(), QString::fromLatin1(sideFile)}) {
+        QFile::remove(inFolder(w, copyName + suffix));
+        ASSERT_TRUE(QFile::copy(inFolder(w, "Ravelis.db" + suffix), inFolder(w, copyName + suffix)));
+    }
+}
+
+bool gFolderReadOnly = false;
+
+/// A folder no one can create files in, root included; false where this
+/// machine cannot make one.
+bool makeReadOnly(const QString& folder, bool readOnly)
+{
+    gFolderReadOnly = readOnly;
+    if (::geteuid() != 0)
+        return QFile::setPermissions(folder, readOnly ? QFile::ReadOwner | QFile::ExeOwner
+                                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QProcess::execute("chattr", {readOnly ? "+i" : "-i", folder}) == 0;
+}
+
+/// Clicks Cancel on the progress window whenever one shows, as a user would.
+class Canceller {
+public:
+    static void start()
+    {
+        timer() = new QTimer;
+        QObject::connect(timer(), &QTimer::timeout, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(widget);
+                if (!progress || !progress->isVisible())
+                    continue;
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    cancel->click();
+            }
+        });
+        timer()->start(100);
+    }
+    static void stop()
+    {
+        delete timer();
+        timer() = nullptr;
+    }
+
+private:
+    static QTimer*& timer()
+    {
+        static QTimer* value = nullptr;
+        return value;
+    }
+};
+
+/// A PostgreSQL "server" that takes connections and never answers.
+class SilentServer {
+public:
+    static int listen()
+    {
+        fd() = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd() < 0 || ::bind(fd(), reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(fd(), 8) != 0
+            || ::getsockname(fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return -1;
+        return ntohs(address.sin_port);
+    }
+    static void close()
+    {
+        if (fd() >= 0)
+            ::close(fd());
+        fd() = -1;
+    }
+
+private:
+    static int& fd()
+    {
+        static int value = -1;
+        return value;
+    }
+};
+
 /// The reference data again, in place of damaged rows.
 void refill(WindowUnderTest& w)
 {
@@ -147,12 +269,122 @@ const BadInput kCases[] = {
     {"DatabaseLockedByAWriter",
      [](WindowUnderTest& w) {
          // A short wait: the ten seconds the program waits are the same code path.
-         w.form->database().setSqliteBusyTimeout(200);
+         w.form->database().setLockWait(200);
          w.form->database().reset();
          w.scratch->exec({"begin exclusive"});
      },
      "Ravelis.db: database is locked", "Ravelis.db: database is locked", nullptr, {},
      [](WindowUnderTest& w) { w.scratch->exec({"commit"}); }},
+    // The connection setting: a password or a server setting in any form is
+    // refused, and the message repeats none of the setting.
+    {"AddressWithPassword", [](WindowUnderTest& w) { pointAt(w, "postgresql://planner:S3cret@db.example/ravelis"); },
+     "contains a password", "contains a password", nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithEncodedPasswordInTheUser", [](WindowUnderTest& w) { pointAt(w, "postgresql://planner%3AS3cret@db.example/ravelis"); },
+     "contains a password", "contains a password", nullptr, {}, nullptr, "S3cret"},
+    {"KeywordsWithPassword", [](WindowUnderTest& w) { pointAt(w, "host=db.example password=S3cret"); },
+     "neither a database file nor a postgresql:// address", "neither a database file nor a postgresql:// address",
+     nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithServerSettings",
+     [](WindowUnderTest& w) { pointAt(w, "postgresql:///ravelis?options=-c%20default_transaction_read_only%3DS3cret"); },
+     "the parameter options is not accepted", "the parameter options is not accepted", nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithASecondParameterInAValue",
+     [](WindowUnderTest& w) { pointAt(w, "postgresql:///ravelis?application_name=x%20password%3DS3cret"); },
+     "application_name holds a character", "application_name holds a character", nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithAPortList", [](WindowUnderTest& w) { pointAt(w, "postgresql://a:5432,b:5433/ravelis"); },
+     "a list of hosts or ports is not accepted", "a list of hosts or ports is not accepted"},
+    {"AddressWithLettersAfterThePort", [](WindowUnderTest& w) { pointAt(w, "postgresql://db.example:5432abc/ravelis"); },
+     "the port must be one number from 1 to 65535", "the port must be one number from 1 to 65535"},
+    // The database file replaced or removed after a refresh: the next refresh
+    // shows what is there now.
+    {"DatabaseReplaced", replaceDatabase, nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Nou\""}},
+    {"DatabaseRemoved",
+     [](WindowUnderTest& w) { ASSERT_TRUE(QFile::rename(inFolder(w, "Ravelis.db"), inFolder(w, "away.db"))); },
+     "Ravelis.db: the file does not exist", "Ravelis.db: the file does not exist", nullptr, {},
+     [](WindowUnderTest& w) { ASSERT_TRUE(QFile::rename(inFolder(w, "away.db"), inFolder(w, "Ravelis.db"))); }},
+    // Write-ahead-log mode: read with a writer at work, and without one, and
+    // no file left beside the database (the folder's contents are compared).
+    {"WalModeWithAWriterAtWork",
+     sql({"pragma journal_mode=wal", "update personal set nume = 'Popescu Nou' where legom = 1"}), nullptr,
+     nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Nou\""},
+     [](WindowUnderTest& w) {
+         // Leaving write-ahead-log mode takes the database for the writer alone.
+         w.form->database().reset();
+         w.scratch->exec({"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
+     }},
+    {"WalModeNoOneWriting",
+     [](WindowUnderTest& w) {
+         w.scratch->exec({"pragma journal_mode=wal"});
+         w.scratch->writer().close();
+     },
+     nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Ion\""},
+     [](WindowUnderTest& w) {
+         w.form->database().reset();
+         ASSERT_TRUE(w.scratch->writer().open());
+         w.scratch->exec({"pragma journal_mode=delete"});
+     }},
+    {"WalModeInAReadOnlyFolder",
+     [](WindowUnderTest& w) {
+         w.scratch->exec({"pragma journal_mode=wal"});
+         w.scratch->writer().close();
+         if (!makeReadOnly(w.scratch->workingDirectory(), true))
+             GTEST_SKIP() << "this machine cannot make a folder read-only for this user";
+     },
+     nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Ion\""},
+     [](WindowUnderTest& w) {
+         ASSERT_TRUE(makeReadOnly(w.scratch->workingDirectory(), false));
+         w.form->database().reset();
+         ASSERT_TRUE(w.scratch->writer().open());
+         w.scratch->exec({"pragma journal_mode=delete"});
+     }},
+    {"WalModeWithUnmergedChanges",
+     [](WindowUnderTest& w) {
+         w.scratch->exec({"pragma journal_mode=wal", "pragma wal_autocheckpoint=0",
+                          "update personal set nume = 'Popescu Nou' where legom = 1"});
+         copyAsLeftBehind(w, "-wal", "stopped.db");
+         pointAt(w, "stopped.db");
+     },
+     "its last changes were never merged into it (stopped.db-wal", "its last changes were never merged into it",
+     nullptr, {}, [](WindowUnderTest& w) {
+         w.scratch->exec({"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
+         w.writeGoodSettings();
+     }},
+    {"HotJournal",
+     [](WindowUnderTest& w) {
+         // A transaction larger than the page cache writes into the file
+         // before it commits; stopped there, it leaves a hot journal.
+         w.scratch->exec({"pragma cache_size=2", "begin",
+                          "update catalog_ore set materia = materia || hex(zeroblob(3000))"});
+         copyAsLeftBehind(w, "-journal", "stopped.db");
+         w.scratch->exec({"rollback"});
+         pointAt(w, "stopped.db");
+     },
+     "stopped.db: it needs recovery: a program stopped while writing to it and left stopped.db-journal",
+     "it needs recovery"},
+    // Nothing freezes the window for good: a server that never answers, and a
+    // statement that never ends, cancelled from its progress window.
+    {"ServerThatNeverAnswers",
+     [](WindowUnderTest& w) {
+         const int port = SilentServer::listen();
+         ASSERT_GT(port, 0);
+         pointAt(w, QStringLiteral("postgresql://127.0.0.1:%1/ravelis?connect_timeout=2").arg(port));
+     },
+     "timeout expired", "timeout expired", nullptr, {},
+     [](WindowUnderTest& w) {
+         SilentServer::close();
+         w.writeGoodSettings();
+     }},
+    {"EndlessQueryCancelled",
+     [](WindowUnderTest& w) {
+         w.scratch->exec({"alter table posturi rename to posturi_old",
+                          "create view posturi as with recursive r(n) as (select 1 union all select n + 1 from r) "
+                          "select n as legpost, n as numarpost, 'x' as denpost, 'NB' as acoperire, n as legtit from r"});
+         Canceller::start();
+     },
+     "interrupted", "interrupted", nullptr, {},
+     [](WindowUnderTest& w) {
+         Canceller::stop();
+         w.scratch->exec({"drop view posturi", "alter table posturi_old rename to posturi"});
+     }},
     // The schema.
     {"TableMissing", sql({"alter table posturi rename to posturi_old"}), "no such table: posturi",
      "no such table: posturi", nullptr, {}, sql({"alter table posturi_old rename to posturi"})},
@@ -185,10 +417,37 @@ const BadInput kCases[] = {
     {"HugeHours", sql({"update catalog_ore set oreconv = 1e300 where idcatalog = 3"}), nullptr, nullptr,
      "FIESC.xlsx", {"G9: formula \"=SUM(G7:G8)\" = 1e+300"}, refill},
     {"HoursWhoseSumOverflows", sql({"update catalog_ore set oreconv = 1.5e308 where idcatalog in (1, 2)"}),
-     nullptr, "An hours value is too large to be exported", "FIESC.xlsx", {}, refill},
+     nullptr, "The hours of Popescu Ion on position 101 (Prof.) are too large to be exported", "FIESC.xlsx", {},
+     refill},
     {"NameOfAHundredThousandCharacters",
      sql({"update personal set nume = " + kLongName + " where legom = 1"}), nullptr,
      "cannot hold a text of 100008 characters from the database: a cell holds at most 32767", "FIESC.xlsx", {}, refill},
+    // A cell holds 32767 UTF-16 units, as Excel counts: each emoji takes two.
+    {"NameAtTheCellLimitInUtf16Units",
+     sql({"update personal set nume = 'Popescu ' || replace(hex(zeroblob(16379)), '00', '\U0001F600') || 'x' "
+          "where legom = 1"}),
+     nullptr, nullptr, "FIESC.xlsx",
+     {"D7: text \"POPESCU \U0001F600\U0001F600", "G9: formula \"=SUM(G7:G8)\" = 9.5"}, refill},
+    {"NameOneUtf16UnitPastTheCellLimit",
+     sql({"update personal set nume = 'Popescu ' || replace(hex(zeroblob(16379)), '00', '\U0001F600') || 'xy' "
+          "where legom = 1"}),
+     nullptr,
+     "Cell D7 cannot hold a text of 32768 characters from the database: a cell holds at most 32767 (the "
+     "spreadsheet counts each emoji, and some other characters, as two).",
+     "FIESC.xlsx", {}, refill},
+    // Names that look like formulas stay the texts they are, also those that
+    // the built-in spreadsheet could not read as formulas.
+    {"NamesLikeFormulas",
+     sql({"update personal set nume = '=' where legom = 2",
+          "update personal set nume = '=HYPERLINK(\"http://example.com\",\"x\")' where legom = 3",
+          "update personal set nume = '=Pop Ion' where legom = 1"}),
+     nullptr, nullptr, "FIESC.xlsx",
+     {"D2: text \"=\"", "D3: text \"=\"", "D4: text \"=HYPERLINK(\\\"http://example.com\\\",\\\"x\\\")\"",
+      "D6: text \"=POP Ion\"", "G8: formula \"=SUM(G6:G7)\" = 9.5"},
+     refill},
+    {"NameWithANulCharacter", sql({"update personal set nume = 'Popescu' || char(0) || 'Ion X' where legom = 1"}),
+     nullptr, "cannot hold the text \"POPESCU\\0ION X\" from the database: a cell holds no NUL characters",
+     "FIESC.xlsx", {}, refill},
     {"NameWithControlCharacters",
      sql({"update personal set nume = 'Ctrl' || char(7) || char(27) || ' An' || char(9) || 'a' || char(10) || 'x' where legom = 2"}),
      nullptr, nullptr, "FIESC.xlsx", // The file carries control characters as _xHHHH_, which Excel reads back
@@ -199,6 +458,17 @@ const BadInput kCases[] = {
      "Negasit.xlsx", {"sheet \"Negasit\""}},
     {"SettingsHuge", [](WindowUnderTest& w) { settings(w, hugeSettings()); }, nullptr, nullptr, "MARE.xlsx",
      {"sheet \"MARE\""}},
+    // Past the size any settings file has, it is refused at once, by name,
+    // where the refresh reads the connection and where the export reads the acronym.
+    {"SettingsFarTooLarge",
+     [](WindowUnderTest& w) {
+         QByteArray contents = hugeSettings();
+         contents.prepend(QByteArray(16 * 1024 * 1024 + 1 - contents.size(), ';'));
+         settings(w, contents);
+         w.form->database().reset();
+     },
+     "Ravelis.ini is too large to be a settings file: 16777217 bytes, where a settings file has at most 16 MB",
+     "Ravelis.ini is too large to be a settings file: 16777217 bytes"},
     {"SettingsWithoutSections",
      [](WindowUnderTest& w) { settings(w, "Acronim=FIESC\r\nConexiune=missing.db\r\n"); }, nullptr, nullptr,
      "Negasit.xlsx", {"sheet \"Negasit\""}},
@@ -241,6 +511,32 @@ const BadInput kCases[] = {
      },
      nullptr, "plain-file/tmp\": Not a directory", nullptr, {},
      [](WindowUnderTest&) { TemporaryFolderSetting::restore(); }},
+    // Relative, or beginning with "-": the workbook still reaches the opener
+    // by an absolute path, which no program takes for an option.
+    {"TemporaryFolderRelative",
+     [](WindowUnderTest&) {
+         QDir().mkpath(QStringLiteral("plataora-relative-tmp"));
+         TemporaryFolderSetting::pointAt("plataora-relative-tmp");
+     },
+     nullptr, nullptr, "FIESC.xlsx", {"sheet \"FIESC\""},
+     [](WindowUnderTest& w) {
+         TemporaryFolderSetting::restore();
+         w.writeGoodSettings();
+         w.forgetWorkbooks();
+         QDir().rmdir(QStringLiteral("plataora-relative-tmp"));
+     }},
+    {"TemporaryFolderLikeAnOption",
+     [](WindowUnderTest&) {
+         QDir().mkpath(QStringLiteral("-plataora-tmp"));
+         TemporaryFolderSetting::pointAt("-plataora-tmp");
+     },
+     nullptr, nullptr, "FIESC.xlsx", {"sheet \"FIESC\""},
+     [](WindowUnderTest& w) {
+         TemporaryFolderSetting::restore();
+         w.writeGoodSettings();
+         w.forgetWorkbooks();
+         QDir().rmdir(QStringLiteral("-plataora-tmp"));
+     }},
 };
 
 class BadInputMatrix : public ::testing::TestWithParam<BadInput> {};
@@ -249,11 +545,22 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
 {
     const BadInput& c = GetParam();
     WindowUnderTest w(Engine::SQLite);
+    // However the case ends, its folder can be removed afterwards.
+    struct FolderWritableAgain {
+        QString folder;
+        ~FolderWritableAgain()
+        {
+            if (gFolderReadOnly)
+                makeReadOnly(folder, false);
+        }
+    } writableAgain{w.scratch->workingDirectory()};
     w.expectWorking("before the damage");
     w.forgetWorkbooks();
     w.boxes.shown.clear();
 
     c.damage(w);
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
+        return;
     const auto before = folderContents(w.scratch->workingDirectory());
 
     w.refresh();
@@ -282,10 +589,16 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         EXPECT_EQ(w.boxes.shown.size(), afterRefresh) << w.boxes.shown.join('\n').toStdString();
         ASSERT_EQ(w.opened.size(), 1u);
         EXPECT_EQ(w.opened[0].filename().string(), c.fileName);
+        EXPECT_TRUE(w.opened[0].is_absolute()) << w.opened[0];
         const std::string workbook = test::readBack(w.opened[0]);
         // Each line as it begins; the formatting that follows it is checked elsewhere.
         for (const std::string& line : c.workbookShows)
             EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n" << workbook.substr(0, 6000);
+    }
+
+    if (c.neverSays) {
+        for (const QString& shown : w.boxes.shown)
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(c.neverSays))) << shown.toStdString();
     }
 
     // Nothing in the working folder changed: the database is only read.
@@ -301,5 +614,134 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
 
 INSTANTIATE_TEST_SUITE_P(SQLite, BadInputMatrix, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- PostgreSQL: no setting gives a session that can write --------------------
+
+struct HostileAddress {
+    const char* name;
+    /// Appended to the scratch database's address.
+    const char* tail;
+    /// Refused before anything connects; otherwise connected read-only.
+    bool refused;
+    /// Prepares the surroundings (the environment, the server); null: nothing.
+    Step arrange = nullptr;
+};
+
+void PrintTo(const HostileAddress& c, std::ostream* out) { *out << c.name; }
+
+const char* const kServiceFile = "hostile_service.conf";
+
+const HostileAddress kHostileAddresses[] = {
+    {"Options", "?options=-c%20default_transaction_read_only%3Doff", true},
+    {"OptionsEncodedKey", "?%6F%70tions=-c%20default_transaction_read_only%3Doff", true},
+    {"OptionsInsideAValue", "?application_name=x%20options%3D-cdefault_transaction_read_only%3Doff", true},
+    {"OptionsAfterAQuote", "?application_name=x'%20options='-c%20default_transaction_read_only=off", true},
+    {"OptionsAfterABackslash", "?application_name=x%5C'%20options%3D'-c%20default_transaction_read_only%3Doff", true},
+    {"OptionsAfterANewline", "?sslmode=prefer%0Aoptions=-cdefault_transaction_read_only%3Doff", true},
+    {"OptionsInTheDatabaseName", "%20options%3D-cdefault_transaction_read_only%3Doff", true},
+    {"ReadWriteTarget", "?target_session_attrs=read-write", true},
+    {"PrimaryTarget", "?target_session_attrs=primary", false},
+    // Settings from outside the address come before the program's own.
+    {"OptionsFromTheEnvironment", "", false,
+     [](WindowUnderTest&) { qputenv("PGOPTIONS", "-c default_transaction_read_only=off"); }},
+    {"OptionsFromAServiceFile", "?service=hostile", false,
+     [](WindowUnderTest& w) {
+         writeFile(w, kServiceFile, "[hostile]\noptions=-c default_transaction_read_only=off\n");
+         qputenv("PGSERVICEFILE", QDir(w.scratch->workingDirectory()).filePath(kServiceFile).toUtf8());
+     }},
+    {"DatabaseSettingOnTheServer", "", false,
+     [](WindowUnderTest& w) {
+         QSqlQuery name(w.scratch->writer());
+         ASSERT_TRUE(name.exec("select current_database()") && name.next());
+         w.scratch->exec({"alter database \"" + name.value(0).toString()
+                          + "\" set default_transaction_read_only = off"});
+     }},
+};
+
+class HostileAddresses : public ::testing::TestWithParam<HostileAddress> {};
+
+TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    const HostileAddress& c = GetParam();
+    struct EnvironmentRestored {
+        ~EnvironmentRestored()
+        {
+            qunsetenv("PGOPTIONS");
+            qunsetenv("PGSERVICEFILE");
+        }
+    } restored;
+    WindowUnderTest w(Engine::PostgreSQL);
+    if (c.arrange)
+        c.arrange(w);
+    settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + w.scratch->connectionSetting().toUtf8()
+                    + c.tail + "\r\n");
+    w.form->database().reset();
+
+    w.refresh();
+    if (c.refused) {
+        ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
+        EXPECT_TRUE(w.boxes.shown[0].contains("Ravelis.ini ([BAZA] Conexiune) is not accepted"))
+            << w.boxes.shown[0].toStdString();
+        EXPECT_FALSE(w.boxes.shown[0].contains("read_only")) << w.boxes.shown[0].toStdString();
+    } else {
+        EXPECT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
+    }
+
+    // Through the program's own connection, as any later query would use it.
+    try {
+        QSqlDatabase db = w.form->database().connection();
+        EXPECT_FALSE(c.refused) << "a refused address connected";
+        QSqlQuery write(db);
+        EXPECT_FALSE(write.exec("insert into personal (legom, nume) values (990, 'Intrus')"));
+        EXPECT_FALSE(write.exec("create table intrus (a integer)"));
+        EXPECT_FALSE(write.exec("update personal set nume = 'Intrus'"));
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(c.refused) << e.message();
+    }
+    QSqlQuery check(w.scratch->writer());
+    ASSERT_TRUE(check.exec("select count(*) from personal where nume = 'Intrus'") && check.next());
+    EXPECT_EQ(check.value(0).toInt(), 0);
+    EXPECT_FALSE(w.scratch->writer().tables().contains("intrus"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, HostileAddresses, ::testing::ValuesIn(kHostileAddresses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PostgreSQLLocks, AStatementWaitingForALockGivesUpInBoundedTime)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    WindowUnderTest w(Engine::PostgreSQL);
+    // A short wait: the ten seconds the program waits are the same setting.
+    w.form->database().setLockWait(300);
+    w.form->database().reset();
+    w.scratch->exec({"begin", "lock table posturi in access exclusive mode"});
+    w.refresh();
+    ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(w.boxes.shown[0].contains("lock timeout")) << w.boxes.shown[0].toStdString();
+    w.scratch->exec({"commit"});
+    w.boxes.shown.clear();
+    w.expectWorking("once the lock is released");
+}
+
+TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    // No address reaches this; a server or a pooler that ignores the
+    // program's settings would.
+    test::ScratchDatabase scratch(Engine::PostgreSQL);
+    QSqlDatabase writable = scratch.writer();
+    const data::ConnectionSettings settings =
+        data::parseConnectionSetting(scratch.connectionSetting(), QDir(scratch.workingDirectory()));
+    try {
+        data::requireReadOnlySession(writable, settings);
+        ADD_FAILURE() << "a session that can write was taken";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.message().find("this program only reads"), std::string::npos) << e.message();
+    }
+}
 
 } // namespace

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormulaCase{"=SUM(A1:B3)", Value::r8(6), "=SUM(A1:B3)"},
                     FormulaCase{"=SUM(B1:B3)", Value::r8(0), "=SUM(B1:B3)"},
                     FormulaCase{"=SUM(A:A)", Value::r8(6), "=SUM(A:A)"},
+                    // A range below the formula's own cell, in its column: no cycle.
+                    FormulaCase{"=SUM(C5:D9)+1", Value::r8(1), "=SUM(C5:D9)+1"},
                     FormulaCase{"=B3+1", Value::r8(6), "=B3+1"},
                     FormulaCase{"=C9", Value::r8(0), "=C9"},
                     FormulaCase{"=\"x\"", Value::text("x"), R"(=\"x\")"},
@@ -161,6 +163,45 @@ TEST(BuiltInApplication, CircularReferencesShowZeroAndEnd)
                              "G1: number 5\n"
                              "G2: formula \"=SUM(G1:G2)\" = 0\n"
                              "G3: formula \"=G2+1\" = 1\n");
+
+    // Sixteen cells each summing the whole column they stand in, itself and
+    // the others included; once this took time growing with the factorial of
+    // their number (13 cells: minutes). Each is on the cycle and shows 0; a
+    // cell that only uses them takes their 0 and the column's one number.
+    put(at("D1:D16"), "Value", Value::text("=SUM(D:D)"));
+    put(at("D20"), "Value", Value::i4(7));
+    put(at("E1"), "Value", Value::text("=SUM(D:D)+D3"));
+    EXPECT_EQ(get(at("D16"), "Value"), Value::r8(0));
+    EXPECT_EQ(get(at("E1"), "Value"), Value::r8(7));
+    put(at("D5"), "Value", Value::i4(1));
+    EXPECT_EQ(get(at("D6"), "Value"), Value::r8(0)) << "D5 no longer sums, but the others still do";
+    EXPECT_EQ(get(at("E1"), "Value"), Value::r8(8));
+    put(at("D1:D16"), "Value", Value::i4(2));
+    EXPECT_EQ(get(at("E1"), "Value"), Value::r8(41));
+}
+
+TEST(BuiltInApplication, LongChainsOfReferencesAreComputedOnce)
+{
+    ExcelSession excel;
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    auto at = [&](const char* ref) { return get(sheet, "Range", Value::text(ref)); };
+    // Filled down, each cell refers to the one below it: a chain of 20,000
+    // cells, which once ran the window thread out of stack.
+    put(at("A1:A19999"), "Value", Value::text("=A2+1"));
+    put(at("A20000"), "Value", Value::i4(1));
+    EXPECT_EQ(get(at("A1"), "Value"), Value::r8(20000));
+    // Closed into a ring, every cell of it is on the cycle.
+    put(at("A20000"), "Value", Value::text("=A1"));
+    EXPECT_EQ(get(at("A1"), "Value"), Value::r8(0));
+    EXPECT_EQ(get(at("A12345"), "Value"), Value::r8(0));
+    // Each of 2,000 cells uses the two below it, by range and by reference:
+    // computed afresh wherever used, they would take some 2^1400 steps.
+    put(at("B1:B1999"), "Value", Value::text("=(SUM(B2:B3)+B2+B3)/4"));
+    put(at("B2000:B2001"), "Value", Value::i4(1));
+    EXPECT_EQ(get(at("B1"), "Value"), Value::r8(1));
+    const std::string dump = dumpOf(sheet);
+    EXPECT_NE(dump.find("A1: formula \"=A2+1\" = 0\n"), std::string::npos) << dump.substr(0, 300);
+    EXPECT_NE(dump.find("B1999: formula \"=(SUM(B2000:B2001)+B2000+B2001)/4\" = 1\n"), std::string::npos);
 }
 
 TEST(BuiltInApplication, FormulasFollowTheCellsTheyReferTo)

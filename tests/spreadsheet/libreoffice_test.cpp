@@ -45,8 +45,8 @@ TEST(LibreOfficeInterop, ShowsTheReportWithItsSums)
     const std::string csv = readFile(out / (written.stem().string() + ".csv"));
     EXPECT_EQ(csv, "Nr.,Disciplina,Formația,Curs,Seminar,Laborator,Total ore\n"
                    "1,Analiză matematică,AM1,28,14,0,42.00\n"
-                   "2,Programare,INF2,28,0,28.5,56.50\n"
-                   ",Total,,56,14,28.5,98.50\n")
+                   "2,Programare,=INF2,28,0,28.5,56.50\n"
+                   ",+Total,,56,14,28.5,98.50\n")
         << run.output << run.errors;
 }
 

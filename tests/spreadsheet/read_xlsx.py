@@ -47,6 +47,8 @@ def quoted(text):
 
 def describe(styled):
     out = ""
+    if getattr(styled, "quotePrefix", False):
+        out += " quote-prefix"
     alignment = styled.alignment
     if alignment.horizontal in HORIZONTAL:
         out += " halign=" + HORIZONTAL[alignment.horizontal]

@@ -34,12 +34,13 @@ void writeTeachingReport(const ExcelSession& excel, const AutomationObject& shee
     setCell(sheet, "G2", Value::text("=SUM(D2:F2)"));
     setCell(sheet, "A3", Value::i4(2));
     setCell(sheet, "B3", Value::text("Programare"));
-    setCell(sheet, "C3", Value::text("INF2"));
+    // After an apostrophe, texts that would otherwise be a formula stay texts.
+    setCell(sheet, "C3", Value::text("'=INF2"));
     setCell(sheet, "D3", Value::i4(28));
     setCell(sheet, "E3", Value::r8(0));
     setCell(sheet, "F3", Value::r8(28.5));
     setCell(sheet, "G3", Value::text("=SUM(D3:F3)"));
-    setCell(sheet, "B4", Value::text("Total"));
+    setCell(sheet, "B4", Value::text("'+Total"));
     setCell(sheet, "D4:G4", Value::text("=SUM(D2:D3)"));
     const AutomationObject totals = get(sheet, "Range", Value::text("A4:G4"));
     put(get(totals, "Font"), "Bold", Value::boolean(true));
@@ -81,13 +82,13 @@ std::string teachingReportDump()
            "G2: formula \"=SUM(D2:F2)\" = 42 halign=right numfmt=\"#0.00\"\n"
            "A3: number 2\n"
            "B3: text \"Programare\"\n"
-           "C3: text \"INF2\"\n"
+           "C3: text \"=INF2\" quote-prefix\n"
            "D3: number 28 halign=left\n"
            "E3: number 0\n"
            "F3: number 28.5 halign=right\n"
            "G3: formula \"=SUM(D3:F3)\" = 56.5 halign=right numfmt=\"#0.00\"\n"
            "A4: blank" + t + "\n"
-           "B4: text \"Total\"" + t + "\n"
+           "B4: text \"+Total\" quote-prefix" + t + "\n"
            "C4: blank" + t + "\n"
            "D4: formula \"=SUM(D2:D3)\" = 56 halign=left" + t + "\n"
            "E4: formula \"=SUM(E2:E3)\" = 14" + t + "\n"

@@ -44,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{Value::text("nan"), Value::text("nan"), "text \"nan\""},
         ValueCase{Value::text("0x1A"), Value::text("0x1A"), "text \"0x1A\""},
         ValueCase{Value::text("1e999"), Value::text("1e999"), "text \"1e999\""},
-        ValueCase{Value::text("'007"), Value::text("007"), "text \"007\""},
+        ValueCase{Value::text("'007"), Value::text("007"), "text \"007\" quote-prefix"},
+        // Whatever follows the apostrophe is kept as it stands, a formula's "=" too.
+        ValueCase{Value::text("'=Pop Ion"), Value::text("=Pop Ion"), "text \"=Pop Ion\" quote-prefix"},
+        ValueCase{Value::text("''O'Brien"), Value::text("'O'Brien"), "text \"'O'Brien\" quote-prefix"},
+        ValueCase{Value::text("'"), Value::text(""), "text \"\" quote-prefix"},
         ValueCase{Value::text("Anul I, seria \"A\""), Value::text("Anul I, seria \"A\""),
                   "text \"Anul I, seria \\\"A\\\"\""},
         ValueCase{Value::text("=1+2"), Value::r8(3), "formula \"=1+2\" = 3"},
@@ -62,9 +66,10 @@ TEST(BuiltInApplication, EmptyingACellKeepsItsFormatting)
     ExcelSession excel;
     const AutomationObject sheet = excel.addWorkbookSheet();
     const AutomationObject cell = get(sheet, "Range", Value::text("A1"));
-    put(cell, "Value", Value::text("x"));
+    put(cell, "Value", Value::text("'x"));
     put(get(cell, "Font"), "Bold", Value::boolean(true));
     put(cell, "Value", Value::text(""));
+    // The apostrophe belonged to the text, which is gone.
     EXPECT_EQ(dumpOf(sheet), "sheet \"Sheet1\"\nA1: blank bold\n");
 }
 

@@ -4,7 +4,6 @@
 // written files) words it, built from the rows a test expects.
 
 #include <string>
-#include <utility>
 
 namespace plataora::test {
 
@@ -60,9 +59,10 @@ inline std::string totalsRow(int row, const std::string& acronym, const std::str
 {
     const std::string r = std::to_string(row);
     const std::string style = " bold border-bottom=continuous fill=#C8FFFF";
-    // The spreadsheet keeps a range with its corners in order, as Excel does.
-    if (from > to)
-        std::swap(from, to);
+    // A group without rows (an empty summary) has a plain 0 for its total.
+    const std::string total = from <= to
+        ? "formula \"=SUM(G" + std::to_string(from) + ":G" + std::to_string(to) + ")\" = " + sum
+        : "number 0";
     return "A" + r + ": " + cellText(acronym) + " halign=center" + style + "\n"
         + "B" + r + ": blank halign=center" + style + "\n"
         + "C" + r + ": text \"Total\" halign=center" + style + "\n"
@@ -70,8 +70,7 @@ inline std::string totalsRow(int row, const std::string& acronym, const std::str
         + "E" + r + ": " + cellText(grade) + " halign=center" + style + "\n"
         + "F" + r + ": " + (norm.empty() ? "blank" : "number " + norm) + " halign=right" + style
         + " numfmt=\"#0.00\"\n"
-        + "G" + r + ": formula \"=SUM(G" + std::to_string(from) + ":G" + std::to_string(to)
-        + ")\" = " + sum + " halign=right" + style + " numfmt=\"#0.00\"\n";
+        + "G" + r + ": " + total + " halign=right" + style + " numfmt=\"#0.00\"\n";
 }
 
 } // namespace plataora::test

@@ -26,12 +26,11 @@ TEST(Conninfo, ReadsBothForms)
         {"  dbname = 'teaching load'  password='it\\'s \\\\ ok' sslmode=disable ",
          {kv("dbname", "teaching load"), kv("password", "it's \\ ok"), kv("sslmode", "disable")}},
         {"options='-c search_path=x'", {kv("options", "-c search_path=x")}},
-        {"postgresql://planner:p%40ss@db.example:6543/plata%20ora?sslmode=disable&application_name=sample",
-         {kv("user", "planner"), kv("password", "p@ss"), kv("host", "db.example"), kv("port", "6543"),
+        {"postgresql://planner@db.example:6543/plata%20ora?sslmode=disable&application_name=sample",
+         {kv("user", "planner"), kv("host", "db.example"), kv("port", "6543"),
           kv("dbname", "plata ora"), kv("sslmode", "disable"), kv("application_name", "sample")}},
         {"postgres:///plataora_test?host=%2Fsockets", {kv("dbname", "plataora_test"), kv("host", "/sockets")}},
         {"postgresql://[::1]:6543/x", {kv("host", "::1"), kv("port", "6543"), kv("dbname", "x")}},
-        {"postgresql://a:1,b/x", {kv("host", "a,b"), kv("port", "1,"), kv("dbname", "x")}},
         {"postgresql://", {}},
     };
     for (const auto& c : cases) {
@@ -42,8 +41,10 @@ TEST(Conninfo, ReadsBothForms)
 
 TEST(Conninfo, RefusesMalformedText)
 {
+    // Addresses follow the program's rules: one server, no password, no server settings.
     for (const char* text : {"host", "=x", "password='open", "postgresql://h/x?novalue",
-                             "postgresql://[::1/x"}) {
+                             "postgresql://[::1/x", "postgresql://a:1,b/x", "postgresql://h:54x/x",
+                             "postgresql://planner:p%40ss@h/x", "postgresql://h/x?options=-c%20a%3Db"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(parseConninfo(QString::fromUtf8(text)), Error);
     }

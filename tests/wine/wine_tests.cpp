@@ -350,7 +350,9 @@ std::vector<test::SummaryRecord> records()
     return {{"101", "Prof.", "Avram Ana", "Conf.", 1},
             {"102", "Lect.", "Avram Ana", "Conf.", 2.25},
             {"103", "Prof.", "ștefănescu ţepeş ana", "Lect.", 3},
-            {"104", "Lect.", "ștefănescu ţepeş ana", "Lect.", 1234567.89}};
+            {"104", "Lect.", "ștefănescu ţepeş ana", "Lect.", 1234567.89},
+            // Texts that would be formulas cross the process boundary as the texts they are.
+            {"105", "=1+1", "=Pop Ion", "@x", 5}};
 }
 
 void runWith(const Scratch& scratch, test::RecordingUi& ui)
@@ -384,7 +386,21 @@ void exportThroughServer()
         + totalsRow(4, F, "AVRAM Ana", "Conf.", "", 2, 3, "3.25")
         + dataRow(5, F, "103", "Prof.", "ȘTEFĂNESCU ţepeş ana", "Lect.", "3")
         + dataRow(6, F, "104", "Lect.", "ȘTEFĂNESCU ţepeş ana", "Lect.", "1234567.89")
-        + totalsRow(7, F, "ȘTEFĂNESCU ţepeş ana", "Lect.", "8", 5, 6, "1234570.89");
+        + totalsRow(7, F, "ȘTEFĂNESCU ţepeş ana", "Lect.", "8", 5, 6, "1234570.89")
+        + R"(A8: text "FIESC" halign=center
+B8: number 105 halign=center
+C8: text "=1+1" quote-prefix halign=center
+D8: text "=POP Ion" quote-prefix halign=left
+E8: text "@x" quote-prefix halign=center
+G8: number 5 halign=right numfmt="#0.00"
+A9: text "FIESC" halign=center bold border-bottom=continuous fill=#C8FFFF
+B9: blank halign=center bold border-bottom=continuous fill=#C8FFFF
+C9: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
+D9: text "=POP Ion" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
+E9: text "@x" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+F9: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+G9: formula "=SUM(G8:G8)" = 5 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+)";
     checkEqual(readFile(dump), expected, "the server's sheet is the one expected");
     // The hand-over wrote the workbook as usual; only its opening was replaced.
     const std::string workbook = readFile(dump.wstring() + L".path");
