@@ -1,5 +1,7 @@
 #include "data/default_database.h"
 
+#include "data/legacy_tables.h"
+
 #include <QAtomicInt>
 
 namespace plataora::data {
@@ -23,6 +25,8 @@ DefaultDatabase::~DefaultDatabase() { reset(); }
 
 QSqlDatabase DefaultDatabase::connection()
 {
+    if (legacyTables_)
+        return legacyTables_->connection();
     if (QSqlDatabase::contains(name_)) {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -33,11 +37,22 @@ QSqlDatabase DefaultDatabase::connection()
     const QString setting = readSetting_ ? readSetting_() : QString();
     ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
     settings.sqliteBusyTimeoutMs = sqliteBusyTimeoutMs_;
+    if (settings.engine == ConnectionSettings::Engine::Paradox
+        || settings.engine == ConnectionSettings::Engine::DBase) {
+        auto tables = std::make_unique<LegacyTables>(settings.engine == ConnectionSettings::Engine::Paradox
+                                                         ? legacy::TableFormat::Paradox
+                                                         : legacy::TableFormat::DBase,
+                                                     settings.tablesFolder, name_);
+        QSqlDatabase db = tables->connection();
+        legacyTables_ = std::move(tables);
+        return db;
+    }
     return openReadOnly(settings, name_);
 }
 
 void DefaultDatabase::reset()
 {
+    legacyTables_.reset();
     if (!QSqlDatabase::contains(name_))
         return;
     {
