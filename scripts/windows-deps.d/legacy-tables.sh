@@ -44,8 +44,8 @@ shapelib_src="$(cd "$(ls -d shapelib-*/ | head -n 1)" && pwd)"
 # pxlib's own CMake file builds only a DLL and installs nothing, so its sources
 # are compiled here into a static library, without iconv, recode or libgsf:
 # the program converts texts from the tables' code pages itself.
-mkdir -p "$work/pxlib-cmake"
-cat >"$work/pxlib-cmake/CMakeLists.txt" <<CMAKE
+mkdir -p "$work/cmake-pxlib"
+cat >"$work/cmake-pxlib/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.13)
 project(pxlib_static C)
 set(S "$pxlib_src")
@@ -71,6 +71,7 @@ set(STDC_HEADERS 1)
 configure_file(\${S}/cmakeconfig.h.in \${CMAKE_BINARY_DIR}/config.h)
 configure_file(\${S}/include/paradox.h.in \${CMAKE_BINARY_DIR}/include/paradox.h)
 configure_file(\${S}/include/pxversion.h.in \${CMAKE_BINARY_DIR}/include/pxversion.h)
+configure_file(\${S}/include/paradox-gsf.h.in \${CMAKE_BINARY_DIR}/include/paradox-gsf.h)
 file(GLOB sources \${S}/src/*.c)
 add_library(px STATIC \${sources})
 target_compile_definitions(px PRIVATE HAVE_CONFIG_H)
@@ -79,19 +80,25 @@ install(TARGETS px ARCHIVE DESTINATION lib)
 install(FILES \${CMAKE_BINARY_DIR}/include/paradox.h \${CMAKE_BINARY_DIR}/include/pxversion.h
         \${S}/include/paradox-mp.h DESTINATION include)
 CMAKE
-rm -rf "$work/pxlib-build"
-cmake -S "$work/pxlib-cmake" -B "$work/pxlib-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+rm -rf "$work/build-pxlib"
+cmake -S "$work/cmake-pxlib" -B "$work/build-pxlib" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_INSTALL_PREFIX="$PREFIX" >/dev/null
-cmake --build "$work/pxlib-build" -j "$JOBS" >/dev/null
-cmake --install "$work/pxlib-build" >/dev/null
+cmake --build "$work/build-pxlib" -j "$JOBS" >"$work/build-pxlib.log" 2>&1 || {
+  tail -n 30 "$work/build-pxlib.log" >&2
+  exit 1
+}
+cmake --install "$work/build-pxlib" >/dev/null
 
 # shapelib: only the library (its DBF reader is what is used), static.
-rm -rf "$work/shapelib-build"
-cmake -S "$shapelib_src" -B "$work/shapelib-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+rm -rf "$work/build-shapelib"
+cmake -S "$shapelib_src" -B "$work/build-shapelib" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-  -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DUSE_RPATH=OFF >/dev/null
-cmake --build "$work/shapelib-build" -j "$JOBS" --target shp >/dev/null
-lib="$(find "$work/shapelib-build" -name 'libshp*.a' | head -n 1)"
+  -DBUILD_SHARED_LIBS=OFF -DUSE_RPATH=OFF >"$work/configure-shapelib.log" 2>&1
+cmake --build "$work/build-shapelib" -j "$JOBS" --target shp >"$work/build-shapelib.log" 2>&1 || {
+  tail -n 30 "$work/build-shapelib.log" >&2
+  exit 1
+}
+lib="$(find "$work/build-shapelib" -name 'libshp*.a' | head -n 1)"
 cp "$lib" "$PREFIX/lib/libshp.a"
 cp "$shapelib_src/shapefil.h" "$PREFIX/include/"
 
