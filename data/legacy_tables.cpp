@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace plataora::data {
 
 namespace {
@@ -52,13 +54,19 @@ const std::vector<TableSpec>& tableSpecs()
     return specs;
 }
 
-// The same lookups the export makes on a database file, made quick here too.
+// The joins' keys, which a database file has as primary keys, and the lookups
+// the export makes: the tables may hold a key twice, so none is unique.
 const char* const kIndexes[] = {
+    "create index posturi_legpost_idx on posturi (legpost)",
+    "create index personal_legom_idx on personal (legom)",
     "create index catalog_ore_legdeclora_idx on catalog_ore (legdeclora)",
     "create index catalog_ore_legpost_idx on catalog_ore (legpost)",
     "create index posturi_legtit_idx on posturi (legtit)",
     "create index personal_nume_idx on personal (nume)",
 };
+
+// SQLite takes at most 999 parameters in a statement in its older versions.
+constexpr int kBindingsPerStatement = 999;
 
 QString tableExtension(legacy::TableFormat format)
 {
@@ -294,22 +302,44 @@ void LegacyTables::load(const std::vector<FileBytes>& files)
         exec(query, QStringLiteral("drop table if exists %1").arg(table));
         exec(query, QStringLiteral("create table %1 (%2)").arg(table, declared.join(QStringLiteral(", "))));
 
+        // Many rows per statement: each statement run costs more than the rows it carries.
+        const QString row = QLatin1Char('(') + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
+        const auto prepareFor = [&](QSqlQuery& query, int rows) {
+            QStringList values;
+            for (int r = 0; r < rows; ++r)
+                values.append(row);
+            if (!query.prepare(QStringLiteral("insert into %1 values %2").arg(table, values.join(QLatin1Char(',')))))
+                raise(query.lastError().text());
+        };
+        const int perStatement = std::max<int>(1, kBindingsPerStatement / static_cast<int>(columns.size()));
         QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral("insert into %1 values (%2)")
-                                .arg(table, placeholders.join(QLatin1Char(',')))))
-            raise(insert.lastError().text());
+        prepareFor(insert, perStatement);
+        QVariantList pending;
+        pending.reserve(perStatement * static_cast<int>(columns.size()));
+        const auto flush = [&](QSqlQuery& query) {
+            for (int i = 0; i < pending.size(); ++i)
+                query.bindValue(i, pending[i]);
+            if (!query.exec())
+                raise(query.lastError().text());
+            pending.clear();
+        };
         legacy::TableBytes bytes;
         bytes.table = viewOf(file.table);
         if (file.memo)
             bytes.memo = viewOf(*file.memo);
         legacy::TableContents contents;
         try {
-            contents = legacy::readTable(format_, bytes, columns, [&](const std::vector<legacy::Cell>& row) {
-                for (std::size_t c = 0; c < row.size(); ++c)
-                    insert.bindValue(static_cast<int>(c), sqlValue(row[c]));
-                if (!insert.exec())
-                    raise(insert.lastError().text());
+            contents = legacy::readTable(format_, bytes, columns, [&](const std::vector<legacy::Cell>& cells) {
+                for (const legacy::Cell& cell : cells)
+                    pending.append(sqlValue(cell));
+                if (pending.size() == perStatement * static_cast<qsizetype>(columns.size()))
+                    flush(insert);
             });
+            if (!pending.isEmpty()) {
+                QSqlQuery last(db);
+                prepareFor(last, static_cast<int>(pending.size() / static_cast<qsizetype>(columns.size())));
+                flush(last);
+            }
         } catch (const legacy::TableFormatError& e) {
             throw RetryableRead{QStringLiteral("Cannot read the %1 table %2: %3.")
                                     .arg(QString::fromLatin1(legacy::formatName(format_)),
