@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -240,10 +241,16 @@ Cell numberCell(std::string_view written, const std::string& column)
     }
     double d = 0;
     const auto [end, ec] = std::from_chars(first, last, d);
-    if (ec != std::errc() || end != last)
+    // Digits only: from_chars would also take "nan" and "inf", which no table writes.
+    const bool digits = text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    if (ec != std::errc() || end != last || !digits)
         throw TableFormatError("the column " + column + " holds \"" + text + "\", which is no number");
     return Cell::ofReal(d);
 }
+
+/// A stored double; the bits of no number (only a damaged file has them) are
+/// no value, as SQLite stores them.
+Cell realCell(double value) { return std::isnan(value) ? Cell::null() : Cell::ofReal(value); }
 
 // ---------------------------------------------------------------- Paradox
 
@@ -474,7 +481,7 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
     case pxfNumber:
     case pxfCurrency: {
         double value = 0;
-        return PX_get_data_double(doc, data, field.px_flen, &value) > 0 ? Cell::ofReal(value) : Cell::null();
+        return PX_get_data_double(doc, data, field.px_flen, &value) > 0 ? realCell(value) : Cell::null();
     }
     case pxfBCD: {
         char* value = nullptr;
@@ -832,7 +839,7 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
                     const std::uint64_t bits = le32(raw, 0) | (static_cast<std::uint64_t>(le32(raw, 4)) << 32);
                     double d = 0;
                     std::memcpy(&d, &bits, sizeof d);
-                    cell = Cell::ofReal(d);
+                    cell = realCell(d);
                     break;
                 }
                 [[fallthrough]];

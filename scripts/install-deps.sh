@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs:
 #   bash scripts/install-deps.sh        what building and running the program takes
-#   bash scripts/install-deps.sh test   that, and what the tests take: the database server,
+#   bash scripts/install-deps.sh test   that, and what the tests take: GoogleTest and Google
+#                                       Benchmark, the database server,
 #                                       the real readers of workbooks, the fuzzer, the Windows
 #                                       cross compiler and Wine
 # Only packages that are missing are asked for, so a prepared machine pays nothing.
@@ -12,12 +13,12 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   libxlsxwriter-dev pxlib-dev libshp-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
   sqlite3 python3
   fonts-dejavu-core fonts-liberation2 xdg-utils
 )
 if [ "$profile" = test ]; then
   PACKAGES+=(
+    libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
     postgresql postgresql-client
     python3-openpyxl python3-dbf libreoffice-calc-nogui poppler-utils
     xvfb xauth

@@ -4,14 +4,14 @@
 // folder may change.
 
 #include "app/Unit1.h"
-#include "spreadsheet/builtin_application.h"
+#include "spreadsheet/objects/builtin_application.h"
 #include "tests/app/recording_boxes.h"
+#include "tests/support/files_and_programs.h"
 #include "tests/support/legacy_tables.h"
 #include "tests/support/scratch_database.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,12 +78,7 @@ protected:
             ADD_FAILURE() << "no workbook was handed over";
             return r;
         }
-        QProcess reader;
-        reader.start(QStringLiteral(PLATAORA_PYTHON),
-                     {QStringLiteral(PLATAORA_READ_XLSX), QString::fromStdString(opened.back().string())});
-        EXPECT_TRUE(reader.waitForFinished(60000));
-        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-        r.workbook = reader.readAllStandardOutput().toStdString();
+        r.workbook = test::readBack(opened.back());
         return r;
     }
 

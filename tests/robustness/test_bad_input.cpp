@@ -171,7 +171,9 @@ const BadInput kCases[] = {
      "notes.db: file is not a database", "notes.db: file is not a database"},
     {"DatabaseFileIsAFolder",
      [](WindowUnderTest& w) { QDir(w.scratch->workingDirectory()).mkdir("folder.db"); pointAt(w, "folder.db"); },
-     "folder.db: it is not a file", "folder.db: it is not a file"},
+     // A folder may hold Paradox or dBASE tables; this one holds none.
+     "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table",
+     "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"},
     {"DatabaseLockedByAWriter",
      [](WindowUnderTest& w) {
          // A short wait: the ten seconds the program waits are the same code path.
@@ -334,7 +336,7 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         EXPECT_EQ(w.boxes.shown.size(), afterRefresh) << w.boxes.shown.join('\n').toStdString();
         ASSERT_EQ(w.opened.size(), 1u);
         EXPECT_EQ(w.opened[0].filename().string(), c.fileName);
-        const std::string workbook = WindowUnderTest::readBack(w.opened[0]);
+        const std::string workbook = test::readBack(w.opened[0]);
         // Each line as it begins; the formatting that follows it is checked elsewhere.
         for (const std::string& line : c.workbookShows)
             EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n" << workbook.substr(0, 6000);
