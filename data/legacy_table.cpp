@@ -1,5 +1,7 @@
 #include "data/legacy_table.h"
 
+#include "common/text_encoding.h"
+
 // pxlib's header declares C functions without saying so to C++.
 extern "C" {
 #include <paradox.h>
@@ -33,27 +35,8 @@ namespace plataora::legacy {
 
 namespace {
 
-// 0x80-0xFF of each code page. Windows-1250's five undefined bytes give the C1
-// controls of the same value, as Windows converts them.
-constexpr std::array<char16_t, 128> kWindows1250High = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
-};
-
+// 0x80-0xFF of DOS code page 852 (Central European); Windows-1250 is the
+// settings reader's own.
 constexpr std::array<char16_t, 128> kDos852High = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
     0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
@@ -73,58 +56,6 @@ constexpr std::array<char16_t, 128> kDos852High = {
     0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
 };
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool isValidUtf8(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = 0;
-        char32_t c = 0;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0) {
-            n = 1;
-            c = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            n = 2;
-            c = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            n = 3;
-            c = b & 0x07;
-        } else {
-            return false;
-        }
-        if (n >= s.size() - i)
-            return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (t & 0x3F);
-        }
-        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 /// How a table's texts are to be read.
 struct TextCodePage {
     int number = 0; // 0: the table names none
@@ -136,16 +67,16 @@ std::string toUtf8(std::string_view bytes, TextCodePage page, const char* column
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
         return std::string(bytes);
-    const std::array<char16_t, 128>* high = nullptr;
+    char32_t (*decode)(unsigned char) = nullptr;
     if (page.number == 1250)
-        high = &kWindows1250High;
+        decode = windows1250ToCodePoint;
     else if (page.number == 852)
-        high = &kDos852High;
+        decode = dos852ToCodePoint;
     else if (page.number == 0) {
         // No code page given: the same rule as the settings file's.
         if (isValidUtf8(bytes))
             return std::string(bytes);
-        high = &kWindows1250High;
+        decode = windows1250ToCodePoint;
     } else {
         throw TableFormatError("the column " + std::string(column) + " holds text in code page "
                                + std::to_string(page.number)
@@ -158,7 +89,7 @@ std::string toUtf8(std::string_view bytes, TextCodePage page, const char* column
         if (b < 0x80)
             out += c;
         else
-            appendUtf8(out, (*high)[b - 0x80]);
+            appendUtf8(out, decode(b));
     }
     return out;
 }
@@ -932,9 +863,5 @@ char32_t dos852ToCodePoint(unsigned char byte)
     return byte < 0x80 ? char32_t{byte} : char32_t{kDos852High[byte - 0x80]};
 }
 
-char32_t legacyWindows1250ToCodePoint(unsigned char byte)
-{
-    return byte < 0x80 ? char32_t{byte} : char32_t{kWindows1250High[byte - 0x80]};
-}
 
 } // namespace plataora::legacy

@@ -72,7 +72,5 @@ TableContents readTable(TableFormat format, const TableBytes& bytes,
 
 /// The Unicode character of a byte in DOS code page 852 (Central European).
 char32_t dos852ToCodePoint(unsigned char byte);
-/// The Unicode character Windows gives a Windows-1250 byte.
-char32_t legacyWindows1250ToCodePoint(unsigned char byte);
 
 } // namespace plataora::legacy

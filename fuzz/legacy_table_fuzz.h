@@ -11,6 +11,7 @@
 // (little-endian) giving the table file's length, the table file, then the
 // memo file (none where nothing is left).
 
+#include "common/text_encoding.h"
 #include "data/legacy_table.h"
 #include "fuzz/fuzz_check.h"
 
@@ -20,22 +21,6 @@
 #include <vector>
 
 namespace plataora::fuzz {
-
-inline bool validUtf8(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 9;
-        if (n == 9 || n >= s.size() - i)
-            return n == 0;
-        for (std::size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += n + 1;
-    }
-    return true;
-}
 
 inline std::vector<std::vector<legacy::Cell>> readAll(legacy::TableFormat format, const legacy::TableBytes& bytes,
                                                       const std::vector<std::string>& columns, bool& failed)
@@ -77,7 +62,7 @@ inline int fuzzLegacyTable(legacy::TableFormat format, const std::uint8_t* data,
     for (const auto& row : rows) {
         FUZZ_CHECK(row.size() == columns.size());
         for (const legacy::Cell& cell : row)
-            FUZZ_CHECK(cell.kind != legacy::Cell::Kind::Text || validUtf8(cell.text));
+            FUZZ_CHECK(cell.kind != legacy::Cell::Kind::Text || isValidUtf8(cell.text));
     }
     bool failedAgain = false;
     FUZZ_CHECK(readAll(format, bytes, columns, failedAgain) == rows);
