@@ -77,6 +77,10 @@ std::string toUtf8(std::string_view bytes, TextCodePage page, const char* column
         if (isValidUtf8(bytes))
             return std::string(bytes);
         decode = windows1250ToCodePoint;
+    } else if (page.number < 0) {
+        throw TableFormatError("the column " + std::string(column) + " holds text in the code page of language driver "
+                               + std::to_string(-page.number)
+                               + ", which this program does not read (only code pages 1250 and 852)");
     } else {
         throw TableFormatError("the column " + std::string(column) + " holds text in code page "
                                + std::to_string(page.number)
@@ -728,9 +732,6 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
             const auto f = static_cast<std::size_t>(at[c]);
             const std::string_view raw(record + offsets[f], widths[f]);
             const std::string& name = names[f];
-            if (page.number < 0)
-                throw TableFormatError("the table's language driver (" + std::to_string(-page.number)
-                                       + ") is one this program does not read (only code pages 1250 and 852)");
             Cell cell;
             switch (types[f]) {
             case 'C':

@@ -49,6 +49,8 @@ QStringList rowsOf(data::DefaultDatabase& database, const QStringList& lines)
     return rows;
 }
 
+void patch(const QString& path, const std::function<void(QByteArray&)>& change);
+
 class LegacyFolder : public ::testing::TestWithParam<LegacyKind> {
 protected:
     void SetUp() override
@@ -116,6 +118,29 @@ TEST_P(LegacyFolder, ARefreshSeesWhatAnotherProgramChangedMeanwhile)
     EXPECT_TRUE(after.contains(QStringLiteral("QString:Automatica|qlonglong:101|QString:Prof.|"
                                               "QString:Ştefănescu Dan Ioan|null|double:30")))
         << after.join('\n').toStdString();
+}
+
+TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
+{
+    // The code page's mark wiped: Windows-1250 bytes are then taken as Windows-1250
+    // (they are no UTF-8), so only the tables written in 1250 read back the same.
+    const bool paradox = test::legacySettingPrefix(GetParam()) == QLatin1String("paradox");
+    for (const auto& [path, bytes] : test::filesUnder(folder)) {
+        if (!path.endsWith(paradox ? ".DB" : ".dbf"))
+            continue;
+        patch(path, [&](QByteArray& b) {
+            if (paradox)
+                b[0x6A] = b[0x6B] = 0;
+            else
+                b[29] = 0;
+        });
+    }
+    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    const QStringList expected = rowsOf(fromFile, data::payByTheHourQueryLines());
+    const QStringList got = rowsOf(fromTables, data::payByTheHourQueryLines());
+    const bool in1250 = GetParam() == LegacyKind::Paradox1250 || GetParam() == LegacyKind::DBase1250;
+    EXPECT_EQ(got == expected, in1250) << got.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, LegacyFolder, ::testing::ValuesIn(kAllKinds),
@@ -257,6 +282,8 @@ const Damage kDamages[] = {
      [](QByteArray& b) { putLe32(b, 4, le32(b, 4) + 1000); }, "the header counts 1008 records"},
     {"DbaseMemoPointsPastTheEnd", false, "Catalog_Ore.dbt", [](QByteArray& b) { b.truncate(700); },
      "lies beyond the end of the memo file"},
+    {"DbaseTextInAnUnknownCodePage", false, "Personal.dbf", [](QByteArray& b) { b[29] = 0x57; },
+     "the column NUME holds text in the code page of language driver 87, which this program does not read"},
     {"DbaseLettersInANumber", false, "Personal.dbf",
      [](QByteArray& b) {
          const qsizetype header = static_cast<unsigned char>(b[8]) | (static_cast<unsigned char>(b[9]) << 8);
