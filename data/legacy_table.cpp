@@ -419,6 +419,13 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
         return PX_get_data_double(doc, data, field.px_flen, &value) > 0 ? realCell(value) : Cell::null();
     }
     case pxfBCD: {
+        // pxlib leaks its buffer where the digits' count disagrees with the field's,
+        // so that case is caught here first.
+        const auto head = static_cast<unsigned char>(data[0]);
+        if (head == 0)
+            return Cell::null();
+        if ((head & 0x3F) != field.px_fdc)
+            throw TableFormatError("a number of the column " + name + " is damaged");
         char* value = nullptr;
         const int r = PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), field.px_fdc, &value);
         PxFree<char> hold{doc, value};
