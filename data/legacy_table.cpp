@@ -322,6 +322,8 @@ ParadoxLayout checkParadoxLayout(std::string_view b)
     const std::size_t firstBlock = le16(b, 0x0E);
     const std::size_t fields = le16(b, 0x21);
     layout.version = paradoxVersion(static_cast<unsigned char>(b[0x39]));
+    if (headerSize > b.size() || (layout.version >= 40 && b.size() < kParadoxHeaderSize + kParadoxDataHeaderSize))
+        throw TableFormatError("the file is cut short: its header is incomplete");
     std::uint32_t encryption = le32(b, 0x25);
     if (encryption == 0xFF00FF00) // the real value is in the later header
         encryption = layout.version >= 40 ? le32(b, kParadoxHeaderSize + 4) : 0;
