@@ -23,7 +23,7 @@ while (($#)); do
   shift
 done
 
-targets=(plataora-sample plataora-bench-window plataora-bench-floor plataora-bench-automation)
+targets=(plataora-sample plataora-bench-window plataora-bench-floor plataora-bench-automation plataora-paradox-tables)
 if [ "$configure" = 1 ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLATAORA_BUILD_BENCH=ON >/dev/null
 fi
@@ -35,4 +35,5 @@ export QT_QPA_PLATFORM=offscreen
 exec_rc=0
 bash scripts/with-postgres.sh /usr/bin/python3 bench/bench.py --mode "$mode" --build "$build_dir" \
   --work "$work" --docs docs || exec_rc=$?
+/usr/bin/python3 bench/legacy_tables.py --mode "$mode" --build "$build_dir" --work "$work" --docs docs || exec_rc=$?
 exit "$exec_rc"

@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "common/error.h"
+#include "data/legacy_tables.h"
 #include "settings/settings.h"
 #include "data/command_progress.h"
 
@@ -41,6 +42,55 @@ bool looksLikeAnotherKindOfAddress(const QString& value)
     return true;
 }
 
+// Paradox and dBASE tables: named by kind, or told by their headers. An SQLite
+// file keeps its own header, so it is never taken for one of them.
+bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory, ConnectionSettings& s)
+{
+    using Engine = ConnectionSettings::Engine;
+    const auto engineOf = [](legacy::TableFormat format) {
+        return format == legacy::TableFormat::Paradox ? Engine::Paradox : Engine::DBase;
+    };
+    for (const auto& [prefix, engine] : {std::pair{QStringLiteral("paradox:"), Engine::Paradox},
+                                         std::pair{QStringLiteral("dbase:"), Engine::DBase}}) {
+        if (value.startsWith(prefix, Qt::CaseInsensitive)) {
+            s.engine = engine;
+            const QString folder = value.mid(prefix.size()).trimmed();
+            s.tablesFolder = QDir::cleanPath(workingDirectory.absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));
+            return true;
+        }
+    }
+    if (value.isEmpty())
+        return false;
+    QString path = QDir::cleanPath(workingDirectory.absoluteFilePath(value));
+    if (!QFileInfo::exists(path)) {
+        // A table's file name in another letter case, as Windows would find it.
+        const QFileInfo named(path);
+        const QString found = findFileInAnyCase(named.absolutePath(), named.fileName());
+        if (!found.isEmpty() && legacyTableFormatOf(found))
+            path = found;
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        const auto format = detectLegacyFolder(path);
+        if (!format)
+            throw DatabaseError(QStringLiteral("Cannot open the folder %1: it holds no Paradox (CATALOG_ORE.DB) "
+                                               "or dBASE (CATALOG_ORE.DBF) table of the teaching load.")
+                                    .arg(QDir::toNativeSeparators(path))
+                                    .toStdString());
+        s.engine = engineOf(*format);
+        s.tablesFolder = path;
+        return true;
+    }
+    if (info.isFile()) {
+        if (const auto format = legacyTableFormatOf(path)) {
+            s.engine = engineOf(*format);
+            s.tablesFolder = info.absolutePath();
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int ConnectionSettings::pgPort() const
@@ -56,6 +106,10 @@ QString ConnectionSettings::pgValue(std::string_view keyword) const
 
 QString ConnectionSettings::describe() const
 {
+    if (engine == Engine::Paradox || engine == Engine::DBase)
+        return QStringLiteral("the %1 folder %2")
+            .arg(engine == Engine::Paradox ? QStringLiteral("Paradox") : QStringLiteral("dBASE"),
+                 QDir::toNativeSeparators(tablesFolder));
     if (engine == Engine::SQLite)
         return QStringLiteral("the database file %1").arg(QDir::toNativeSeparators(sqliteFile));
     QString where = pgHost().isEmpty() ? QStringLiteral("the default host") : pgHost();
@@ -81,6 +135,8 @@ ConnectionSettings parseConnectionSetting(const QString& rawValue, const QDir& w
         s.pgAddress = std::move(*reading.address);
         return s;
     }
+    if (parseLegacyTablesSetting(value, workingDirectory, s))
+        return s;
     if (looksLikeAnotherKindOfAddress(value))
         refuseSetting("it is neither a database file nor a postgresql:// address. A PostgreSQL "
                       "database is named as postgresql://user@host:port/database, without a password");
@@ -147,6 +203,10 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
                                  .arg(settings.describe(), reason)
                                  .toStdString());
     };
+
+    if (settings.engine == ConnectionSettings::Engine::Paradox
+        || settings.engine == ConnectionSettings::Engine::DBase)
+        throw fail(QStringLiteral("a folder of tables is opened through its own in-memory copy."));
 
     if (settings.engine == ConnectionSettings::Engine::SQLite) {
         const QString& path = settings.sqliteFile;

@@ -13,10 +13,11 @@ namespace plataora::data {
 
 /// Where the teaching-load database lives, as the settings describe it.
 struct ConnectionSettings {
-    enum class Engine { SQLite, PostgreSQL };
+    enum class Engine { SQLite, PostgreSQL, Paradox, DBase };
 
     Engine engine = Engine::SQLite;
     QString sqliteFile;          // absolute path
+    QString tablesFolder;        // Paradox or dBASE tables: absolute path of their folder
     PostgresAddress pgAddress;   // what the address sets; the rest is libpq's defaults
     /// How long a statement waits for a lock that a writer elsewhere holds.
     int lockWaitMs = 10000;
@@ -37,8 +38,11 @@ private:
 inline constexpr const char* kDefaultDatabaseFile = "Ravelis.db";
 
 /// Reads the `Conexiune` setting: empty means the default file in the working
-/// directory, a postgresql:// address a server, anything else an SQLite file
-/// path relative to the working directory. An address is read strictly (see
+/// directory, a postgresql:// URI a server, `paradox:` or `dbase:` and a folder
+/// that folder's tables; anything else a path relative to the working directory:
+/// a folder of Paradox or dBASE tables, or a file, taken for an SQLite database
+/// unless its header shows a Paradox or dBASE table (then its folder is meant).
+/// An address is read strictly (see
 /// allowedPostgresParameters()); a password in any form is refused, and the
 /// error never repeats the setting.
 ConnectionSettings parseConnectionSetting(const QString& value, const QDir& workingDirectory);

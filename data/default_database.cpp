@@ -1,5 +1,7 @@
 #include "data/default_database.h"
 
+#include "data/legacy_tables.h"
+
 #include <QAtomicInt>
 #include <QFile>
 
@@ -24,6 +26,8 @@ DefaultDatabase::~DefaultDatabase() { reset(); }
 
 QSqlDatabase DefaultDatabase::connection()
 {
+    if (legacyTables_)
+        return legacyTables_->connection();
     if (QSqlDatabase::contains(name_)) {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -34,6 +38,17 @@ QSqlDatabase DefaultDatabase::connection()
     const QString setting = readSetting_ ? readSetting_() : QString();
     ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
     settings.lockWaitMs = lockWaitMs_;
+    if (settings.engine == ConnectionSettings::Engine::Paradox
+        || settings.engine == ConnectionSettings::Engine::DBase) {
+        auto tables = std::make_unique<LegacyTables>(settings.engine == ConnectionSettings::Engine::Paradox
+                                                         ? legacy::TableFormat::Paradox
+                                                         : legacy::TableFormat::DBase,
+                                                     settings.tablesFolder, name_);
+        QSqlDatabase db = tables->connection();
+        legacyTables_ = std::move(tables);
+        openFile_.clear();
+        return db;
+    }
     OpenedDatabase opened = openReadOnly(settings, name_);
     QSqlDatabase db = opened.db;
     opened.db = QSqlDatabase(); // the registry alone keeps the connection
@@ -64,6 +79,7 @@ bool DefaultDatabase::readUndisturbed()
 
 void DefaultDatabase::reset()
 {
+    legacyTables_.reset();
     if (!QSqlDatabase::contains(name_))
         return;
     {

@@ -7,8 +7,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace plataora::data {
+
+class LegacyTables;
 
 /// The database the queries run against when they name none: opened on first
 /// use from the connection setting, then shared by every query of the window.
@@ -21,7 +24,8 @@ public:
     DefaultDatabase(const DefaultDatabase&) = delete;
     DefaultDatabase& operator=(const DefaultDatabase&) = delete;
 
-    /// The open connection; opens it (reading the setting) if needed.
+    /// The open connection; opens it (reading the setting) if needed. Over
+    /// Paradox or dBASE tables it holds what the files hold at this call.
     QSqlDatabase connection();
     /// Closes the connection, so that the next use opens it afresh.
     void reset();
@@ -46,6 +50,7 @@ private:
     /// The open SQLite file (empty for a server) and how it was opened.
     QString openFile_;
     OpenedDatabase opened_;
+    std::unique_ptr<LegacyTables> legacyTables_;
 };
 
 } // namespace plataora::data

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-15}"
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(ini_file number_text formula cell_range sheet_name pg_address); fi
+if ((${#targets[@]} == 0)); then targets=(ini_file number_text formula cell_range sheet_name pg_address paradox_table dbase_table); fi
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPLATAORA_FUZZ=ON -DPLATAORA_WITH_QT=OFF -DPLATAORA_BUILD_TESTS=OFF >/dev/null
@@ -21,8 +21,11 @@ for target in "${targets[@]}"; do
   work="build-fuzz/runs/$target"
   rm -rf "$work"
   mkdir -p "$work/corpus"
-  # 8192 bytes: the longest formula a cell takes, and room for a settings file's oddities.
-  if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  # 8192 bytes: the longest formula a cell takes, and room for a settings file's oddities;
+  # tables take more: a Paradox header alone is 2048 bytes, and blocks come in kilobytes.
+  max_len=8192
+  case "$target" in paradox_table | dbase_table) max_len=65536 ;; esac
+  if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" \
        "$work/corpus" "fuzz/corpus/$target" >"$work/log" 2>&1; then
     tail -n 40 "$work/log" >&2

@@ -13,7 +13,7 @@ profile="${1:-build}"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
-  libxlsxwriter-dev
+  libxlsxwriter-dev pxlib-dev libshp-dev
   sqlite3 python3
   fonts-dejavu-core fonts-liberation2 xdg-utils
 )
@@ -32,7 +32,7 @@ if [ "$profile" = test ]; then
   PACKAGES+=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
     postgresql postgresql-client
-    python3-openpyxl libreoffice-calc-nogui poppler-utils
+    python3-openpyxl python3-dbf libreoffice-calc-nogui poppler-utils
     xvfb xauth xdotool x11-utils
     clang-14 libclang-rt-14-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev

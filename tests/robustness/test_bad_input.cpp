@@ -5,6 +5,7 @@
 // working folder may change: the database is only read.
 
 #include "tests/robustness/window_under_test.h"
+#include "tests/support/legacy_tables.h"
 
 #include "common/error.h"
 #include "data/connection.h"
@@ -251,6 +252,33 @@ void refill(WindowUnderTest& w)
     test::insertReferenceFixture(*w.scratch);
 }
 
+/// The scratch database's tables as Paradox or dBASE tables in the working
+/// folder, one of their files damaged, and the setting pointing at them.
+Step legacyTables(test::LegacyKind kind, const char* file, std::function<void(QByteArray&)> damage)
+{
+    return [=](WindowUnderTest& w) {
+        const QString folder = QDir(w.scratch->workingDirectory()).filePath("Tabele");
+        test::writeLegacyTables(kind, w.scratch->sqliteFile(), folder);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+        QByteArray bytes = test::contentsOf(path);
+        damage(bytes);
+        if (bytes == "(gone)")
+            ASSERT_TRUE(QFile::remove(path));
+        else
+            writeFile(w, "Tabele/" + QString::fromLatin1(file), bytes);
+        pointAt(w, test::legacySettingPrefix(kind) + ":Tabele");
+    };
+}
+
+void addToRecordCount(QByteArray& b, int at)
+{
+    auto count = static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]))
+        | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+    count += 500;
+    b[at] = static_cast<char>(count & 0xFF);
+    b[at + 1] = static_cast<char>(count >> 8);
+}
+
 const QString kLongName = QStringLiteral("'Popescu ' || hex(zeroblob(50000))");
 
 const BadInput kCases[] = {
@@ -265,7 +293,9 @@ const BadInput kCases[] = {
      "notes.db: file is not a database", "notes.db: file is not a database"},
     {"DatabaseFileIsAFolder",
      [](WindowUnderTest& w) { QDir(w.scratch->workingDirectory()).mkdir("folder.db"); pointAt(w, "folder.db"); },
-     "folder.db: it is not a file", "folder.db: it is not a file"},
+     // A folder may hold Paradox or dBASE tables; this one holds none.
+     "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table",
+     "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"},
     {"DatabaseLockedByAWriter",
      [](WindowUnderTest& w) {
          // A short wait: the ten seconds the program waits are the same code path.
@@ -453,6 +483,30 @@ const BadInput kCases[] = {
      nullptr, nullptr, "FIESC.xlsx", // The file carries control characters as _xHHHH_, which Excel reads back
      // as the characters and this reader leaves as they are.
      {"D2: text \"CTRL_x0007__x001B_ An\\ta\\nx\" halign=left"}, refill},
+    // Paradox and dBASE tables instead of the database file.
+    {"ParadoxTableCutShort",
+     legacyTables(test::LegacyKind::Paradox1250, "CATALOG_ORE.DB", [](QByteArray& b) { b.truncate(3000); }),
+     "Tabele/CATALOG_ORE.DB: the file is cut short", "Tabele/CATALOG_ORE.DB: the file is cut short"},
+    {"ParadoxTableWithAnotherHeader",
+     legacyTables(test::LegacyKind::Paradox852, "POSTURI.DB", [](QByteArray& b) { b.fill('x', 4096); }),
+     "Tabele/POSTURI.DB: the file is not a Paradox table", "Tabele/POSTURI.DB: the file is not a Paradox table"},
+    {"ParadoxRecordCountPastTheEndOfTheFile",
+     legacyTables(test::LegacyKind::Paradox1250, "PERSONAL.DB", [](QByteArray& b) { addToRecordCount(b, 0x06); }),
+     "Tabele/PERSONAL.DB: the header counts 506 records", "Tabele/PERSONAL.DB: the header counts 506 records"},
+    {"ParadoxTableMissing",
+     legacyTables(test::LegacyKind::Paradox1250, "PERSONAL.DB", [](QByteArray& b) { b = "(gone)"; }),
+     "no such table: personal (there is no PERSONAL.DB in the Paradox folder",
+     "no such table: personal (there is no PERSONAL.DB in the Paradox folder"},
+    {"DbaseTableCutShort",
+     legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbf", [](QByteArray& b) { b.truncate(b.size() - 100); }),
+     "Tabele/Catalog_Ore.dbf: the file is cut short", "Tabele/Catalog_Ore.dbf: the file is cut short"},
+    {"DbaseRecordCountPastTheEndOfTheFile",
+     legacyTables(test::LegacyKind::DBase852, "Personal.dbf", [](QByteArray& b) { addToRecordCount(b, 4); }),
+     "Tabele/Personal.dbf: the file is cut short: the header counts 506 records",
+     "Tabele/Personal.dbf: the file is cut short: the header counts 506 records"},
+    {"DbaseMemoFileMissing",
+     legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbt", [](QByteArray& b) { b = "(gone)"; }),
+     "has texts in a memo file (.DBT) that is missing", "has texts in a memo file (.DBT) that is missing"},
     // The settings file.
     {"SettingsBinary", [](WindowUnderTest& w) { settings(w, pseudoRandomBytes(4096)); }, nullptr, nullptr,
      "Negasit.xlsx", {"sheet \"Negasit\""}},

@@ -1,0 +1,76 @@
+#pragma once
+
+// Reading one Paradox or dBASE table from bytes already in memory. Standard C++
+// over pxlib and shapelib, with no Qt, so that the fuzzers and the Windows cross
+// build take it as it is. The libraries only ever see the copy in memory: they
+// never open a file, so they can neither lock nor create anything beside it.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plataora::legacy {
+
+enum class TableFormat { Paradox, DBase };
+
+/// "Paradox" / "dBASE", for messages.
+const char* formatName(TableFormat format);
+
+/// One field value, typed as SQLite will store it.
+struct Cell {
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text };
+    Kind kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text; // UTF-8
+
+    static Cell null() { return {}; }
+    static Cell ofInteger(std::int64_t v) { Cell c; c.kind = Kind::Integer; c.integer = v; return c; }
+    static Cell ofReal(double v) { Cell c; c.kind = Kind::Real; c.real = v; return c; }
+    static Cell ofText(std::string v) { Cell c; c.kind = Kind::Text; c.text = std::move(v); return c; }
+    bool operator==(const Cell&) const = default;
+};
+
+/// What reading a table found: the columns asked for that it lacks (then no row
+/// is read), and the number of live records handed on.
+struct TableContents {
+    std::vector<std::string> missingColumns;
+    std::size_t rows = 0;
+};
+
+/// Takes one live record: the columns asked for, in the order asked.
+using RowSink = std::function<void(const std::vector<Cell>&)>;
+
+/// The bytes are not a readable table of the expected kind: damaged, cut short,
+/// or of a variant the reader does not know. The message says which.
+class TableFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The bytes of one table: the table file and, where the table keeps long texts
+/// apart, its memo file (.MB beside a Paradox table, .DBT beside a dBASE one).
+struct TableBytes {
+    std::string_view table;
+    std::optional<std::string_view> memo;
+};
+
+/// Whether the first bytes of a file are those of a Paradox data table (.DB).
+bool looksLikeParadoxTable(std::string_view head);
+/// Whether the first bytes of a file are those of a dBASE table (.DBF).
+bool looksLikeDbaseTable(std::string_view head);
+
+/// Reads the columns named (compared without regard to case). Texts are turned
+/// into UTF-8 from the table's own code page; where the table names none, UTF-8
+/// is taken as it is and anything else as Windows-1250. Throws TableFormatError.
+TableContents readTable(TableFormat format, const TableBytes& bytes,
+                        const std::vector<std::string>& columns, const RowSink& sink);
+
+/// The Unicode character of a byte in DOS code page 852 (Central European).
+char32_t dos852ToCodePoint(unsigned char byte);
+
+} // namespace plataora::legacy

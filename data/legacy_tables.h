@@ -1,0 +1,75 @@
+#pragma once
+
+#include "data/legacy_table.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace plataora::data {
+
+/// The folder's kind when its catalogue table's header tells it (Paradox first,
+/// then dBASE); nothing when the folder holds neither.
+std::optional<legacy::TableFormat> detectLegacyFolder(const QString& folder);
+
+/// The file of that name in the folder, its name matched in any letter case as
+/// on Windows; empty when there is none.
+QString findFileInAnyCase(const QString& folder, const QString& name);
+
+/// The kind of table a single file is, by its header; nothing for any other file.
+std::optional<legacy::TableFormat> legacyTableFormatOf(const QString& file);
+
+/// The three teaching-load tables kept as Paradox or dBASE files in one folder,
+/// seen by the queries as an ordinary SQLite database: the columns the queries
+/// use are copied into a private in-memory one, afresh whenever the files have
+/// changed. The folder is only read: nothing is ever written or created there.
+/// Lives on the thread that uses the connection.
+class LegacyTables {
+public:
+    LegacyTables(legacy::TableFormat format, QString folder, QString connectionName);
+    ~LegacyTables();
+    LegacyTables(const LegacyTables&) = delete;
+    LegacyTables& operator=(const LegacyTables&) = delete;
+
+    /// The in-memory database, holding what the files hold now. A table or column
+    /// that is missing, a damaged file, or a file that another program changed
+    /// while it was read twice running, raise a DatabaseError that names the file.
+    QSqlDatabase connection();
+
+    /// How many times the files were copied in (for tests and the benchmark).
+    int loads() const { return loads_; }
+
+    /// Called after each reading of the files, with its running number: where a
+    /// test plays the other program that writes the tables meanwhile.
+    void setAfterRead(std::function<void(int)> hook) { afterRead_ = std::move(hook); }
+
+    /// One table's files as read: the table, and its memo file if it has one.
+    struct FileBytes {
+        QString tablePath;
+        QByteArray table;
+        QString memoPath;
+        std::optional<QByteArray> memo;
+        bool operator==(const FileBytes&) const = default;
+    };
+
+private:
+    std::vector<FileBytes> readFiles();
+    void load(const std::vector<FileBytes>& files);
+    QString describeFolder() const;
+
+    legacy::TableFormat format_;
+    QString folder_;
+    QString connectionName_;
+    std::vector<FileBytes> loaded_;
+    bool hasLoaded_ = false;
+    int loads_ = 0;
+    int reads_ = 0;
+    std::function<void(int)> afterRead_;
+};
+
+} // namespace plataora::data

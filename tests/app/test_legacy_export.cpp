@@ -1,0 +1,134 @@
+// A planner's folder of Paradox or dBASE tables, refreshed and exported by
+// clicking the window's buttons: the grids and the whole workbook must be
+// those that the SQLite file with the same rows gives, and not one byte of the
+// folder may change.
+
+#include "app/Unit1.h"
+#include "spreadsheet/objects/builtin_application.h"
+#include "tests/app/recording_boxes.h"
+#include "tests/support/files_and_programs.h"
+#include "tests/support/legacy_tables.h"
+#include "tests/support/scratch_database.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace plataora;
+using plataora::test::LegacyKind;
+
+namespace {
+
+struct LegacyCase {
+    LegacyKind kind;
+    bool namedByKind; // "paradox:Tabele", or just "Tabele", told by the files' headers
+};
+
+void PrintTo(const LegacyCase& c, std::ostream* out) { *out << test::legacyKindName(c.kind); }
+
+/// One window's refresh and export: the grids' rows and the workbook read back.
+struct Result {
+    QStringList grid1;
+    QStringList grid2;
+    std::string workbook;
+};
+
+class LegacyExport : public ::testing::TestWithParam<LegacyCase> {
+protected:
+    void SetUp() override
+    {
+        spreadsheet::registerBuiltInApplication();
+        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
+            opened.push_back(file);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        spreadsheet::setWorkbookOpener({});
+        for (const auto& file : opened)
+            std::filesystem::remove_all(file.parent_path());
+    }
+
+    static QStringList rowsOf(const data::Dataset& q)
+    {
+        QStringList rows;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList fields;
+            for (int c = 0; c < q.fieldNames().size(); ++c)
+                fields.append(data::Dataset::textOf(q.valueAt(r, c)));
+            rows.append(fields.join(QLatin1Char('|')));
+        }
+        return rows;
+    }
+
+    Result refreshAndExport(const QString& workingDirectory)
+    {
+        TForm1 form{QDir(workingDirectory)};
+        form.show();
+        form.BitBtn1->click();
+        form.BitBtn2->click();
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+        Result r;
+        r.grid1 = rowsOf(*form.Query1);
+        r.grid2 = rowsOf(*form.Query2);
+        if (opened.empty()) {
+            ADD_FAILURE() << "no workbook was handed over";
+            return r;
+        }
+        r.workbook = test::readBack(opened.back());
+        return r;
+    }
+
+    test::RecordingBoxes boxes;
+    std::vector<std::filesystem::path> opened;
+};
+
+TEST_P(LegacyExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
+{
+    const LegacyCase& c = GetParam();
+    // The SQLite file, in a working folder of its own.
+    test::ScratchDatabase sqlite(test::Engine::SQLite);
+    test::insertLegacyFixture(sqlite);
+    sqlite.writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+
+    // The same rows as tables, in the planner's folder beside Ravelis.ini.
+    QTemporaryDir planner;
+    const QString tables = QDir(planner.path()).filePath(QStringLiteral("Tabele"));
+    test::writeLegacyTables(c.kind, sqlite.sqliteFile(), tables);
+    const QString setting = c.namedByKind ? test::legacySettingPrefix(c.kind) + QStringLiteral(":Tabele")
+                                          : QStringLiteral("Tabele");
+    {
+        QFile ini(QDir(planner.path()).filePath(QStringLiteral("Ravelis.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + setting.toUtf8() + "\r\n");
+    }
+    const auto before = test::filesUnder(planner.path());
+
+    const Result expected = refreshAndExport(sqlite.workingDirectory());
+    const Result got = refreshAndExport(planner.path());
+    ASSERT_EQ(opened.size(), 2u);
+
+    ASSERT_FALSE(expected.grid2.isEmpty());
+    EXPECT_TRUE(expected.grid2.join('\n').contains(QStringLiteral("Ţăran Îlie")));
+    EXPECT_EQ(got.grid1, expected.grid1);
+    EXPECT_EQ(got.grid2, expected.grid2);
+    EXPECT_EQ(got.workbook, expected.workbook);
+    EXPECT_NE(expected.workbook.find("D14: text \"ŢĂRAN Îlie\""), std::string::npos) << expected.workbook;
+
+    EXPECT_TRUE(test::filesUnder(planner.path()) == before) << "the planner's folder changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, LegacyExport,
+                         ::testing::Values(LegacyCase{LegacyKind::Paradox1250, true},
+                                           LegacyCase{LegacyKind::Paradox852, false},
+                                           LegacyCase{LegacyKind::DBase1250, false},
+                                           LegacyCase{LegacyKind::DBase852, true}),
+                         [](const auto& info) {
+                             return std::string(test::legacyKindName(info.param.kind))
+                                 + (info.param.namedByKind ? "Named" : "ToldByHeaders");
+                         });
+
+} // namespace

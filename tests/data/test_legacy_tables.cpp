@@ -1,0 +1,459 @@
+// Paradox and dBASE tables, written by other programs (pxlib's writer, Python's
+// dbf module) from an SQLite database: the queries must give over them exactly
+// what they give over the SQLite file, the folder must stay as it was, and
+// missing, damaged or changing files must give clear messages.
+
+#include "common/error.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/default_database.h"
+#include "data/legacy_tables.h"
+#include "data/report_queries.h"
+#include "tests/support/legacy_tables.h"
+#include "tests/support/scratch_database.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace plataora;
+using plataora::test::LegacyKind;
+
+namespace {
+
+const LegacyKind kAllKinds[] = {LegacyKind::Paradox1250, LegacyKind::Paradox852, LegacyKind::DBase1250,
+                                LegacyKind::DBase852};
+
+/// Every row of a query, each field with its type, so that an integer read as
+/// a real (or a text) would show.
+QStringList rowsOf(data::DefaultDatabase& database, const QStringList& lines)
+{
+    data::Dataset q(QStringLiteral("Query"));
+    q.setConnectionProvider([&] { return database.connection(); });
+    q.setLines(lines);
+    q.open();
+    QStringList rows;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < q.fieldNames().size(); ++c) {
+            const QVariant& v = q.valueAt(r, c);
+            fields.append(v.isNull() ? QStringLiteral("null")
+                                     : QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString());
+        }
+        rows.append(fields.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+void patch(const QString& path, const std::function<void(QByteArray&)>& change);
+
+class LegacyFolder : public ::testing::TestWithParam<LegacyKind> {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<test::ScratchDatabase>(test::Engine::SQLite);
+        test::insertLegacyFixture(*scratch);
+        folder = QDir(scratch->workingDirectory()).filePath(QStringLiteral("Tabele"));
+        test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
+    }
+
+    data::DefaultDatabase sqliteDatabase()
+    {
+        return data::DefaultDatabase(QDir(scratch->workingDirectory()), [] { return QString(); });
+    }
+
+    QString setting() const { return test::legacySettingPrefix(GetParam()) + QStringLiteral(":Tabele"); }
+
+    std::unique_ptr<test::ScratchDatabase> scratch;
+    QString folder;
+};
+
+TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
+{
+    const auto before = test::filesUnder(folder);
+    ASSERT_GE(before.size(), 3u);
+    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+
+    for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
+                                     data::normsByNameQueryLines()}) {
+        SCOPED_TRACE(lines.join(QLatin1Char(' ')).toStdString());
+        QStringList expected = rowsOf(fromFile, lines);
+        QStringList got = rowsOf(fromTables, lines);
+        ASSERT_FALSE(expected.isEmpty());
+        // Rows that tie on the order keys may come either way on either side.
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+    // The per-person norm query, with its bound name.
+    data::Dataset norm(QStringLiteral("qNorma"));
+    norm.setConnectionProvider([&] { return fromTables.connection(); });
+    norm.setLines(data::normQueryLines());
+    norm.setParameter(QString::fromLatin1(data::kNormNameParameter), QStringLiteral("Ţăran Îlie"));
+    norm.open();
+    EXPECT_EQ(norm.fieldAsFloat(QStringLiteral("norma")), 0.0);
+    norm.close();
+    norm.setParameter(QString::fromLatin1(data::kNormNameParameter), QStringLiteral("Popescu Ion"));
+    norm.open();
+    EXPECT_EQ(norm.fieldAsFloat(QStringLiteral("norma")), 14.5);
+
+    EXPECT_TRUE(test::filesUnder(folder) == before) << "the tables' folder changed";
+}
+
+TEST_P(LegacyFolder, ARefreshSeesWhatAnotherProgramChangedMeanwhile)
+{
+    data::DefaultDatabase database(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    const QStringList before = rowsOf(database, data::payByTheHourQueryLines());
+    EXPECT_EQ(rowsOf(database, data::payByTheHourQueryLines()), before);
+
+    scratch->exec({QStringLiteral("update catalog_ore set oreconv = 30 where idcatalog = 9")});
+    test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
+    const QStringList after = rowsOf(database, data::payByTheHourQueryLines());
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.contains(QStringLiteral("QString:Automatica|qlonglong:101|QString:Prof.|"
+                                              "QString:Ştefănescu Dan Ioan|null|double:30")))
+        << after.join('\n').toStdString();
+}
+
+TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
+{
+    // The code page's mark wiped: Windows-1250 bytes are then taken as Windows-1250
+    // (they are no UTF-8), so only the tables written in 1250 read back the same.
+    const bool paradox = test::legacySettingPrefix(GetParam()) == QLatin1String("paradox");
+    for (const auto& [path, bytes] : test::filesUnder(folder)) {
+        if (!path.endsWith(paradox ? ".DB" : ".dbf"))
+            continue;
+        patch(path, [&](QByteArray& b) {
+            if (paradox)
+                b[0x6A] = b[0x6B] = 0;
+            else
+                b[29] = 0;
+        });
+    }
+    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    const QStringList expected = rowsOf(fromFile, data::payByTheHourQueryLines());
+    const QStringList got = rowsOf(fromTables, data::payByTheHourQueryLines());
+    const bool in1250 = GetParam() == LegacyKind::Paradox1250 || GetParam() == LegacyKind::DBase1250;
+    EXPECT_EQ(got == expected, in1250) << got.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, LegacyFolder, ::testing::ValuesIn(kAllKinds),
+                         [](const auto& info) { return std::string(test::legacyKindName(info.param)); });
+
+// ----------------------------------------------------------------------------
+// How the setting names a folder of tables.
+
+class LegacySetting : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        scratch = new test::ScratchDatabase(test::Engine::SQLite);
+        test::insertLegacyFixture(*scratch);
+        const QDir dir(scratch->workingDirectory());
+        test::writeLegacyTables(LegacyKind::Paradox1250, scratch->sqliteFile(), dir.filePath("px"));
+        test::writeLegacyTables(LegacyKind::DBase852, scratch->sqliteFile(), dir.filePath("dbf"));
+        dir.mkdir(QStringLiteral("empty"));
+        // An SQLite file whose name a Paradox table could have.
+        QFile::copy(scratch->sqliteFile(), dir.filePath(QStringLiteral("px/SQLITE.DB")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete scratch;
+        scratch = nullptr;
+    }
+    static test::ScratchDatabase* scratch;
+};
+
+test::ScratchDatabase* LegacySetting::scratch = nullptr;
+
+TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
+{
+    using Engine = data::ConnectionSettings::Engine;
+    const QDir dir(scratch->workingDirectory());
+    struct Case {
+        const char* setting;
+        Engine engine;
+        const char* where; // the folder of tables, or the SQLite file
+    };
+    const Case cases[] = {
+        {"paradox:px", Engine::Paradox, "px"},
+        {"PARADOX: px ", Engine::Paradox, "px"},
+        {"dbase:dbf", Engine::DBase, "dbf"},
+        {"px", Engine::Paradox, "px"},
+        {"dbf/", Engine::DBase, "dbf"},
+        {"px/catalog_ore.db", Engine::Paradox, "px"},     // a table named: its folder is meant
+        {"dbf/CATALOG_ORE.DBF", Engine::DBase, "dbf"},    // in any letter case
+        {"px/SQLITE.DB", Engine::SQLite, "px/SQLITE.DB"}, // an SQLite file, whatever its name
+        {"Ravelis.db", Engine::SQLite, "Ravelis.db"},
+        {"missing.db", Engine::SQLite, "missing.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const data::ConnectionSettings s = data::parseConnectionSetting(QString::fromUtf8(c.setting), dir);
+        EXPECT_EQ(s.engine, c.engine);
+        const QString expected = QDir::cleanPath(dir.filePath(QString::fromUtf8(c.where)));
+        EXPECT_EQ(c.engine == Engine::SQLite ? s.sqliteFile : s.tablesFolder, expected);
+    }
+    try {
+        data::parseConnectionSetting(QStringLiteral("empty"), dir);
+        ADD_FAILURE() << "a folder without tables was taken";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+// ----------------------------------------------------------------------------
+// Missing tables and columns, damaged files, files changed while read.
+
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DatabaseError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+void patch(const QString& path, const std::function<void(QByteArray&)>& change)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    change(bytes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void putLe32(QByteArray& b, int at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t le32(const QByteArray& b, int at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+struct Damage {
+    const char* name;
+    bool paradox;
+    const char* file;
+    std::function<void(QByteArray&)> change;
+    const char* says;
+};
+
+void PrintTo(const Damage& d, std::ostream* out) { *out << d.name; }
+
+const Damage kDamages[] = {
+    {"ParadoxCutShort", true, "CATALOG_ORE.DB", [](QByteArray& b) { b.truncate(b.size() / 2); },
+     "the file is cut short"},
+    {"ParadoxHeaderOverwritten", true, "POSTURI.DB",
+     [](QByteArray& b) { b.replace(0, 16, "not a table here"); }, "the file is not a Paradox table"},
+    {"ParadoxRecordCountPastTheEnd", true, "PERSONAL.DB",
+     [](QByteArray& b) { putLe32(b, 0x06, le32(b, 0x06) + 1000); }, "the header counts 1008 records"},
+    {"ParadoxBlockChainLoops", true, "CATALOG_ORE.DB",
+     [](QByteArray& b) {
+         // The first data block names itself as the next one.
+         const int header = static_cast<unsigned char>(b[2]) | (static_cast<unsigned char>(b[3]) << 8);
+         b[header] = 1;
+         b[header + 1] = 0;
+     },
+     "the chain of data blocks is broken"},
+    {"ParadoxEmptyFile", true, "PERSONAL.DB", [](QByteArray& b) { b.clear(); }, "is not a Paradox table"},
+    {"DbaseCutShort", false, "Catalog_Ore.dbf", [](QByteArray& b) { b.truncate(b.size() / 2); },
+     "the file is cut short: the header counts"},
+    {"DbaseHeaderOverwritten", false, "Posturi.dbf", [](QByteArray& b) { b.replace(0, 16, "not a table here"); },
+     "the file is not a dBASE table"},
+    {"DbaseRecordCountPastTheEnd", false, "Personal.dbf",
+     [](QByteArray& b) { putLe32(b, 4, le32(b, 4) + 1000); }, "the header counts 1008 records"},
+    {"DbaseMemoPointsPastTheEnd", false, "Catalog_Ore.dbt", [](QByteArray& b) { b.truncate(700); },
+     "lies beyond the end of the memo file"},
+    {"DbaseTextInAnUnknownCodePage", false, "Personal.dbf", [](QByteArray& b) { b[29] = 0x57; },
+     "the column NUME holds text in the code page of language driver 87, which this program does not read"},
+    {"DbaseLettersInANumber", false, "Personal.dbf",
+     [](QByteArray& b) {
+         const qsizetype header = static_cast<unsigned char>(b[8]) | (static_cast<unsigned char>(b[9]) << 8);
+         b.replace(header + 1, 10, "  douazeci");
+     },
+     "the column LEGOM holds \"douazeci\", which is no number"},
+};
+
+class DamagedTable : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
+{
+    const Damage& d = GetParam();
+    test::ScratchDatabase scratch(test::Engine::SQLite);
+    test::insertLegacyFixture(scratch);
+    const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
+    test::writeLegacyTables(d.paradox ? LegacyKind::Paradox1250 : LegacyKind::DBase1250, scratch.sqliteFile(),
+                            folder);
+    const QString path = QDir(folder).filePath(QString::fromLatin1(d.file));
+    const QByteArray good = test::filesUnder(folder).at(path);
+    patch(path, d.change);
+
+    data::LegacyTables tables(d.paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, folder,
+                              QStringLiteral("damaged"));
+    const std::string message = errorOf([&] { tables.connection(); });
+    EXPECT_NE(message.find(d.says), std::string::npos) << message;
+    const bool namesTheTable = message.find(QDir::toNativeSeparators(path).toStdString()) != std::string::npos
+        || message.find(QDir::toNativeSeparators(path.left(path.lastIndexOf('.'))).toStdString())
+            != std::string::npos;
+    EXPECT_TRUE(namesTheTable) << message;
+
+    patch(path, [&](QByteArray& b) { b = good; });
+    EXPECT_EQ(errorOf([&] { tables.connection(); }), "(no error)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedTable, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MissingParts : public ::testing::TestWithParam<LegacyKind> {};
+
+TEST_P(MissingParts, TableOrColumnMissingIsToldLikeTheEngineTellsIt)
+{
+    const bool paradox = test::legacySettingPrefix(GetParam()) == QLatin1String("paradox");
+    test::ScratchDatabase scratch(test::Engine::SQLite);
+    test::insertLegacyFixture(scratch);
+    const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
+    test::writeLegacyTables(GetParam(), scratch.sqliteFile(), folder);
+    const auto format = paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase;
+
+    // A field renamed in the table's header.
+    const QString catalogue = QDir(folder).filePath(paradox ? "CATALOG_ORE.DB" : "Catalog_Ore.dbf");
+    patch(catalogue, [](QByteArray& b) {
+        const qsizetype at = b.indexOf(QByteArray("CATEDRA\0", 8));
+        ASSERT_GE(at, 0);
+        b[at + 6] = 'X';
+    });
+    data::LegacyTables tables(format, folder, QStringLiteral("missing"));
+    std::string message = errorOf([&] { tables.connection(); });
+    EXPECT_NE(message.find("no such column: catalog_ore.catedra"), std::string::npos) << message;
+    EXPECT_NE(message.find(QDir::toNativeSeparators(catalogue).toStdString() + " has no field CATEDRA"),
+              std::string::npos)
+        << message;
+
+    // A table file gone.
+    const QString personal = QDir(folder).filePath(paradox ? "PERSONAL.DB" : "Personal.dbf");
+    ASSERT_TRUE(QFile::remove(personal));
+    message = errorOf([&] { tables.connection(); });
+    EXPECT_NE(message.find(std::string("no such table: personal (there is no PERSONAL.") + (paradox ? "DB" : "DBF")
+                           + " in the " + (paradox ? "Paradox" : "dBASE") + " folder "
+                           + QDir::toNativeSeparators(folder).toStdString()),
+              std::string::npos)
+        << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, MissingParts, ::testing::Values(LegacyKind::Paradox1250, LegacyKind::DBase852),
+                         [](const auto& info) { return std::string(test::legacyKindName(info.param)); });
+
+// ----------------------------------------------------------------------------
+// Another program writing the tables while they are read.
+
+class TornRead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<test::ScratchDatabase>(test::Engine::SQLite);
+        test::insertLegacyFixture(*scratch);
+        folder = QDir(scratch->workingDirectory()).filePath(QStringLiteral("t"));
+        test::writeLegacyTables(LegacyKind::Paradox1250, scratch->sqliteFile(), folder);
+        file = QDir(folder).filePath(QStringLiteral("CATALOG_ORE.DB"));
+        original = test::filesUnder(folder).at(file);
+        // What the other program's finished change leaves: one more hour on entry 9.
+        scratch->exec({QStringLiteral("update catalog_ore set oreconv = 9 where idcatalog = 9")});
+        QTemporaryDir later;
+        test::writeLegacyTables(LegacyKind::Paradox1250, scratch->sqliteFile(), later.path());
+        changed = test::filesUnder(later.path()).at(QDir(later.path()).filePath(QStringLiteral("CATALOG_ORE.DB")));
+        ASSERT_NE(changed, original);
+    }
+
+    void write(const QByteArray& bytes) { patch(file, [&](QByteArray& b) { b = bytes; }); }
+
+    QString hoursOfEntry9(data::LegacyTables& tables)
+    {
+        QSqlQuery q(tables.connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6")));
+        return q.next() ? q.value(0).toString() : QStringLiteral("(none)");
+    }
+
+    std::unique_ptr<test::ScratchDatabase> scratch;
+    QString folder;
+    QString file;
+    QByteArray original;
+    QByteArray changed;
+};
+
+TEST_F(TornRead, AFileChangedDuringTheReadIsReadAgainOnce)
+{
+    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-once"));
+    // The other program writes between the read and the check that follows the load.
+    tables.setAfterRead([&](int read) {
+        if (read == 1)
+            write(changed);
+    });
+    EXPECT_EQ(hoursOfEntry9(tables), "9");
+    EXPECT_EQ(tables.loads(), 1);
+}
+
+TEST_F(TornRead, AHeaderCountingRecordsNotYetWrittenIsReadAgainOnce)
+{
+    // The writer has counted a record in the header and not yet written its block.
+    QByteArray halfWritten = changed;
+    putLe32(halfWritten, 0x06, le32(halfWritten, 0x06) + 1);
+    write(halfWritten);
+    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-header"));
+    tables.setAfterRead([&](int read) {
+        if (read == 1)
+            write(changed);
+    });
+    EXPECT_EQ(hoursOfEntry9(tables), "9");
+}
+
+TEST_F(TornRead, ChangingAgainAndAgainIsReportedAndTheLastGoodCopyStays)
+{
+    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-always"));
+    EXPECT_EQ(hoursOfEntry9(tables), "8");
+    // Each read finds the other program's latest change, which the next undoes.
+    write(changed);
+    int writes = 0;
+    tables.setAfterRead([&](int) { write(++writes % 2 ? original : changed); });
+    const std::string message = errorOf([&] { tables.connection(); });
+    EXPECT_NE(message.find("changed while they were being read, twice in a row: another program is writing them"),
+              std::string::npos)
+        << message;
+    tables.setAfterRead({});
+    // Nothing half-read was kept: the database still holds the last whole copy.
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("torn-always"), false));
+    ASSERT_TRUE(q.exec(QStringLiteral("select count(*), sum(oreconv) from catalog_ore")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 26);
+    EXPECT_EQ(tables.loads(), 1);
+}
+
+TEST_F(TornRead, UnchangedFilesAreNotCopiedAgain)
+{
+    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("unchanged"));
+    tables.connection();
+    tables.connection();
+    EXPECT_EQ(tables.loads(), 1);
+    write(changed);
+    EXPECT_EQ(hoursOfEntry9(tables), "9");
+    EXPECT_EQ(tables.loads(), 2);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "tests/support/legacy_tables.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace plataora::test {
+
+const char* legacyKindName(LegacyKind kind)
+{
+    switch (kind) {
+    case LegacyKind::Paradox1250:
+        return "Paradox1250";
+    case LegacyKind::Paradox852:
+        return "Paradox852";
+    case LegacyKind::DBase1250:
+        return "DBase1250";
+    case LegacyKind::DBase852:
+        return "DBase852";
+    }
+    return "?";
+}
+
+QString legacySettingPrefix(LegacyKind kind)
+{
+    return kind == LegacyKind::Paradox1250 || kind == LegacyKind::Paradox852 ? QStringLiteral("paradox")
+                                                                             : QStringLiteral("dbase");
+}
+
+void writeLegacyTables(LegacyKind kind, const QString& sqliteFile, const QString& folder)
+{
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    switch (kind) {
+    case LegacyKind::Paradox1250:
+    case LegacyKind::Paradox852:
+        writer.start(QStringLiteral(PLATAORA_PARADOX_TABLES),
+                     {QStringLiteral("--sqlite"), sqliteFile, QStringLiteral("--out"), folder,
+                      QStringLiteral("--code-page"),
+                      kind == LegacyKind::Paradox1250 ? QStringLiteral("1250") : QStringLiteral("852")});
+        break;
+    case LegacyKind::DBase1250:
+    case LegacyKind::DBase852:
+        writer.start(QStringLiteral(PLATAORA_PYTHON),
+                     {QStringLiteral(PLATAORA_DBASE_TABLES), sqliteFile, folder,
+                      kind == LegacyKind::DBase1250 ? QStringLiteral("cp1250") : QStringLiteral("cp852")});
+        break;
+    }
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAll().toStdString();
+}
+
+void insertLegacyFixture(const ScratchDatabase& db)
+{
+    insertReferenceFixture(db);
+    db.exec({
+        QStringLiteral("update personal set nume = 'Ştefănescu Dan Ioan' where legom = 6"),
+        QStringLiteral("insert into personal values (9, 'Ţăran Îlie', 'Şef lucr.')"),
+        QStringLiteral("insert into personal values (10, 'ŞERBAN ÂNA-MARIA', 'Asist.')"),
+        // Blank hours, a position number of five digits, a subject too long for a record.
+        QStringLiteral("insert into posturi values (12, 12345, 'Şef lucr.', 'PO', 0)"),
+        QStringLiteral("insert into catalog_ore values (40, 12, 9, 'N', 1, 'CTI', 1, "
+                       "'Programarea calculatoarelor şi limbaje de programare', 2, 0, 2, 0, null, 'G1', 'Informatică')"),
+        QStringLiteral("insert into catalog_ore values (41, 12, 9, 'N', 1, 'CTI', 2, 'Ţesături', null, null, null, null, 2.75, 'G2', 'Informatică')"),
+        QStringLiteral("insert into catalog_ore values (42, 11, 10, null, 2, 'IS', 1, 'Baze', 1, 0, 0, 0, 4.5, 'G3', 'Automatică')"),
+        QStringLiteral("insert into catalog_ore values (43, 12, 0, 'N', 2, 'IS', 2, 'Grafică', 1, 0, 1, 0, null, 'G7', 'Informatică')"),
+    });
+}
+
+std::map<QString, QByteArray> filesUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        out[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(unreadable)");
+    }
+    return out;
+}
+
+} // namespace plataora::test

@@ -1,0 +1,36 @@
+#pragma once
+
+// Paradox and dBASE copies of a scratch database's tables, written by other
+// programs than the reader under test: pxlib's writing API (tools/) for
+// Paradox, Python's dbf module for dBASE.
+
+#include "tests/support/scratch_database.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <string>
+
+namespace plataora::test {
+
+enum class LegacyKind { Paradox1250, Paradox852, DBase1250, DBase852 };
+
+/// "Paradox1250" ..., for test names.
+const char* legacyKindName(LegacyKind kind);
+
+/// `paradox` or `dbase`, as the setting names the kind.
+QString legacySettingPrefix(LegacyKind kind);
+
+/// Writes the three tables of the SQLite file into the folder (created if need be).
+void writeLegacyTables(LegacyKind kind, const QString& sqliteFile, const QString& folder);
+
+/// The reference teaching load, with what older tables hold besides: Romanian
+/// letters as the 8-bit code pages have them (s and t with a cedilla), hours
+/// that are blank, and a subject name too long for a record (a memo).
+void insertLegacyFixture(const ScratchDatabase& db);
+
+/// Every file under a folder with its bytes.
+std::map<QString, QByteArray> filesUnder(const QString& folder);
+
+} // namespace plataora::test
