@@ -3,7 +3,8 @@
 #   bash scripts/install-deps.sh        what building and running the program takes
 #   bash scripts/install-deps.sh test   that, and what the tests take: the database server,
 #                                       the real readers of workbooks, the fuzzer, the Windows
-#                                       cross compiler and Wine
+#                                       cross compiler, Wine, and what the Windows program's
+#                                       installer and its checks under Wine take
 # Only packages that are missing are asked for, so a prepared machine pays nothing.
 set -euo pipefail
 profile="${1:-build}"
@@ -23,6 +24,7 @@ if [ "$profile" = test ]; then
     xvfb xauth
     clang-14 libclang-rt-14-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
+    nsis xdotool imagemagick openssl tcl
   )
 elif [ "$profile" != build ]; then
   echo "usage: $0 [build|test]" >&2

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace plataora::test {
 
@@ -72,6 +73,30 @@ inline std::string totalsRow(int row, const std::string& acronym, const std::str
         + " numfmt=\"#0.00\"\n"
         + "G" + r + ": formula \"=SUM(G" + std::to_string(from) + ":G" + std::to_string(to)
         + ")\" = " + sum + " halign=right" + style + " numfmt=\"#0.00\"\n";
+}
+
+/// The sheet the export of the reference fixture (insertReferenceFixture)
+/// writes, in each of the two orders the engine may give one position's rows.
+inline std::vector<std::string> referenceExportSheets(const std::string& F)
+{
+    const std::string before = headingBlock(F)
+        + dataRow(2, F, "101", "Prof.", "MARIN Ana", "Conf.", "1.25")
+        + dataRow(3, F, "102", "Lect.", "MARIN Ana", "Lect.", "2")
+        + totalsRow(4, F, "MARIN Ana", "Lect.", "14", 2, 3, "3.25")
+        + dataRow(5, F, "102", "Lect.", "O'BRIEN Sean", "Asist.", "5")
+        + totalsRow(6, F, "O'BRIEN Sean", "Asist.", "12", 5, 5, "5");
+    const std::string after = totalsRow(9, F, "POPESCU Ion", "Prof.", "14.5", 7, 8, "9.5")
+        + dataRow(10, F, "102", "Lect.", "IONESCU maria", "Lect.", "6")
+        + totalsRow(11, F, "IONESCU maria", "Lect.", "", 10, 10, "6")
+        + dataRow(12, F, "101", "Prof.", "ȘTEFĂNESCU Dan Ioan", "", "8")
+        + totalsRow(13, F, "ȘTEFĂNESCU Dan Ioan", "", "", 12, 12, "8");
+    // One position fed by two departments gives two rows whose order the
+    // engine chooses.
+    const std::string popescuA = dataRow(7, F, "101", "Prof.", "POPESCU Ion", "Prof.", "6.5")
+        + dataRow(8, F, "101", "Prof.", "POPESCU Ion", "Prof.", "3");
+    const std::string popescuB = dataRow(7, F, "101", "Prof.", "POPESCU Ion", "Prof.", "3")
+        + dataRow(8, F, "101", "Prof.", "POPESCU Ion", "Prof.", "6.5");
+    return {before + popescuA + after, before + popescuB + after};
 }
 
 } // namespace plataora::test
