@@ -5,7 +5,7 @@
 #include "data/report_queries.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
-#include "export/ini_file.h"
+#include "settings/settings.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -212,10 +212,8 @@ void TForm1::showEvent(QShowEvent* event)
 
 QString TForm1::readConnectionSetting() const
 {
-    const plataora::IniFile settings =
-        plataora::IniFile::load(workingDirectory_.absolutePath().toStdString(),
-                                plataora::kSettingsFileName);
-    return QString::fromStdString(settings.readString("BAZA", "Conexiune", ""));
+    return QString::fromStdString(plataora::settings::read(
+        workingDirectory_.absolutePath().toStdString(), plataora::settings::kConnection));
 }
 
 void TForm1::BitBtn1Click()

@@ -29,20 +29,6 @@ double DatasetExportSource::fieldAsFloat(std::string_view field)
     return dataset_.fieldAsFloat(fieldName(field));
 }
 
-double PersonNormQuery::normFor(const std::string& personName)
-{
-    query_.close();
-    query_.clearText();
-    for (const QString& line : data::normQueryLines())
-        query_.addLine(line);
-    query_.setParameter(QString::fromLatin1(data::kNormNameParameter),
-                        QString::fromStdString(personName));
-    query_.open();
-    if (query_.recordCount() != 1)
-        return 0;
-    return query_.fieldAsFloat(QStringLiteral("norma"));
-}
-
 double GroupedNormLookup::normFor(const std::string& personName)
 {
     if (!loaded_)

@@ -28,21 +28,10 @@ private:
     data::Dataset& dataset_;
 };
 
-/// The norm query run for one person at a time: closed, given its text and the
-/// name as a bound parameter, and opened; one row gives the norm.
-class PersonNormQuery : public NormLookup {
-public:
-    explicit PersonNormQuery(data::Dataset& query) : query_(query) {}
-    double normFor(const std::string& personName) override;
-
-private:
-    data::Dataset& query_;
-};
-
 /// Every person's norm from one grouped query, run on the first lookup of an
 /// export and then answered from memory.
 ///
-/// It gives exactly what PersonNormQuery gives. The grouped query has the same
+/// It gives exactly what the per-person norm query gives. The grouped query has the same
 /// joins and conditions without the name condition, grouped by `nume`; a group
 /// holds the rows whose `nume` the engine finds equal, the same equality that
 /// `pe.nume = :nume` applies, so the group of a name sums the rows the

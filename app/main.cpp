@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
 #include "app/message_boxes.h"
-#include "export/automation.h"
-#include "spreadsheet/builtin_application.h"
+#include "automation/automation.h"
+#include "spreadsheet/objects/builtin_application.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 // work: the name looked up, the arguments packed, the member run, the result
 // handed back.
 
-#include "export/automation.h"
+#include "automation/automation.h"
 #include "export/export_run.h"
-#include "spreadsheet/builtin_application.h"
+#include "spreadsheet/objects/builtin_application.h"
 
 #include <benchmark/benchmark.h>
 

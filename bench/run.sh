@@ -25,7 +25,7 @@ done
 
 targets=(plataora-sample plataora-bench-window plataora-bench-floor plataora-bench-automation)
 if [ "$configure" = 1 ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLATAORA_BUILD_BENCH=ON >/dev/null
 fi
 cmake --build "$build_dir" -j2 --target "${targets[@]}" >/dev/null
 

@@ -13,15 +13,12 @@
 // base_kb is the peak before the timed click. Exits 1 where the command reported
 // an error or wrote no workbook.
 
-#include "app/Unit1.h"
-#include "app/message_boxes.h"
 #include "data/dataset.h"
 #include "data/report_queries.h"
-#include "spreadsheet/builtin_application.h"
+#include "tools/window_driver.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPushButton>
 #include <QTableView>
 
 #include <chrono>
@@ -31,20 +28,6 @@
 #include <string>
 
 namespace {
-
-class PrintingBoxes : public plataora::app::MessageBoxes {
-public:
-    void showError(const QString& text) override { report(text); }
-    void showPlain(const QString& text) override { report(text); }
-    bool failed = false;
-
-private:
-    void report(const QString& text)
-    {
-        std::fprintf(stderr, "plataora-bench-window: %s\n", qPrintable(text));
-        failed = true;
-    }
-};
 
 /// The text exactly as the dataset sends it, ended for a shell.
 bool writeQuery(const QString& folder, const char* name, const QStringList& lines)
@@ -87,33 +70,23 @@ int main(int argc, char* argv[])
         return 2;
     }
     const bool exporting = args[2] == QLatin1String("export");
-    PrintingBoxes boxes;
-    plataora::app::setMessageBoxes(&boxes);
-    plataora::spreadsheet::registerBuiltInApplication();
-    // Nothing is launched: the hand-over calls this once the file is closed and complete.
-    std::filesystem::path written;
-    plataora::spreadsheet::setWorkbookOpener([&](const std::filesystem::path& file, std::string&) {
-        written = file;
-        return true;
-    });
-
-    TForm1 form{QDir(args[1])};
-    form.show();
-    QApplication::processEvents();
+    plataora::tools::WindowDriver window(QDir(args[1]), "plataora-bench-window");
+    TForm1& form = window.form();
+    bool failed = false;
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point start;
     long base = 0;
     if (exporting) {
-        form.BitBtn1->click();
+        window.refresh();
         QApplication::processEvents();
         base = peakKilobytes();
         start = Clock::now();
-        form.BitBtn2->click();
+        window.exportSummary();
     } else {
         base = peakKilobytes();
         start = Clock::now();
-        form.BitBtn1->click();
+        window.refresh();
         // Filled means drawn: the grids paint the rows they show.
         form.DBGrid1->viewport()->repaint();
         form.DBGrid2->viewport()->repaint();
@@ -124,11 +97,12 @@ int main(int argc, char* argv[])
 
     std::uintmax_t bytes = 0;
     if (exporting) {
+        const std::filesystem::path& written = window.written();
         std::error_code error;
         bytes = written.empty() ? 0 : std::filesystem::file_size(written, error);
         if (written.empty() || error || bytes == 0) {
             std::fprintf(stderr, "plataora-bench-window: no workbook was written\n");
-            boxes.failed = true;
+            failed = true;
         }
         if (!written.empty())
             std::filesystem::remove_all(written.parent_path(), error);
@@ -136,5 +110,5 @@ int main(int argc, char* argv[])
     std::printf("%s seconds=%.4f rows1=%d rows2=%d records=%d peak_kb=%ld base_kb=%ld file_bytes=%ju\n",
                 exporting ? "export" : "refresh", seconds, form.Query1->rowCount(), form.Query2->rowCount(),
                 form.Query2->rowCount(), peak, base, bytes);
-    return boxes.failed ? 1 : 0;
+    return failed || window.reported() ? 1 : 0;
 }

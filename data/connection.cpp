@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "common/error.h"
+#include "settings/settings.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -10,6 +11,11 @@
 namespace plataora::data {
 
 namespace {
+
+QString settingsFileName()
+{
+    return QString::fromUtf8(settings::kFileName.data(), static_cast<qsizetype>(settings::kFileName.size()));
+}
 
 QString passwordFileHint()
 {
@@ -23,10 +29,10 @@ QString passwordFileHint()
 [[noreturn]] void refusePassword()
 {
     throw DatabaseError(QStringLiteral(
-        "The database setting in Ravelis.ini contains a password. Passwords are not kept in "
-        "the settings file: remove it and put it in PostgreSQL's password file (%1) or the "
+        "The database setting in %1 contains a password. Passwords are not kept in "
+        "the settings file: remove it and put it in PostgreSQL's password file (%2) or the "
         "PGPASSWORD environment variable.")
-                            .arg(passwordFileHint())
+                            .arg(settingsFileName(), passwordFileHint())
                             .toStdString());
 }
 
@@ -56,7 +62,8 @@ QString percentDecoded(const QString& text)
 [[noreturn]] void refuseAddress()
 {
     throw DatabaseError(
-        QStringLiteral("The database setting in Ravelis.ini is not a valid postgresql:// address.")
+        QStringLiteral("The database setting in %1 is not a valid postgresql:// address.")
+            .arg(settingsFileName())
             .toStdString());
 }
 

@@ -13,7 +13,7 @@ QStringList payByTheHourQueryLines();
 /// Total of one person's base-norm hours; the name is bound to ":nume".
 QStringList normQueryLines();
 
-/// Base-norm hours of every name at once, one row per `nume` (see norm_lookup).
+/// Base-norm hours of every name at once, one row per `nume` (the export's GroupedNormLookup).
 QStringList normsByNameQueryLines();
 
 inline constexpr const char* kNormNameParameter = ":nume";

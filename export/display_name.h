@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/text_case.h"
+#include "common/text_case.h"
 
 #include <string>
 #include <string_view>

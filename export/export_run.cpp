@@ -3,7 +3,7 @@
 #include "export/column_layout.h"
 #include "export/display_name.h"
 #include "export/export_state.h"
-#include "export/ini_file.h"
+#include "settings/settings.h"
 
 #include <charconv>
 #include <cmath>
@@ -73,8 +73,7 @@ private:
 
 void writeSheet(const ExportEnvironment& env, ExportState& s)
 {
-    s.acronym = IniFile::load(env.settingsDirectory, kSettingsFileName)
-                    .readString(kAcronymSection, kAcronymKey, kAcronymDefault);
+    s.acronym = settings::read(env.settingsDirectory, settings::kAcronym);
 
     s.application = automation::createObject(kSpreadsheetProgId);
     setProperty(s.application, "SheetsInNewWorkbook", Value::i4(1));
@@ -89,7 +88,8 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
         // say which setting to mend: the acronym is the sheet's name.
         throw automation::AutomationError(
             error.status(),
-            "The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name: it must have "
+            "The acronym in " + settings::describe(settings::kAcronym) +
+            " cannot be the sheet's name: it must have "
             "1 to 31 characters, none of : \\ / ? * [ ] or control characters, and must not begin "
             "or end with an apostrophe, nor be History.");
     }

@@ -11,10 +11,6 @@
 
 namespace plataora {
 
-inline constexpr const char* kSettingsFileName = "Ravelis.ini";
-inline constexpr const char* kAcronymSection = "ANTET";
-inline constexpr const char* kAcronymKey = "Acronim";
-inline constexpr const char* kAcronymDefault = "Negasit";
 inline constexpr const char* kSpreadsheetProgId = "Excel.Application";
 
 /// What one export run works with, besides the process-wide export state.

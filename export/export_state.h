@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/automation.h"
+#include "automation/automation.h"
 
 #include <cstdint>
 #include <string>

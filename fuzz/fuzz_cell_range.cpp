@@ -3,7 +3,7 @@
 // (letters in capitals), and a range's written name reads back as the same range.
 
 #include "fuzz/fuzz_check.h"
-#include "spreadsheet/cell_range.h"
+#include "spreadsheet/model/cell_range.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // cells are formulas the parser reads.
 
 #include "fuzz/fuzz_check.h"
-#include "spreadsheet/formula.h"
+#include "spreadsheet/model/formula.h"
 
 #include <cmath>
 #include <cstddef>

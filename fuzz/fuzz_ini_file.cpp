@@ -3,8 +3,8 @@
 // first section of a name wins over anything after it, a well-formed section
 // after any garbage is still found, and names match without regard to case.
 
-#include "export/ini_file.h"
-#include "export/text_encoding.h"
+#include "settings/ini_file.h"
+#include "common/text_encoding.h"
 #include "fuzz/fuzz_check.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // as exactly the same number.
 
 #include "fuzz/fuzz_check.h"
-#include "spreadsheet/number_text.h"
+#include "spreadsheet/model/number_text.h"
 
 #include <cmath>
 #include <cstddef>

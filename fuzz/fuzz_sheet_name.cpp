@@ -3,16 +3,18 @@
 // is safe on every system, and case folding is stable and symmetric.
 
 #include "fuzz/fuzz_check.h"
-#include "spreadsheet/file_name.h"
-#include "spreadsheet/sheet_name.h"
-#include "spreadsheet/unicode_text.h"
-#include "spreadsheet/workbook.h"
+#include "spreadsheet/hand_over/file_name.h"
+#include "spreadsheet/model/sheet_name.h"
+#include "common/text_case.h"
+#include "common/text_encoding.h"
+#include "spreadsheet/model/workbook.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+using namespace plataora;
 using namespace plataora::spreadsheet;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Workbook book("Book1", 2);
     const std::string refused = book.rename(*book.sheets()[0], name);
-    FUZZ_CHECK(refused.empty() == (problem.empty() && !equalIgnoringCase(name, "Sheet2")));
+    FUZZ_CHECK(refused.empty() == (problem.empty() && !namesEqualIgnoringCase(name, "Sheet2")));
     if (refused.empty()) {
         FUZZ_CHECK(book.sheets()[0]->name() == name);
         FUZZ_CHECK(book.sheetNamed(name) == book.sheets()[0]);
@@ -48,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (characters) {
-        const std::u32string folded = foldCase(*characters);
-        FUZZ_CHECK(foldCase(folded) == folded);
+        const std::u32string folded = foldNameCase(*characters);
+        FUZZ_CHECK(foldNameCase(folded) == folded);
         FUZZ_CHECK(folded.size() == characters->size());
     }
     // Comparing with a second name taken from the same bytes.
     const std::string other = name.substr(name.size() / 2);
-    FUZZ_CHECK(equalIgnoringCase(name, other) == equalIgnoringCase(other, name));
-    FUZZ_CHECK(equalIgnoringCase(name, name));
+    FUZZ_CHECK(namesEqualIgnoringCase(name, other) == namesEqualIgnoringCase(other, name));
+    FUZZ_CHECK(namesEqualIgnoringCase(name, name));
     return 0;
 }

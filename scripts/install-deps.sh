@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs:
 #   bash scripts/install-deps.sh        what building and running the program takes
-#   bash scripts/install-deps.sh test   that, and what the tests take: the database server,
+#   bash scripts/install-deps.sh test   that, and what the tests take: GoogleTest and Google
+#                                       Benchmark, the database server,
 #                                       the real readers of workbooks, the fuzzer, the Windows
 #                                       cross compiler, Wine, and what the Windows program's
 #                                       installer and its checks under Wine take
@@ -13,12 +14,12 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   libxlsxwriter-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
   sqlite3 python3
   fonts-dejavu-core fonts-liberation2 xdg-utils
 )
 if [ "$profile" = test ]; then
   PACKAGES+=(
+    libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
     postgresql postgresql-client
     python3-openpyxl libreoffice-calc-nogui poppler-utils
     xvfb xauth

@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The program alone: neither GoogleTest nor Google Benchmark is needed for it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPLATAORA_BUILD_TESTS=OFF -DPLATAORA_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j2 --target plataora plataora-sample
 
 demo="$root/demo"

@@ -5,14 +5,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPLATAORA_BUILD_TESTS=ON -DPLATAORA_BUILD_BENCH=ON >/dev/null
 cmake --build build -j2
 export QT_QPA_PLATFORM=offscreen
 bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j2
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer:
 # a memory error, undefined behaviour or a leak of ours fails the test that met it.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATAORA_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATAORA_SANITIZE=ON \
+  -DPLATAORA_BUILD_TESTS=ON -DPLATAORA_BUILD_BENCH=ON >/dev/null
 cmake --build build-asan -j2
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

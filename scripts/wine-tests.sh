@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 bash scripts/mingw-build.sh >/dev/null
 
 BUILD=$PWD/build-mingw
-SERVER=$BUILD/spreadsheet/com_server/plataora-spreadsheet-server.exe
+# The server with the checks' hooks (tests/wine/test_server_main.cpp); the program's has none.
+SERVER=$BUILD/tests/wine/plataora-spreadsheet-test-server.exe
 TESTS=$BUILD/tests/wine/plataora-wine-tests.exe
 
 start=$(date +%s)

@@ -3,9 +3,10 @@
 
 #include "app/Unit1.h"
 #include "export/export_state.h"
-#include "spreadsheet/builtin_application.h"
+#include "spreadsheet/objects/builtin_application.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/support/expected_sheet.h"
+#include "tests/support/files_and_programs.h"
 #include "tests/support/scratch_database.h"
 
 #include <QApplication>
@@ -26,8 +27,7 @@ class ExportFromWindow : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Engine::PostgreSQL && !test::postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server in this run";
+        PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
         spreadsheet::registerBuiltInApplication();
         spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
             opened.push_back(file);
@@ -51,15 +51,6 @@ protected:
             std::filesystem::remove_all(file.parent_path());
     }
 
-    static std::string readBack(const std::filesystem::path& file)
-    {
-        QProcess reader;
-        reader.start(QStringLiteral(PLATAORA_PYTHON),
-                     {QStringLiteral(PLATAORA_READ_XLSX), QString::fromStdString(file.string())});
-        EXPECT_TRUE(reader.waitForFinished(60000));
-        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-        return reader.readAllStandardOutput().toStdString();
-    }
 
     test::RecordingBoxes boxes;
     std::unique_ptr<ScratchDatabase> scratch;
@@ -84,7 +75,7 @@ TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
     EXPECT_EQ(form->DBGrid2->currentIndex().row(), form->Query2->recordCount() - 1);
 
     const std::vector<std::string> expected = test::referenceExportSheets("FIESC");
-    const std::string written = readBack(opened[0]);
+    const std::string written = test::readBack(opened[0]);
     if (written != expected[0]) {
         EXPECT_EQ(written, expected[1]);
     }

@@ -2,6 +2,7 @@
 // name by name, on generated data, on both engines.
 
 #include "app/export_bridge.h"
+#include "tests/app/person_norm_query.h"
 #include "data/dataset.h"
 #include "data/default_database.h"
 #include "tests/support/scratch_database.h"
@@ -21,8 +22,7 @@ class NormLookups : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQuery)
 {
-    if (GetParam() == Engine::PostgreSQL && !test::postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server in this run";
+    PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
     ScratchDatabase scratch(GetParam());
     QSqlDatabase writer = scratch.writer();
     sample::SampleOptions options;
@@ -55,7 +55,7 @@ TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQuery)
     data::Dataset groupedQuery(QStringLiteral("qNorma"));
     for (data::Dataset* q : {&perPersonQuery, &groupedQuery})
         q->setConnectionProvider([&] { return database.connection(); });
-    app::PersonNormQuery perPerson(perPersonQuery);
+    test::PersonNormQuery perPerson(perPersonQuery);
     app::GroupedNormLookup grouped(groupedQuery);
 
     std::vector<std::string> names = {"", "Trail", "Trail ", "dup nume", "Nobody At All", "x' or '1'='1"};

@@ -25,8 +25,7 @@ class Window : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Engine::PostgreSQL && !test::postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server in this run";
+        PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         test::insertReferenceFixture(*scratch);
         if (GetParam() == Engine::PostgreSQL)

@@ -3,7 +3,7 @@
 // Wraps an automation object and writes down every call made through it, and
 // through every object it hands out, as one line of text per call.
 
-#include "export/automation_types.h"
+#include "automation/automation_types.h"
 
 #include <map>
 #include <memory>

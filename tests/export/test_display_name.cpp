@@ -1,5 +1,5 @@
 #include "export/display_name.h"
-#include "export/text_case.h"
+#include "tests/support/text_case_param.h"
 
 #include <gtest/gtest.h>
 
@@ -8,43 +8,6 @@
 
 namespace plataora {
 namespace {
-
-struct TextCase {
-    const char* what;
-    std::string input;
-    std::string expected;
-};
-
-void PrintTo(const TextCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
-
-class UpperCaseTest : public testing::TestWithParam<TextCase> {};
-
-TEST_P(UpperCaseTest, UpperCasesOneCharacterForOne)
-{
-    EXPECT_EQ(utf8ToUpper(GetParam().input), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, UpperCaseTest,
-    testing::Values(
-        TextCase{"ascii", "abc xyz 09-_'", "ABC XYZ 09-_'"},
-        TextCase{"latin1", "àéîõüÿ ç", "ÀÉÎÕÜŸ Ç"},
-        TextCase{"romanianCommaBelow", "ș ț", "Ș Ț"},
-        TextCase{"romanianCedilla", "ş ţ", "Ş Ţ"},
-        TextCase{"romanianBreveCircumflex", "ă â î", "Ă Â Î"},
-        TextCase{"latinExtendedA", "łńőźžčě", "ŁŃŐŹŽČĚ"},
-        TextCase{"latinExtendedB", "ǆ ȁ ƀ", "Ǆ Ȁ Ƀ"},
-        TextCase{"greek", "αβγ ως ά", "ΑΒΓ ΩΣ Ά"},
-        TextCase{"cyrillic", "привет ёж ї", "ПРИВЕТ ЁЖ Ї"},
-        TextCase{"sharpSStays", "weiß", "WEIß"},
-        TextCase{"alreadyUpper", "ȘTEFAN", "ȘTEFAN"},
-        TextCase{"invalidBytesKept", "\xFF" "a\xC3", "\xFF" "A\xC3"},
-        TextCase{"truncatedSequenceKept", "\xE2\x82" "b", "\xE2\x82" "B"},
-        TextCase{"empty", "", ""}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.what); });
 
 class DisplayNameTest : public testing::TestWithParam<TextCase> {};
 

@@ -1,8 +1,8 @@
 // The export run and the totals rows, on the built-in spreadsheet.
 
 #include "export/export_state.h"
-#include "spreadsheet/application_object.h"
-#include "spreadsheet/builtin_application.h"
+#include "spreadsheet/objects/application_object.h"
+#include "spreadsheet/objects/builtin_application.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/recording_dispatch.h"
 #include "tests/support/expected_sheet.h"

@@ -282,7 +282,7 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         EXPECT_EQ(w.boxes.shown.size(), afterRefresh) << w.boxes.shown.join('\n').toStdString();
         ASSERT_EQ(w.opened.size(), 1u);
         EXPECT_EQ(w.opened[0].filename().string(), c.fileName);
-        const std::string workbook = WindowUnderTest::readBack(w.opened[0]);
+        const std::string workbook = test::readBack(w.opened[0]);
         // Each line as it begins; the formatting that follows it is checked elsewhere.
         for (const std::string& line : c.workbookShows)
             EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n" << workbook.substr(0, 6000);

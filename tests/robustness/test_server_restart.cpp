@@ -47,7 +47,8 @@ private:
 
 TEST(ServerRestart, ExportReportsTheLostServerAndTheNextRefreshReconnects)
 {
-    if (!test::postgresAvailable() || qEnvironmentVariableIsEmpty("PLATAORA_TEST_PG_SERVER"))
+    PLATAORA_SKIP_UNLESS_POSTGRES_FOR(true);
+    if (qEnvironmentVariableIsEmpty("PLATAORA_TEST_PG_SERVER"))
         GTEST_SKIP() << "no PostgreSQL server programs in this run";
     // A short path: the server's socket lives in it.
     QTemporaryDir folder(QStringLiteral("/tmp/plataora-own-XXXXXX"));

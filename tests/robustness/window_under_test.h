@@ -4,8 +4,9 @@
 // the hand-over's opener replaced, so that a test can click and look.
 
 #include "app/Unit1.h"
-#include "spreadsheet/builtin_application.h"
+#include "spreadsheet/objects/builtin_application.h"
 #include "tests/app/recording_boxes.h"
+#include "tests/support/files_and_programs.h"
 #include "tests/support/scratch_database.h"
 
 #include <QApplication>
@@ -77,16 +78,6 @@ public:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
-    /// The handed-over workbook as the file reader words it.
-    static std::string readBack(const std::filesystem::path& file)
-    {
-        QProcess reader;
-        reader.start(QStringLiteral(PLATAORA_PYTHON),
-                     {QStringLiteral(PLATAORA_READ_XLSX), QString::fromStdString(file.string())});
-        EXPECT_TRUE(reader.waitForFinished(60000));
-        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-        return reader.readAllStandardOutput().toStdString();
-    }
 
     RecordingBoxes boxes;
     std::unique_ptr<ScratchDatabase> scratch;

@@ -3,8 +3,8 @@
 // Talks to the built-in application the way the export does: through the
 // automation layer, by member names.
 
-#include "export/automation.h"
-#include "spreadsheet/builtin_application.h"
+#include "automation/automation.h"
+#include "spreadsheet/objects/builtin_application.h"
 
 #include <string>
 #include <string_view>

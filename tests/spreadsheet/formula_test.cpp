@@ -2,7 +2,7 @@
 // which ones the application refuses.
 
 #include "excel_session.h"
-#include "spreadsheet/formula.h"
+#include "spreadsheet/model/formula.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "excel_session.h"
 #include "teaching_report.h"
-#include "test_support.h"
+#include "tests/support/files_and_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 
 namespace plataora::spreadsheet::test {
 namespace {
+
+using namespace ::plataora::test;
 
 namespace status = automation::status;
 namespace fs = std::filesystem;
@@ -34,13 +36,6 @@ struct RecordingOpener {
     }
     ~RecordingOpener() { setWorkbookOpener({}); }
 };
-
-std::string readBack(const fs::path& file)
-{
-    const ProgramRun run = runProgram({PLATAORA_PYTHON, PLATAORA_READ_XLSX, file.string()});
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    return run.output;
-}
 
 std::string failureText(const std::function<void()>& f)
 {

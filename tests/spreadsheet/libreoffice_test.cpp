@@ -3,12 +3,14 @@
 
 #include "excel_session.h"
 #include "teaching_report.h"
-#include "test_support.h"
+#include "tests/support/files_and_programs.h"
 
 #include <gtest/gtest.h>
 
 namespace plataora::spreadsheet::test {
 namespace {
+
+using namespace ::plataora::test;
 
 namespace fs = std::filesystem;
 

@@ -49,8 +49,6 @@ const char* engineName(Engine engine)
     return engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-bool postgresAvailable() { return !qEnvironmentVariableIsEmpty("PLATAORA_TEST_PG"); }
-
 ScratchDatabase::ScratchDatabase(Engine engine) : engine_(engine), writerName_(uniqueName("writer"))
 {
     if (engine_ == Engine::SQLite) {

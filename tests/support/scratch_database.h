@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/engines.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,6 @@ enum class Engine { SQLite, PostgreSQL };
 /// "SQLite" / "PostgreSQL", for test names.
 const char* engineName(Engine engine);
 
-/// True where the test command started a throwaway PostgreSQL server.
-bool postgresAvailable();
 
 /// A fresh, writable teaching-load database for one test: an SQLite file in a
 /// temporary folder, or a new database on the throwaway PostgreSQL server,

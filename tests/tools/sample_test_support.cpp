@@ -60,12 +60,6 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info)
     return info.param == Engine::Sqlite ? "sqlite" : "postgres";
 }
 
-bool postgresAvailable()
-{
-    const char* flag = std::getenv("PLATAORA_TEST_PG");
-    return flag != nullptr && *flag != '\0' && std::string_view(flag) != "0";
-}
-
 Scratch::Scratch(Engine engine) : engine_(engine)
 {
     if (engine_ == Engine::Postgres) {
@@ -181,8 +175,7 @@ std::vector<std::pair<QString, QString>> secondaryIndexes(QSqlDatabase& db)
 
 void PerEngine::SetUp()
 {
-    if (GetParam() == Engine::Postgres && !postgresAvailable())
-        GTEST_SKIP() << "PostgreSQL tests run under scripts/with-postgres.sh";
+    PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::Postgres);
     scratch_ = std::make_unique<Scratch>(GetParam());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/engines.h"
+
 #include "tools/sample_data.h"
 #include "tools/sample_schema.h"
 
@@ -28,11 +30,11 @@ void PrintTo(Engine engine, std::ostream* out);
 
 namespace plataora::sample::test {
 
+using plataora::test::postgresAvailable;
+
 /// "sqlite" or "postgres", for parameterised test names.
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
-/// Whether the throwaway PostgreSQL server of scripts/with-postgres.sh is there.
-bool postgresAvailable();
 
 /// Scratch databases for one test: SQLite files in a temporary folder, or on PostgreSQL
 /// a schema of its own (so tests may run side by side), dropped at the end.

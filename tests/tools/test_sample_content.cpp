@@ -105,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, Content, ::testing::Values(Engine::Sqlite, Eng
 
 TEST(ContentAcrossEngines, SameSeedSameContentOnBothEngines)
 {
-    if (!postgresAvailable())
-        GTEST_SKIP() << "PostgreSQL tests run under scripts/with-postgres.sh";
+    PLATAORA_SKIP_UNLESS_POSTGRES_FOR(true);
     Scratch sqlite(Engine::Sqlite);
     Scratch postgres(Engine::Postgres);
     for (const SampleOptions& options : {demo(3), sized(5000, 3)}) {

@@ -4,8 +4,8 @@
 // GoogleTest is not built for the cross toolchain: it prints what failed and
 // "N passed, N failed", and exits non-zero on any failure.
 
-#include "export/automation.h"
-#include "export/automation_com.h"
+#include "automation/automation.h"
+#include "automation/automation_com.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
 #include "tests/export/export_fixture.h"
@@ -414,8 +414,8 @@ void serverKilledMidRun()
         const std::string& report = ui.events[2];
         const std::string head = report.substr(0, report.find("\nLine: "));
         std::printf("lost server reported as: %s\n", report.substr(8, report.find('\n') - 8).c_str());
-        check(head == "report: The RPC server is unavailable\nType: AutomationError\nFile: export/automation.cpp"
-                  || head == "report: The remote procedure call failed\nType: AutomationError\nFile: export/automation.cpp",
+        check(head == "report: The RPC server is unavailable\nType: AutomationError\nFile: automation/automation.cpp"
+                  || head == "report: The remote procedure call failed\nType: AutomationError\nFile: automation/automation.cpp",
               "the report names the lost server", report);
         const std::string line = report.substr(report.rfind(' ') + 1);
         check(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos, "the report's line", line);
@@ -430,7 +430,7 @@ void serverKilledMidRun()
     runWith(scratch, again);
     const std::string saved = "report: The workbook was saved as \"";
     const std::string unopened = ".xlsx\", but no program could open it: no program is associated with .xlsx files.\n"
-                                 "Type: AutomationError\nFile: export/automation.cpp\nLine: ";
+                                 "Type: AutomationError\nFile: automation/automation.cpp\nLine: ";
     check(again.events.size() == 3 && again.events[2].rfind(saved, 0) == 0
               && again.events[2].find(unopened) != std::string::npos,
           "a new run after the loss reaches the hand-over", again.events.empty() ? "" : again.events.back());

@@ -11,6 +11,7 @@
 // Exit status 0 when all went well; what differed goes to standard error.
 
 #include "tests/support/expected_sheet.h"
+#include "tests/support/files_and_programs.h"
 #include "tests/support/scratch_database.h"
 
 #include <QCoreApplication>
@@ -26,8 +27,8 @@ using namespace plataora;
 
 namespace {
 
-// The fixture helpers report through GoogleTest; outside a test its failures
-// are collected here.
+// The fixture helpers and the reader report through GoogleTest; outside a
+// test their failures are collected here.
 bool fixtureFailed()
 {
     return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed();
@@ -78,14 +79,9 @@ int withPostgres(const QByteArray& acronym, QStringList command)
 
 int compare(const QString& workbook, const std::string& acronym)
 {
-    QProcess reader;
-    reader.start(QStringLiteral(PLATAORA_PYTHON), {QStringLiteral(PLATAORA_READ_XLSX), workbook});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
-        std::cerr << "cannot read " << workbook.toStdString() << ": "
-                  << reader.readAllStandardError().toStdString() << "\n";
+    const std::string written = test::readBack(workbook.toStdString());
+    if (fixtureFailed())
         return 1;
-    }
-    const std::string written = reader.readAllStandardOutput().toStdString();
     const std::vector<std::string> expected = test::referenceExportSheets(acronym);
     for (const std::string& sheet : expected) {
         if (written == sheet)

@@ -1,0 +1,70 @@
+// Windows: status texts and objects from the system's own COM registry.
+#include "automation/automation.h"
+#include "automation/automation_com.h"
+
+namespace plataora::automation {
+
+namespace {
+
+// Wine words many statuses differently from Windows, or not at all; there the
+// layer's own table, worded as Windows words them, is the better source.
+bool runningOnWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+} // namespace
+
+HResult initializeForThisThread()
+{
+    // The window thread is a single-threaded apartment: OLE's clipboard and
+    // drag and drop need it, and every call of ours runs on that thread.
+    return OleInitialize(nullptr);
+}
+
+namespace platform {
+
+std::string systemStatusText(HResult status)
+{
+    static const bool onWine = runningOnWine();
+    if (onWine)
+        return {};
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(status), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out = length && text ? com::utf8FromWide(text, length) : std::string();
+    if (text)
+        LocalFree(text);
+    return out;
+}
+
+HResult createSystemObject(std::string_view progId, Ref<Dispatch>* object)
+{
+    if (!object)
+        return status::pointer;
+    *object = Ref<Dispatch>();
+    const std::wstring name = com::wideFromUtf8(progId);
+    CLSID clsid{};
+    HRESULT hr = CLSIDFromProgID(name.c_str(), &clsid);
+    if (FAILED(hr))
+        return hr;
+    // A new instance every time: the user's own workbooks in a running
+    // application are never touched.
+    IDispatch* dispatch = nullptr;
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                          reinterpret_cast<void**>(&dispatch));
+    if (FAILED(hr))
+        return hr;
+    if (!dispatch)
+        return status::noInterface;
+    *object = com::wrapDispatch(dispatch);
+    dispatch->Release();
+    return status::ok;
+}
+
+} // namespace platform
+
+} // namespace plataora::automation

@@ -1,0 +1,22 @@
+// Systems without COM: no status texts of their own and no object registry,
+// so every ProgID is answered by the classes registered in this process.
+#include "automation/automation.h"
+
+namespace plataora::automation {
+
+HResult initializeForThisThread() { return status::ok; }
+
+namespace platform {
+
+std::string systemStatusText(HResult) { return {}; }
+
+HResult createSystemObject(std::string_view, Ref<Dispatch>* object)
+{
+    if (object)
+        *object = Ref<Dispatch>();
+    return status::invalidClassString;
+}
+
+} // namespace platform
+
+} // namespace plataora::automation

@@ -1,0 +1,49 @@
+#pragma once
+
+// Conversions between UTF-8, the only encoding the rest of the system handles,
+// and what comes from outside: settings files, UTF-16, file names.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plataora {
+
+/// One step through UTF-8: a well-formed character, or (not `valid`) the ill-formed bytes found there.
+struct Utf8Step {
+    char32_t codePoint = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+/// Decodes the character starting at `pos` (which must be inside `text`).
+Utf8Step decodeUtf8At(std::string_view text, std::size_t pos);
+
+/// The characters of a UTF-8 text, or none where the text is not valid UTF-8.
+std::optional<std::u32string> decodeUtf8(std::string_view text);
+
+/// Appends the UTF-8 form of a scalar value; anything else becomes U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+/// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+/// UTF-8 as Windows converts it: each ill-formed sequence becomes one U+FFFD.
+std::string sanitizeUtf8(std::string_view bytes);
+
+/// The Unicode character Windows gives a Windows-1250 byte.
+char32_t windows1250ToCodePoint(unsigned char byte);
+
+/// Windows-1250 (the Central European ANSI code page) bytes as UTF-8.
+std::string windows1250ToUtf8(std::string_view bytes);
+
+/// UTF-16 bytes (byte-order mark removed) as UTF-8; unpaired surrogates become U+FFFD, an odd last byte is dropped.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+/// A path from its UTF-8 name, and back, whatever the system's own encoding of names.
+std::filesystem::path pathFromUtf8(std::string_view text);
+std::string utf8FromPath(const std::filesystem::path& path);
+
+} // namespace plataora

@@ -1,0 +1,46 @@
+#include "spreadsheet/hand_over/hand_over.h"
+
+#include "spreadsheet/model/application.h"
+#include "spreadsheet/hand_over/desktop.h"
+#include "spreadsheet/hand_over/file_name.h"
+#include "common/text_encoding.h"
+#include "spreadsheet/model/model_error.h"
+#include "spreadsheet/hand_over/workbook_opener.h"
+#include "spreadsheet/hand_over/xlsx_writer.h"
+
+namespace plataora::spreadsheet {
+
+
+std::filesystem::path handOver(const Application& application)
+{
+    const auto workbook = application.activeWorkbook();
+    if (!workbook || workbook->sheets().empty())
+        return {};
+
+    const std::filesystem::path parent = desktop::temporaryFolder();
+    std::string error;
+    const auto folder = desktop::makePrivateFolder(parent, error);
+    if (!folder)
+        throw ModelError{ModelError::Kind::workbookNotSaved, "The workbook could not be saved in the folder \"" +
+                                                          utf8FromPath(parent) + "\": " + error + "."};
+
+    const std::filesystem::path file =
+        *folder / pathFromUtf8(safeFileName(workbook->sheets().front()->name()) + ".xlsx");
+    error = XlsxWriter(*folder).write(*workbook, file);
+    if (!error.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*folder, ignored);
+        throw ModelError{ModelError::Kind::workbookNotSaved, "The workbook could not be saved in the folder \"" +
+                                                          utf8FromPath(*folder) + "\": " + error + "."};
+    }
+
+    error.clear();
+    const WorkbookOpener open = currentWorkbookOpener();
+    if (!open(file, error))
+        throw ModelError{ModelError::Kind::workbookNotOpened, "The workbook was saved as \"" + utf8FromPath(file) +
+                                                           "\", but no program could open it" +
+                                                           (error.empty() ? "" : ": " + error) + "."};
+    return file;
+}
+
+} // namespace plataora::spreadsheet

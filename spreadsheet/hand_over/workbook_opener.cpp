@@ -1,0 +1,39 @@
+#include "spreadsheet/hand_over/workbook_opener.h"
+
+#include "spreadsheet/hand_over/desktop.h"
+
+#include <mutex>
+
+namespace plataora::spreadsheet {
+
+namespace {
+
+std::mutex& openerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+WorkbookOpener& openerSlot()
+{
+    static WorkbookOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void setWorkbookOpener(WorkbookOpener opener)
+{
+    std::lock_guard lock(openerMutex());
+    openerSlot() = std::move(opener);
+}
+
+WorkbookOpener currentWorkbookOpener()
+{
+    std::lock_guard lock(openerMutex());
+    if (openerSlot())
+        return openerSlot();
+    return desktop::openWithDesktopProgram;
+}
+
+} // namespace plataora::spreadsheet

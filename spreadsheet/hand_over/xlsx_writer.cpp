@@ -1,0 +1,182 @@
+#include "spreadsheet/hand_over/xlsx_writer.h"
+
+#include "spreadsheet/hand_over/file_name.h"
+#include "common/text_encoding.h"
+#include "spreadsheet/model/format_constants.h"
+
+#include <xlsxwriter.h>
+
+#include <map>
+#include <system_error>
+
+namespace plataora::spreadsheet {
+
+namespace {
+
+std::uint8_t horizontal(int alignment)
+{
+    switch (alignment) {
+    case xl::left: return LXW_ALIGN_LEFT;
+    case xl::center: return LXW_ALIGN_CENTER;
+    case xl::right: return LXW_ALIGN_RIGHT;
+    case xl::fill: return LXW_ALIGN_FILL;
+    case xl::justify: return LXW_ALIGN_JUSTIFY;
+    case xl::centerAcrossSelection: return LXW_ALIGN_CENTER_ACROSS;
+    case xl::distributed: return LXW_ALIGN_DISTRIBUTED;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+std::uint8_t vertical(int alignment)
+{
+    switch (alignment) {
+    case xl::top: return LXW_ALIGN_VERTICAL_TOP;
+    case xl::center: return LXW_ALIGN_VERTICAL_CENTER;
+    case xl::bottom: return LXW_ALIGN_VERTICAL_BOTTOM;
+    case xl::justify: return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case xl::distributed: return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+std::uint8_t borderStyle(int lineStyle)
+{
+    switch (lineStyle) {
+    case xl::continuous: return LXW_BORDER_THIN;
+    case xl::dash: return LXW_BORDER_DASHED;
+    case xl::dot: return LXW_BORDER_DOTTED;
+    case xl::doubleLine: return LXW_BORDER_DOUBLE;
+    case xl::dashDot: return LXW_BORDER_DASH_DOT;
+    case xl::dashDotDot: return LXW_BORDER_DASH_DOT_DOT;
+    }
+    return LXW_BORDER_NONE;
+}
+
+/// One libxlsxwriter format per distinct formatting, as the file wants them shared.
+class Formats {
+public:
+    explicit Formats(lxw_workbook* workbook) : workbook_(workbook) {}
+
+    lxw_format* of(const CellFormat& f)
+    {
+        const std::string key = f.describe();
+        if (key.empty())
+            return nullptr;
+        if (const auto known = formats_.find(key); known != formats_.end())
+            return known->second;
+        lxw_format* format = workbook_add_format(workbook_);
+        if (f.horizontalAlignment && horizontal(*f.horizontalAlignment) != LXW_ALIGN_NONE)
+            format_set_align(format, horizontal(*f.horizontalAlignment));
+        if (f.verticalAlignment && vertical(*f.verticalAlignment) != LXW_ALIGN_NONE)
+            format_set_align(format, vertical(*f.verticalAlignment));
+        if (f.wrapText.value_or(false))
+            format_set_text_wrap(format);
+        if (f.bold.value_or(false))
+            format_set_bold(format);
+        if (f.borderLeft)
+            format_set_left(format, borderStyle(*f.borderLeft));
+        if (f.borderTop)
+            format_set_top(format, borderStyle(*f.borderTop));
+        if (f.borderBottom)
+            format_set_bottom(format, borderStyle(*f.borderBottom));
+        if (f.borderRight)
+            format_set_right(format, borderStyle(*f.borderRight));
+        if (f.fillColor) {
+            const std::uint32_t bgr = *f.fillColor;
+            const lxw_color_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            // 0 means "no colour" to libxlsxwriter; it has its own name for black.
+            format_set_bg_color(format, rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb);
+        }
+        if (f.numberFormat && *f.numberFormat != "General")
+            format_set_num_format(format, f.numberFormat->c_str());
+        formats_.emplace(key, format);
+        return format;
+    }
+
+private:
+    lxw_workbook* workbook_;
+    std::map<std::string, lxw_format*> formats_;
+};
+
+lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& formats)
+{
+    for (const auto& [index, column] : sheet.columns()) {
+        const auto c = static_cast<lxw_col_t>(index - 1);
+        const lxw_error e = worksheet_set_column(worksheet, c, c, column.width.value_or(LXW_DEF_COL_WIDTH),
+                                                 formats.of(column.format));
+        if (e != LXW_NO_ERROR)
+            return e;
+    }
+    const auto formulaResults = sheet.formulaValues();
+    for (const auto& [at, cell] : sheet.cells()) {
+        const auto row = static_cast<lxw_row_t>(at.first - 1);
+        const auto col = static_cast<lxw_col_t>(at.second - 1);
+        lxw_format* format = formats.of(sheet.effectiveFormat(at.first, at.second));
+        const lxw_error e = std::visit(
+            [&](const auto& content) -> lxw_error {
+                using T = std::decay_t<decltype(content)>;
+                if constexpr (std::is_same_v<T, std::monostate>) {
+                    return format ? worksheet_write_blank(worksheet, row, col, format) : LXW_NO_ERROR;
+                } else if constexpr (std::is_same_v<T, double>) {
+                    return worksheet_write_number(worksheet, row, col, content, format);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    return worksheet_write_string(worksheet, row, col, content.c_str(), format);
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    return worksheet_write_boolean(worksheet, row, col, content, format);
+                } else {
+                    const FormulaResult& result = formulaResults.at(at);
+                    const char* text = content->text().c_str();
+                    if (result.kind == FormulaResult::Kind::Text || result.kind == FormulaResult::Kind::Error)
+                        return worksheet_write_formula_str(worksheet, row, col, text, format,
+                                                           result.text.c_str());
+                    return worksheet_write_formula_num(worksheet, row, col, text, format, result.number);
+                }
+            },
+            cell.content);
+        if (e != LXW_NO_ERROR)
+            return e;
+    }
+    return LXW_NO_ERROR;
+}
+
+} // namespace
+
+std::string XlsxWriter::write(const Workbook& workbook, const std::filesystem::path& file) const
+{
+    const std::string fileName = utf8FromPath(file);
+    std::string scratch = utf8FromPath(scratch_);
+    lxw_workbook_options options{};
+    options.tmpdir = scratch.data();
+    // Rows go to the file as they are written, in order, instead of a second
+    // copy of the whole sheet being held until the end; texts are then kept
+    // in their cells rather than in a shared table, which every reader takes.
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(fileName.c_str(), &options);
+    if (!book)
+        return "the file could not be created";
+    Formats formats(book);
+    lxw_error error = LXW_NO_ERROR;
+    for (const auto& sheet : workbook.sheets()) {
+        lxw_worksheet* worksheet = workbook_add_worksheet(book, sheet->name().c_str());
+        if (!worksheet) {
+            error = LXW_ERROR_SHEETNAME_ALREADY_USED;
+            break;
+        }
+        error = writeSheet(worksheet, *sheet, formats);
+        if (error != LXW_NO_ERROR)
+            break;
+    }
+    // Closing frees the workbook whatever happened before, and writes the file.
+    const lxw_error closed = workbook_close(book);
+    if (error == LXW_NO_ERROR)
+        error = closed;
+    if (error != LXW_NO_ERROR) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        return lxw_strerror(error);
+    }
+    return {};
+}
+
+} // namespace plataora::spreadsheet

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "spreadsheet/model/workbook.h"
+
+#include <filesystem>
+#include <string>
+
+namespace plataora::spreadsheet {
+
+/// Writes a workbook as an .xlsx file with its computed formula results, so
+/// that programs that do not compute on opening still show them.
+class XlsxWriter {
+public:
+    /// `scratchFolder` takes the writer's temporary files.
+    explicit XlsxWriter(std::filesystem::path scratchFolder) : scratch_(std::move(scratchFolder)) {}
+
+    /// Empty where the file was written, else the reason it was not (no file is left then).
+    std::string write(const Workbook& workbook, const std::filesystem::path& file) const;
+
+private:
+    std::filesystem::path scratch_;
+};
+
+} // namespace plataora::spreadsheet

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace plataora::spreadsheet {
+
+/// A failure of the spreadsheet itself, whatever form the call that met it had:
+/// the automation objects turn it into a status where they answer the call.
+struct ModelError {
+    enum class Kind {
+        refused,           // the spreadsheet will not do it ("Application-defined or object-defined error")
+        workbookNotSaved,  // the hand-over could not write the workbook
+        workbookNotOpened, // the workbook was written but could not be opened
+    };
+    Kind kind;
+    std::string description;
+};
+
+} // namespace plataora::spreadsheet

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "spreadsheet/model/cell_format.h"
+#include "spreadsheet/model/cell_range.h"
+#include "spreadsheet/model/sheet.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace plataora::spreadsheet {
+
+/// Reads and sets formatting over a range, for Range and the Font, Borders and
+/// Interior objects it hands out.
+class RangeFormatting {
+public:
+    RangeFormatting(std::shared_ptr<Sheet> sheet, CellRange range)
+        : sheet_(std::move(sheet)), range_(range)
+    {
+    }
+
+    const std::shared_ptr<Sheet>& sheet() const { return sheet_; }
+    const CellRange& range() const { return range_; }
+
+    /// Refuses a range of cells too large to hold one by one (whole columns are fine).
+    void checkSize() const;
+    void apply(const CellFormat& patch) const;
+
+    /// The property's value where every cell of the range shows the same, else none.
+    template <class T>
+    std::optional<T> uniform(std::optional<T> CellFormat::*member, const T& fallback) const
+    {
+        checkSize();
+        std::optional<T> seen;
+        bool mixed = false;
+        auto see = [&](const T& v) {
+            if (!seen)
+                seen = v;
+            else if (!(*seen == v))
+                mixed = true;
+        };
+        if (range_.wholeColumns) {
+            for (int c = range_.firstColumn; c <= range_.lastColumn && !mixed; ++c)
+                see((sheet_->effectiveFormat(0, c).*member).value_or(fallback)); // row 0 holds no cells
+            for (const auto& [at, cell] : sheet_->cells())
+                if (range_.contains(at.first, at.second))
+                    see((sheet_->effectiveFormat(at.first, at.second).*member).value_or(fallback));
+        } else {
+            for (int r = range_.firstRow; r <= range_.lastRow && !mixed; ++r)
+                for (int c = range_.firstColumn; c <= range_.lastColumn && !mixed; ++c)
+                    see((sheet_->effectiveFormat(r, c).*member).value_or(fallback));
+        }
+        return mixed ? std::nullopt : seen;
+    }
+
+private:
+    std::shared_ptr<Sheet> sheet_;
+    CellRange range_;
+};
+
+} // namespace plataora::spreadsheet

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "spreadsheet/model/sheet.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plataora::spreadsheet {
+
+/// A workbook: its name and its sheets, whose names it keeps valid and unique.
+class Workbook {
+public:
+    Workbook(std::string name, int sheetCount);
+
+    const std::string& name() const { return name_; }
+    const std::vector<std::shared_ptr<Sheet>>& sheets() const { return sheets_; }
+    /// The sheet with this name, compared without regard to case; null where there is none.
+    std::shared_ptr<Sheet> sheetNamed(std::string_view name) const;
+    /// Renames the sheet; the reason it cannot, else empty.
+    std::string rename(Sheet& sheet, std::string name);
+
+private:
+    std::string name_;
+    std::vector<std::shared_ptr<Sheet>> sheets_;
+};
+
+} // namespace plataora::spreadsheet

@@ -1,0 +1,264 @@
+#include "spreadsheet/objects/range_object.h"
+
+#include "spreadsheet/objects/border_object.h"
+#include "spreadsheet/model/format_constants.h"
+#include "spreadsheet/objects/invoke_failure.h"
+#include "spreadsheet/objects/range_part_object.h"
+#include "spreadsheet/model/number_text.h"
+#include "common/text_case.h"
+#include "common/text_encoding.h"
+#include "spreadsheet/objects/value_conversion.h"
+
+#include <cmath>
+
+namespace plataora::spreadsheet {
+
+namespace status = automation::status;
+using automation::VarType;
+
+namespace {
+
+constexpr std::size_t kMaxTextLength = 32767; // characters a cell holds
+constexpr std::size_t kMaxNumberFormatLength = 255;
+constexpr double kMaxColumnWidth = 255;
+
+[[noreturn]] void cannotSet(const char* property)
+{
+    throw InvokeFailure{status::exception, std::string("Unable to set the ") + property + " property."};
+}
+
+/// A text typed into a cell: a formula, a number where it reads as one, else text.
+CellContent contentOfText(const std::string& text, int rowsDown, int columnsRight)
+{
+    if (text.empty())
+        return std::monostate{};
+    if (const auto characters = decodeUtf8(text); !characters || characters->size() > kMaxTextLength)
+        throw InvokeFailure{status::exception, "A cell holds valid text of at most 32767 characters."};
+    if (text.front() == '=') {
+        std::string problem;
+        auto formula = Formula::parse(text, &problem);
+        if (!formula)
+            throw InvokeFailure{status::exception, problem};
+        if (rowsDown || columnsRight) {
+            // Each cell of the range gets the formula as if copied there.
+            const auto moved = formula->shiftedText(rowsDown, columnsRight);
+            if (!moved)
+                throw InvokeFailure{status::exception, "The formula would refer outside the sheet."};
+            // A copy can be refused where the original was not: its references
+            // may have grown it past the length a formula may have.
+            formula = Formula::parse(*moved, &problem);
+            if (!formula)
+                throw InvokeFailure{status::exception, problem};
+        }
+        return formula;
+    }
+    if (text.front() == '\'')
+        return text.substr(1); // the apostrophe keeps "007" a text and is not shown
+    if (const auto number = parseNumberText(text))
+        return *number;
+    return text;
+}
+
+automation::Value valueOfResult(const FormulaResult& result)
+{
+    switch (result.kind) {
+    case FormulaResult::Kind::Empty: return {};
+    case FormulaResult::Kind::Number: return automation::Value::r8(result.number);
+    case FormulaResult::Kind::Text: return automation::Value::text(result.text);
+    case FormulaResult::Kind::Boolean: return automation::Value::boolean(result.number != 0);
+    case FormulaResult::Kind::Error: return automation::Value::text(result.text);
+    }
+    return {};
+}
+
+template <class T>
+automation::Value orNull(const std::optional<T>& v, automation::Value (*make)(T))
+{
+    return v ? make(*v) : automation::Value::null();
+}
+
+} // namespace
+
+RangeObject::RangeObject(std::shared_ptr<Application> application, std::shared_ptr<Sheet> sheet,
+                         CellRange range)
+    : MemberTable(std::move(application)), formatting_(std::move(sheet), range)
+{
+}
+
+CellRange RangeObject::columnsFor(const Value& index)
+{
+    if (index.type() == VarType::BStr && !parseNumberText(index.asText())) {
+        const std::string& text = index.asText();
+        if (const int column = parseColumnName(text))
+            return CellRange::columns(column, column);
+        if (const auto range = parseCellRange(text); range && range->wholeColumns)
+            return *range;
+        throw InvokeFailure{status::exception, "\"" + text + "\" is not a column."};
+    }
+    const int column = toInt32(index);
+    if (column < 1 || column > kMaxColumns)
+        throw InvokeFailure{status::exception, "There is no column " + std::to_string(column) + "."};
+    return CellRange::columns(column, column);
+}
+
+std::span<const RangeObject::Row> RangeObject::rows() const
+{
+    static const Row table[] = {
+        {"Value", Kind::property, &RangeObject::value, &RangeObject::setValue},
+        {"HorizontalAlignment", Kind::property, &RangeObject::horizontalAlignment,
+         &RangeObject::setHorizontalAlignment},
+        {"VerticalAlignment", Kind::property, &RangeObject::verticalAlignment, &RangeObject::setVerticalAlignment},
+        {"WrapText", Kind::property, &RangeObject::wrapText, &RangeObject::setWrapText},
+        {"Font", Kind::property, &RangeObject::font},
+        {"Borders", Kind::property, &RangeObject::borders, nullptr, 1, 1},
+        {"Interior", Kind::property, &RangeObject::interior},
+        {"ColumnWidth", Kind::property, &RangeObject::columnWidth, &RangeObject::setColumnWidth},
+        {"NumberFormat", Kind::property, &RangeObject::numberFormat, &RangeObject::setNumberFormat},
+    };
+    return table;
+}
+
+DispatchObject::Value RangeObject::horizontalAlignment(const Arguments&)
+{
+    return orNull<int>(formatting_.uniform(&CellFormat::horizontalAlignment, xl::general), Value::i4);
+}
+
+void RangeObject::setHorizontalAlignment(const Value& value)
+{
+    setAlignment(value, &CellFormat::horizontalAlignment, horizontalAlignmentName, "HorizontalAlignment");
+}
+
+DispatchObject::Value RangeObject::verticalAlignment(const Arguments&)
+{
+    return orNull<int>(formatting_.uniform(&CellFormat::verticalAlignment, xl::bottom), Value::i4);
+}
+
+void RangeObject::setVerticalAlignment(const Value& value)
+{
+    setAlignment(value, &CellFormat::verticalAlignment, verticalAlignmentName, "VerticalAlignment");
+}
+
+void RangeObject::setAlignment(const Value& value, std::optional<int> CellFormat::*member,
+                               std::string_view (*nameOf)(int), const char* property)
+{
+    const int alignment = toInt32(value);
+    if (nameOf(alignment).empty())
+        cannotSet(property);
+    CellFormat patch;
+    patch.*member = alignment;
+    formatting_.apply(patch);
+}
+
+DispatchObject::Value RangeObject::wrapText(const Arguments&)
+{
+    return orNull<bool>(formatting_.uniform(&CellFormat::wrapText, false), Value::boolean);
+}
+
+void RangeObject::setWrapText(const Value& value)
+{
+    CellFormat patch;
+    patch.wrapText = toBoolean(value);
+    formatting_.apply(patch);
+}
+
+DispatchObject::Value RangeObject::font(const Arguments&)
+{
+    return newObject<RangePartObject>(application(), formatting_, RangePartObject::Part::font);
+}
+
+DispatchObject::Value RangeObject::borders(const Arguments& arguments)
+{
+    return newObject<BorderObject>(application(), formatting_, BorderObject::edgeFor(arguments[0]));
+}
+
+DispatchObject::Value RangeObject::interior(const Arguments&)
+{
+    return newObject<RangePartObject>(application(), formatting_, RangePartObject::Part::interior);
+}
+
+DispatchObject::Value RangeObject::columnWidth(const Arguments&)
+{
+    const CellRange& range = formatting_.range();
+    const double width = formatting_.sheet()->columnWidth(range.firstColumn);
+    for (int c = range.firstColumn + 1; c <= range.lastColumn; ++c)
+        if (formatting_.sheet()->columnWidth(c) != width)
+            return Value::null();
+    return Value::r8(width);
+}
+
+void RangeObject::setColumnWidth(const Value& value)
+{
+    const CellRange& range = formatting_.range();
+    const double width = toNumber(value);
+    if (!(width >= 0 && width <= kMaxColumnWidth))
+        cannotSet("ColumnWidth");
+    for (int c = range.firstColumn; c <= range.lastColumn; ++c)
+        formatting_.sheet()->setColumnWidth(c, width);
+}
+
+DispatchObject::Value RangeObject::numberFormat(const Arguments&)
+{
+    return orNull<std::string>(formatting_.uniform(&CellFormat::numberFormat, std::string("General")),
+                               Value::text);
+}
+
+void RangeObject::setNumberFormat(const Value& value)
+{
+    std::string format = toText(value);
+    if (format.size() > kMaxNumberFormatLength)
+        cannotSet("NumberFormat");
+    CellFormat patch;
+    patch.numberFormat = std::move(format);
+    formatting_.apply(patch);
+}
+
+DispatchObject::Value RangeObject::value(const Arguments&)
+{
+    const CellRange& range = formatting_.range();
+    if (range.cellCount() != 1 || range.wholeColumns)
+        throw InvokeFailure{status::exception,
+                            "The built-in spreadsheet reads the value of one cell at a time."};
+    return valueOfResult(formatting_.sheet()->valueAt(range.firstRow, range.firstColumn));
+}
+
+void RangeObject::setValue(const Value& value)
+{
+    const CellRange& range = formatting_.range();
+    if (range.wholeColumns)
+        throw InvokeFailure{status::exception,
+                            "The built-in spreadsheet does not fill whole columns with a value."};
+    formatting_.checkSize();
+    // Every cell's content is worked out before any is set, so that a refused
+    // value leaves the range as it was.
+    std::vector<CellContent> contents;
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            CellContent& content = contents.emplace_back();
+            switch (value.type()) {
+            case VarType::Empty:
+            case VarType::Null: break;
+            case VarType::I4:
+            case VarType::UI4:
+            case VarType::R4:
+            case VarType::R8:
+                if (!std::isfinite(toNumber(value)))
+                    throw InvokeFailure{status::exception, "A cell cannot hold an infinite or undefined number."};
+                content.emplace<double>(toNumber(value));
+                break;
+            case VarType::Bool: content.emplace<bool>(value.asBool()); break;
+            case VarType::BStr:
+                content = contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn);
+                break;
+            default:
+                throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
+            }
+        }
+    }
+    Sheet& sheet = *formatting_.sheet();
+    auto next = contents.begin();
+    for (int r = range.firstRow; r <= range.lastRow; ++r)
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
+            sheet.setContent(r, c, std::move(*next++));
+}
+
+} // namespace plataora::spreadsheet

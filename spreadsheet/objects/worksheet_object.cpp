@@ -1,0 +1,70 @@
+#include "spreadsheet/objects/worksheet_object.h"
+
+#include "spreadsheet/objects/invoke_failure.h"
+#include "spreadsheet/objects/range_object.h"
+#include "spreadsheet/objects/value_conversion.h"
+#include "spreadsheet/model/workbook.h"
+
+namespace plataora::spreadsheet {
+
+namespace status = automation::status;
+
+namespace {
+
+CellRange parsedRange(const automation::Value& reference)
+{
+    const std::string text = toText(reference);
+    const auto range = parseCellRange(text);
+    if (!range)
+        throw InvokeFailure{status::exception, "\"" + text + "\" is not a range."};
+    return *range;
+}
+
+} // namespace
+
+WorksheetObject::WorksheetObject(std::shared_ptr<Application> application,
+                                 std::shared_ptr<Workbook> workbook, std::shared_ptr<Sheet> sheet)
+    : MemberTable(std::move(application)), workbook_(std::move(workbook)), sheet_(std::move(sheet))
+{
+}
+
+std::span<const WorksheetObject::Row> WorksheetObject::rows() const
+{
+    static const Row table[] = {
+        {"Name", Kind::property, &WorksheetObject::name, &WorksheetObject::setName},
+        {"Range", Kind::property, &WorksheetObject::range, nullptr, 1, 2},
+        {"Columns", Kind::property, &WorksheetObject::columns, nullptr, 1, 1},
+    };
+    return table;
+}
+
+DispatchObject::Value WorksheetObject::name(const Arguments&) { return Value::text(sheet_->name()); }
+
+void WorksheetObject::setName(const Value& value)
+{
+    std::string problem = workbook_->rename(*sheet_, toText(value));
+    if (!problem.empty())
+        throw InvokeFailure{status::exception, std::move(problem)};
+}
+
+DispatchObject::Value WorksheetObject::range(const Arguments& arguments)
+{
+    CellRange range = parsedRange(arguments[0]);
+    if (arguments.size() == 2) {
+        // Range(a, b) spans both.
+        const CellRange other = parsedRange(arguments[1]);
+        range.firstRow = std::min(range.firstRow, other.firstRow);
+        range.firstColumn = std::min(range.firstColumn, other.firstColumn);
+        range.lastRow = std::max(range.lastRow, other.lastRow);
+        range.lastColumn = std::max(range.lastColumn, other.lastColumn);
+        range.wholeColumns = range.wholeColumns || other.wholeColumns;
+    }
+    return newObject<RangeObject>(application(), sheet_, range);
+}
+
+DispatchObject::Value WorksheetObject::columns(const Arguments& arguments)
+{
+    return newObject<RangeObject>(application(), sheet_, RangeObject::columnsFor(arguments[0]));
+}
+
+} // namespace plataora::spreadsheet

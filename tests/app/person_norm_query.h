@@ -1,0 +1,24 @@
+#pragma once
+
+// The per-person norm query the export once ran for every person; the grouped
+// lookup is checked against it.
+
+#include "data/dataset.h"
+#include "export/export_interfaces.h"
+
+#include <string>
+
+namespace plataora::test {
+
+/// The norm query run for one person at a time: closed, given its text and the
+/// name as a bound parameter, and opened; one row gives the norm.
+class PersonNormQuery : public NormLookup {
+public:
+    explicit PersonNormQuery(data::Dataset& query) : query_(query) {}
+    double normFor(const std::string& personName) override;
+
+private:
+    data::Dataset& query_;
+};
+
+} // namespace plataora::test

@@ -1,0 +1,67 @@
+// A test build of the built-in spreadsheet's COM server, registered in place of
+// the program's by scripts/wine-tests.sh. It reads its hooks from the
+// environment COM starts it with:
+//   PLATAORA_SHEET_DUMP               on the hand-over, the workbook is written as usual but,
+//                                     instead of being opened, its sheet's dump goes to this
+//                                     file and the workbook's path to the same name + ".path"
+//   PLATAORA_SERVER_EXIT_AFTER_CALLS  the process ends abruptly at that served call
+
+#include "common/text_encoding.h"
+#include "spreadsheet/com_server/server.h"
+#include "spreadsheet/hand_over/workbook_opener.h"
+#include "spreadsheet/model/sheet_dump.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace plataora;
+
+bool writeDump(const std::filesystem::path& workbook, const std::wstring& dumpFile, std::string& error)
+{
+    const auto application = spreadsheet::com_server::lastApplication();
+    const auto sheet = application ? application->activeSheet() : nullptr;
+    if (!sheet) {
+        error = "there is no sheet to dump";
+        return false;
+    }
+    std::ofstream(std::filesystem::path(dumpFile + L".path"), std::ios::binary) << utf8FromPath(workbook);
+    std::ofstream dump{std::filesystem::path(dumpFile), std::ios::binary};
+    dump << spreadsheet::dumpSheet(*sheet);
+    if (!dump) {
+        error = "the dump could not be written";
+        return false;
+    }
+    return true;
+}
+
+std::wstring environment(const wchar_t* name)
+{
+    wchar_t buffer[32768];
+    const DWORD length = GetEnvironmentVariableW(name, buffer, 32768);
+    return length && length < 32768 ? std::wstring(buffer, length) : std::wstring();
+}
+
+void prepareFromEnvironment()
+{
+    const std::wstring dumpFile = environment(L"PLATAORA_SHEET_DUMP");
+    if (!dumpFile.empty())
+        spreadsheet::setWorkbookOpener([dumpFile](const std::filesystem::path& file, std::string& error) {
+            return writeDump(file, dumpFile, error);
+        });
+    const std::wstring exitAfter = environment(L"PLATAORA_SERVER_EXIT_AFTER_CALLS");
+    if (!exitAfter.empty())
+        spreadsheet::com_server::exitAfterCalls(std::wcstol(exitAfter.c_str(), nullptr, 10));
+}
+
+} // namespace
+
+int main() { return plataora::spreadsheet::com_server::serverMain(prepareFromEnvironment); }
