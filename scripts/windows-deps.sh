@@ -16,6 +16,7 @@
 #
 #   bash scripts/windows-deps.sh            build what is missing; print the prefix last
 #   bash scripts/windows-deps.sh --prefix   print the prefix only (builds nothing)
+#   bash scripts/windows-deps.sh --ready    exit status 0 when everything is built (builds nothing)
 #
 # The first run takes about an hour on two cores (Qt is most of it); the
 # compilers run under "nice" so that other work on the machine stays responsive.
@@ -61,7 +62,9 @@ STAMPS=$CACHE/stamps
 LOGS=$CACHE/logs
 
 if [ "${1:-}" = --prefix ]; then echo "$PREFIX"; exit 0; fi
-mkdir -p "$PREFIX" "$SRC" "$STAMPS" "$LOGS"
+# --ready: exit status 0 when every part is built and current (builds nothing).
+if [ "${1:-}" = --ready ]; then CHECK_ONLY=1; NOT_READY=0; fi
+[ -n "${CHECK_ONLY:-}" ] || mkdir -p "$PREFIX" "$SRC" "$STAMPS" "$LOGS"
 export PREFIX TOOLCHAIN JOBS HOST SRC
 
 local started=$SECONDS
@@ -77,6 +80,7 @@ for hook in "$ROOT"/scripts/windows-deps.d/*.sh; do
   [ -e "$hook" ] || continue
   HOOK=$hook part "hook-$(basename "$hook" .sh)" run_hook
 done
+if [ -n "${CHECK_ONLY:-}" ]; then exit "$NOT_READY"; fi
 echo "windows-deps: ready in $((SECONDS - started)) s" >&2
 echo "$PREFIX"
 }
@@ -92,7 +96,12 @@ part() {
     return 0
   fi
   key=$( { declare -f "$fn"; [ -z "${HOOK:-}" ] || cat "$HOOK"
-           for dep in "$@"; do cat "$STAMPS/$dep.key"; done; } | sha256sum | cut -c1-16)
+           for dep in "$@"; do cat "$STAMPS/$dep.key" 2>/dev/null || echo missing; done; } |
+         sha256sum | cut -c1-16)
+  if [ -n "${CHECK_ONLY:-}" ]; then
+    [ -f "$STAMPS/$name.key" ] && [ "$(cat "$STAMPS/$name.key")" = "$key" ] || NOT_READY=1
+    return 0
+  fi
   if [ -f "$STAMPS/$name.key" ] && [ "$(cat "$STAMPS/$name.key")" = "$key" ]; then
     return 0
   fi
