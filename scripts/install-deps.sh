@@ -5,7 +5,8 @@
 #   bash scripts/install-deps.sh test   all that, and what the tests take: GoogleTest and Google
 #                                       Benchmark, the database server,
 #                                       the real readers of workbooks, the fuzzer, the Windows
-#                                       cross compiler and Wine, the package's checkers
+#                                       cross compiler and Wine, the package's checkers, and what
+#                                       the Windows program's installer and its checks under Wine take
 # Only packages that are missing are asked for, so a prepared machine pays nothing.
 set -euo pipefail
 profile="${1:-build}"
@@ -37,6 +38,7 @@ if [ "$profile" = test ]; then
     clang-14 libclang-rt-14-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
     lintian desktop-file-utils appstream
+    nsis xdotool imagemagick openssl tcl
   )
 fi
 

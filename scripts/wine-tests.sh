@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+phase_start=$(date +%s)
 bash scripts/mingw-build.sh >/dev/null
 
 BUILD=$PWD/build-mingw
@@ -43,6 +44,15 @@ output=$(timeout 150 "$WINE" "$TESTS") || status=$?
 # The driver's closing "N passed, N failed" stays the last line.
 printf '%s\n' "$output" | sed '$d'
 echo "Wine prefix made and checks run in $(($(date +%s) - start)) s"
+# The Windows program itself (installer, window, uninstall) needs the Windows Qt,
+# which takes about an hour to build once: it runs when that is in the cache.
+if bash scripts/windows-deps.sh --ready; then
+  bash scripts/wine-window-tests.sh || status=1
+else
+  echo "The Windows program under Wine: skipped, its Qt is not built yet (build it once with: bash scripts/windows-deps.sh)"
+fi
+phase=$(($(date +%s) - phase_start))
+echo "Windows phase (cross build and checks under Wine): $((phase / 60)) min $((phase % 60)) s"
 printf '%s\n' "$output" | tail -n1
 if [ "$status" -ne 0 ]; then echo "wine-tests: exit status $status" >&2; fi
 exit $status

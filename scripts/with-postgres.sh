@@ -8,6 +8,7 @@
 # that stop and start a server of their own (scripts/pg-server.sh), it also
 # sees PLATAORA_PG_BINDIR, PLATAORA_TEST_PG_SERVER (that script) and
 # PLATAORA_TEST_PGDATA (this server's data folder, for looking, not stopping).
+# PLATAORA_PG_SERVER_OPTIONS adds server settings ("-c ssl=on -c ..."), for a test of TLS.
 # A cluster the distribution may have started on its own is neither used nor touched.
 set -euo pipefail
 
@@ -85,7 +86,7 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
   if port_in_use "$candidate"; then continue; fi
   started=1
   if "${as_server[@]}" "$pg_bindir/pg_ctl" start -D "$data" -w -t 30 -s -l "$work/server.log" \
-       -o "-p $candidate -k $work -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+       -o "-p $candidate -k $work -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${PLATAORA_PG_SERVER_OPTIONS:-}" \
        >/dev/null 2>&1; then
     port="$candidate"
     break

@@ -20,9 +20,6 @@
 using namespace plataora;
 using plataora::test::Engine;
 using plataora::test::ScratchDatabase;
-using plataora::test::dataRow;
-using plataora::test::headingBlock;
-using plataora::test::totalsRow;
 
 namespace {
 
@@ -82,32 +79,11 @@ TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
     EXPECT_EQ(toldRows, QList<int>{form->Query2->recordCount() - 1});
     EXPECT_EQ(form->DBGrid2->currentIndex().row(), form->Query2->recordCount() - 1);
 
-    const std::string F = "FIESC";
-    const std::string before = headingBlock(F)
-        + dataRow(2, F, "101", "Prof.", "MARIN Ana", "Conf.", "1.25")
-        + dataRow(3, F, "102", "Lect.", "MARIN Ana", "Lect.", "2")
-        + totalsRow(4, F, "MARIN Ana", "Lect.", "14", 2, 3, "3.25")
-        + dataRow(5, F, "102", "Lect.", "O'BRIEN Sean", "Asist.", "5")
-        + totalsRow(6, F, "O'BRIEN Sean", "Asist.", "12", 5, 5, "5");
-    const std::string after = totalsRow(9, F, "POPESCU Ion", "Prof.", "14.5", 7, 8, "9.5")
-        + dataRow(10, F, "101", "Prof.", "WEISS Anna", "Asist.", "2.5")
-        + totalsRow(11, F, "WEISS Anna", "Asist.", "", 10, 10, "2.5")
-        + dataRow(12, F, "101", "Prof.", "WEIß Anna", "Asist.", "1.5")
-        + totalsRow(13, F, "WEIß Anna", "Asist.", "", 12, 12, "1.5")
-        + dataRow(14, F, "102", "Lect.", "IONESCU maria", "Lect.", "6")
-        + totalsRow(15, F, "IONESCU maria", "Lect.", "", 14, 14, "6")
-        + dataRow(16, F, "101", "Prof.", "ȘTEFĂNESCU Dan Ioan", "", "8")
-        + totalsRow(17, F, "ȘTEFĂNESCU Dan Ioan", "", "", 16, 16, "8");
-    // One position fed by two departments gives two rows whose order the
-    // engine chooses.
-    const std::string popescuA = dataRow(7, F, "101", "Prof.", "POPESCU Ion", "Prof.", "6.5")
-        + dataRow(8, F, "101", "Prof.", "POPESCU Ion", "Prof.", "3");
-    const std::string popescuB = dataRow(7, F, "101", "Prof.", "POPESCU Ion", "Prof.", "3")
-        + dataRow(8, F, "101", "Prof.", "POPESCU Ion", "Prof.", "6.5");
-
+    // The reference sheet, with the two groups of the names that differ in ß and ss.
+    const std::vector<std::string> expected = test::referenceExportSheets("FIESC", true);
     const std::string written = test::readBack(opened[0]);
-    if (written != before + popescuA + after) {
-        EXPECT_EQ(written, before + popescuB + after);
+    if (written != expected[0]) {
+        EXPECT_EQ(written, expected[1]);
     }
 }
 

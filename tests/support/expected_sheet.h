@@ -4,6 +4,8 @@
 // written files) words it, built from the rows a test expects.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plataora::test {
 
@@ -71,6 +73,40 @@ inline std::string totalsRow(int row, const std::string& acronym, const std::str
         + "F" + r + ": " + (norm.empty() ? "blank" : "number " + norm) + " halign=right" + style
         + " numfmt=\"#0.00\"\n"
         + "G" + r + ": " + total + " halign=right" + style + " numfmt=\"#0.00\"\n";
+}
+
+/// The sheet the export of the reference fixture (insertReferenceFixture)
+/// writes, in each of the two orders the engine may give one position's rows.
+/// With `sharpSPair`, the fixture also holds "Weiss Anna" (2.5 hours) and
+/// "Weiß Anna" (1.5 hours) on position 101, which keep a group each.
+inline std::vector<std::string> referenceExportSheets(const std::string& F, bool sharpSPair = false)
+{
+    const std::string before = headingBlock(F)
+        + dataRow(2, F, "101", "Prof.", "MARIN Ana", "Conf.", "1.25")
+        + dataRow(3, F, "102", "Lect.", "MARIN Ana", "Lect.", "2")
+        + totalsRow(4, F, "MARIN Ana", "Lect.", "14", 2, 3, "3.25")
+        + dataRow(5, F, "102", "Lect.", "O'BRIEN Sean", "Asist.", "5")
+        + totalsRow(6, F, "O'BRIEN Sean", "Asist.", "12", 5, 5, "5");
+    std::string after = totalsRow(9, F, "POPESCU Ion", "Prof.", "14.5", 7, 8, "9.5");
+    int row = 10;
+    if (sharpSPair) {
+        after += dataRow(10, F, "101", "Prof.", "WEISS Anna", "Asist.", "2.5")
+            + totalsRow(11, F, "WEISS Anna", "Asist.", "", 10, 10, "2.5")
+            + dataRow(12, F, "101", "Prof.", "WEIß Anna", "Asist.", "1.5")
+            + totalsRow(13, F, "WEIß Anna", "Asist.", "", 12, 12, "1.5");
+        row = 14;
+    }
+    after += dataRow(row, F, "102", "Lect.", "IONESCU maria", "Lect.", "6")
+        + totalsRow(row + 1, F, "IONESCU maria", "Lect.", "", row, row, "6")
+        + dataRow(row + 2, F, "101", "Prof.", "ȘTEFĂNESCU Dan Ioan", "", "8")
+        + totalsRow(row + 3, F, "ȘTEFĂNESCU Dan Ioan", "", "", row + 2, row + 2, "8");
+    // One position fed by two departments gives two rows whose order the
+    // engine chooses.
+    const std::string popescuA = dataRow(7, F, "101", "Prof.", "POPESCU Ion", "Prof.", "6.5")
+        + dataRow(8, F, "101", "Prof.", "POPESCU Ion", "Prof.", "3");
+    const std::string popescuB = dataRow(7, F, "101", "Prof.", "POPESCU Ion", "Prof.", "3")
+        + dataRow(8, F, "101", "Prof.", "POPESCU Ion", "Prof.", "6.5");
+    return {before + popescuA + after, before + popescuB + after};
 }
 
 } // namespace plataora::test

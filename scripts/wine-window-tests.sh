@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# The Windows program as a Windows user meets it, under Wine in a fresh prefix
+# on a private X server (Xvfb), clicked with xdotool:
+#   1. the installer, run silently for the current user: files, Start-menu
+#      entry and uninstall registration are where it says
+#   2. the installed plataora.exe started in a data folder holding the
+#      reference Ravelis.db and Ravelis.ini: Form1 appears (screenshot)
+#   3. "Actualizeaza Raportarea", then "Exporta in EXCEL" with nothing
+#      registered as Excel.Application: the built-in spreadsheet hands the
+#      workbook to the program .xlsx opens with (a capture program here), and
+#      the workbook is the sheet the Linux tests expect
+#   4. the same with the built-in spreadsheet's COM server registered as
+#      Excel.Application in this prefix: the export goes out of process
+#   5. a dropped table: the error box has the application's title and the
+#      window stays usable afterwards
+#   6. PostgreSQL on a throwaway server over TLS, with a certificate authority
+#      made here: refresh and export work; with sslmode=verify-full, a
+#      certificate for another name is refused
+#   7. silent uninstall: nothing of ours is left in the install folder, the
+#      Start menu or the registry
+# WINDOW_SHOT=<file.png> also keeps a screenshot of the window after a refresh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+PACKAGES=$(bash scripts/windows-build.sh)
+SETUP=$(printf '%s\n' "$PACKAGES" | grep -- '-setup-' )
+bash scripts/mingw-build.sh >/dev/null
+cmake --build build -j2 --target plataora-window-proof >/dev/null
+PROOF=$ROOT/build/tests/wine_window/plataora-window-proof
+CAPTURE_EXE=$ROOT/build-mingw/tests/wine/plataora-xlsx-capture.exe
+SERVER_EXE=$ROOT/build-mingw/spreadsheet/com_server/plataora-spreadsheet-server.exe
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/plataora-window.XXXXXX")
+export WINEPREFIX=$WORK/prefix WINEARCH=win64 WINEDEBUG=-all
+# A new prefix links Documents, Desktop... to the home folder: keep them in ours.
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+mkdir -p "$HOME"
+# No Mono/Gecko prompts, and no menu entries or file associations on this machine's desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+WINE=$(command -v wine64 || true)
+[ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
+WINESERVER=$(command -v wineserver || true)
+[ -n "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+XVFB_PID=
+finish() {
+  timeout 20 "$WINESERVER" -k 2>/dev/null || true
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap finish EXIT
+
+failures=0
+pass() { echo "  ok: $*"; }
+fail() { echo "  FAILED: $*"; failures=$((failures + 1)); }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+
+# A display of our own; Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+XVFB_PID=$!
+for i in $(seq 1 60); do [ -s "$WORK/display" ] && break; sleep 0.5; done
+[ -s "$WORK/display" ] || { echo "wine-window-tests: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$WORK/display")
+
+timeout 180 "$WINE" wineboot --init >/dev/null 2>&1
+timeout 120 "$WINESERVER" -w
+reg() { timeout 60 "$WINE" reg "$@" >/dev/null 2>&1; }
+winpath() { timeout 30 "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+unixpath() { timeout 30 "$WINE" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+
+# Faces of the designed one's width: Windows has Microsoft Sans Serif and
+# Arial, a fresh Wine prefix neither. Liberation Sans has Arial's metrics.
+FONTS=$WINEPREFIX/drive_c/windows/Fonts
+for face in LiberationSans-Regular LiberationSans-Bold; do
+  cp "$(fc-match -f '%{file}' "$face")" "$FONTS/" 2>/dev/null ||
+    cp /usr/share/fonts/truetype/liberation2/$face.ttf "$FONTS/"
+done
+for family in "MS Sans Serif" "Microsoft Sans Serif" "Arial"; do
+  reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$family" /d "Liberation Sans" /f
+done
+
+# The program .xlsx files open with, in this prefix only.
+mkdir -p "$WINEPREFIX/drive_c/capture"
+cp "$CAPTURE_EXE" "$WINEPREFIX/drive_c/capture/"
+reg add 'HKLM\Software\Classes\.xlsx' /ve /d PlataoraCapture /f
+reg add 'HKLM\Software\Classes\PlataoraCapture\shell\open\command' /ve \
+  /d '"C:\capture\plataora-xlsx-capture.exe" "%1"' /f
+CAPTURED=$WINEPREFIX/drive_c/capture
+
+echo "1. silent install for the current user"
+DATA_WIN='C:\planner-data'
+timeout 300 "$WINE" "$(winpath "$SETUP")" /S /CurrentUser "/DATA=$DATA_WIN" >/dev/null 2>&1 || true
+timeout 120 "$WINESERVER" -w
+LOCAL_APPDATA=$(unixpath "$(timeout 30 "$WINE" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")
+APPDATA=$(unixpath "$(timeout 30 "$WINE" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')")
+INSTDIR=$LOCAL_APPDATA/Programs/plataora
+DATA=$(unixpath "$DATA_WIN")
+for f in plataora.exe plataora-sample.exe uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Sql.dll \
+         platforms/qwindows.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlite.dll sqldrivers/qsqlpsql.dll \
+         libpq.dll; do
+  check "installed $f" test -f "$INSTDIR/$f"
+done
+check "the data folder is made" test -d "$DATA"
+check "the Start-menu entry" test -f "$APPDATA/Microsoft/Windows/Start Menu/Programs/plataora.lnk"
+UNINSTKEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\plataora'
+uninstall_string=$(timeout 60 "$WINE" reg query "$UNINSTKEY" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
+  sed -n 's/.*REG_SZ *//p')
+check "the uninstaller is registered" test -n "$uninstall_string"
+installed_files=$(find "$INSTDIR" -type f | wc -l)
+
+echo "2. the installed program in the data folder"
+"$PROOF" database "$DATA" FIESC
+PROGRAM_WIN=$(winpath "$INSTDIR/plataora.exe")
+(cd "$DATA" && exec timeout 900 "$WINE" "$PROGRAM_WIN" >"$WORK/program.log" 2>&1) &
+PROGRAM_PID=$!
+window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) || true
+check "Form1 appears" test -n "$window"
+if [ -z "$window" ]; then
+  echo "wine-window-tests: the window did not appear; the program said:" >&2
+  cat "$WORK/program.log" >&2
+  exit 1
+fi
+sleep 2
+import -window "$window" "$WORK/started.png"
+
+# Client coordinates of a designed button's middle (the window has no frame
+# on a display without a window manager).
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+refresh() { click 656 252; }
+export_() { click 656 364; }
+wait_for_capture() {
+  local n=$1 i
+  for i in $(seq 1 120); do
+    [ -f "$CAPTURED/captured-$n.txt" ] && return 0
+    sleep 1
+  done
+  return 1
+}
+error_box() { timeout "${1:-30}" xdotool search --sync --onlyvisible --name '^Plataora$' 2>/dev/null | head -n1; }
+
+echo "3. refresh and export to the built-in spreadsheet"
+check "nothing is registered as Excel.Application" \
+  bash -c "! timeout 60 '$WINE' reg query 'HKCR\\Excel.Application' >/dev/null 2>&1"
+refresh
+sleep 3
+box=$(error_box 3 || true)
+check "refresh shows no error box" test -z "$box"
+import -window "$window" "$WORK/refreshed.png"
+[ -z "${WINDOW_SHOT:-}" ] || cp "$WORK/refreshed.png" "$WINDOW_SHOT"
+export_
+check "the workbook reaches the program .xlsx opens with" wait_for_capture 1
+check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-1.xlsx" FIESC
+
+echo "4. export through COM, to the built-in spreadsheet's server"
+mkdir -p "$WINEPREFIX/drive_c/server"
+cp "$SERVER_EXE" "$WINEPREFIX/drive_c/server/"
+timeout 60 "$WINE" 'C:\server\plataora-spreadsheet-server.exe' /RegServer Excel.Application >/dev/null 2>&1
+export_
+check "the workbook reaches the program .xlsx opens with" wait_for_capture 2
+check "the export ran in the server's process" pgrep -f plataora-spreadsheet-server >/dev/null
+check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-2.xlsx" FIESC
+
+echo "5. a dropped table"
+cp "$DATA/Ravelis.db" "$WORK/Ravelis.db.kept"
+sqlite3 "$DATA/Ravelis.db" 'drop table posturi'
+refresh
+box=$(error_box 30 || true)
+check "the error box appears with the application title" test -n "$box"
+if [ -n "$box" ]; then
+  import -window "$box" "$WORK/error-box.png"
+  xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null || xdotool key Return
+  sleep 2
+  check "the error box closes" test -z "$(error_box 3 || true)"
+fi
+cp "$WORK/Ravelis.db.kept" "$DATA/Ravelis.db"
+refresh
+sleep 3
+check "after the table is back, refresh works again" test -z "$(error_box 3 || true)"
+
+click 656 480 # Close
+for i in $(seq 1 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 1; done
+check "Close ends the program" bash -c "! kill -0 $PROGRAM_PID 2>/dev/null"
+
+echo "6. PostgreSQL over TLS"
+# A certificate authority of the test's own; the server's certificate names
+# localhost. The program finds the authority where libpq looks on Windows.
+TLS=$(mktemp -d "${TMPDIR:-/tmp}/plataora-tls.XXXXXX")
+chmod 755 "$TLS"
+(
+  cd "$TLS"
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 2 -subj "/CN=plataora test CA"
+  openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj "/CN=localhost"
+  printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' >server.ext
+  openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2 \
+    -extfile server.ext
+  # Only TLS connections over TCP: a refresh that works proves TLS was used.
+  printf 'local all all trust\nhostssl all all 127.0.0.1/32 trust\n' >pg_hba.conf
+  chmod 600 server.key
+  if [ "$(id -u)" -eq 0 ]; then chown postgres server.key server.crt pg_hba.conf; fi
+) >/dev/null 2>&1
+mkdir -p "$APPDATA/postgresql"
+cp "$TLS/ca.crt" "$APPDATA/postgresql/root.crt"
+
+# In the data folder $1 with the connection setting $2: starts the program,
+# refreshes, and leaves the window's id in $window and the box's in $box.
+start_in() {
+  mkdir -p "$1"
+  printf '[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=%s\r\n' "$2" >"$1/Ravelis.ini"
+  (cd "$1" && exec timeout 600 "$WINE" "$PROGRAM_WIN" >"$WORK/program-pg.log" 2>&1) &
+  PROGRAM_PID=$!
+  window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) || true
+  [ -n "$window" ] || { fail "Form1 appears"; return 1; }
+  sleep 2
+  refresh
+  box=$(error_box 30 || true)
+}
+stop_program() {
+  [ -z "${box:-}" ] || { xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null || true; sleep 1; }
+  click 656 480
+  for i in $(seq 1 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 1; done
+}
+postgres_step() {
+  local db=$PLATAORA_PROOF_DATABASE port=$PGPORT
+  start_in "$WORK/pg-verify" "postgresql://postgres@localhost:$port/$db?sslmode=verify-full" || return 0
+  check "refresh over TLS (verify-full) shows no error box" test -z "$box"
+  export_
+  check "the workbook reaches the program .xlsx opens with" wait_for_capture 3
+  check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-3.xlsx" FIESC
+  stop_program
+  start_in "$WORK/pg-require" "postgresql://postgres@localhost:$port/$db?sslmode=require" || return 0
+  check "refresh over TLS (require) shows no error box" test -z "$box"
+  stop_program
+  # The right server at an address whose name the certificate does not carry.
+  start_in "$WORK/pg-mismatch" \
+    "postgresql://postgres@wrong.example:$port/$db?hostaddr=127.0.0.1&sslmode=verify-full" || return 0
+  check "a certificate for another name is refused with an error box" test -n "$box"
+  [ -z "$box" ] || import -window "$box" "$WORK/tls-refused.png"
+  stop_program
+}
+export -f start_in stop_program postgres_step check pass fail click refresh export_ wait_for_capture error_box
+export WINE PROGRAM_WIN WORK PROOF CAPTURED
+PLATAORA_PG_SERVER_OPTIONS="-c ssl=on -c ssl_cert_file=$TLS/server.crt -c ssl_key_file=$TLS/server.key -c hba_file=$TLS/pg_hba.conf" \
+  bash scripts/with-postgres.sh "$PROOF" postgresql FIESC -- bash -c 'failures=0; postgres_step; exit $failures' ||
+  failures=$((failures + 1))
+rm -rf "$TLS"
+timeout 60 "$WINESERVER" -k 2>/dev/null || true
+
+echo "7. silent uninstall"
+timeout 300 "$WINE" "$(winpath "$INSTDIR/uninstall.exe")" /S /CurrentUser >/dev/null 2>&1 || true
+timeout 120 "$WINESERVER" -w
+left=$(find "$INSTDIR" 2>/dev/null | head -n5)
+check "nothing is left in the install folder ($installed_files files were installed)" test -z "$left"
+check "the Start-menu entry is gone" test ! -e "$APPDATA/Microsoft/Windows/Start Menu/Programs/plataora.lnk"
+check "the uninstall registration is gone" bash -c "! timeout 60 '$WINE' reg query '$UNINSTKEY' >/dev/null 2>&1"
+check "the program's settings key is gone" bash -c "! timeout 60 '$WINE' reg query 'HKCU\\Software\\plataora' >/dev/null 2>&1"
+check "the planner's data folder is kept" test -f "$DATA/Ravelis.db"
+
+echo "$failures failed"
+exit $((failures > 0))
