@@ -121,8 +121,8 @@ QTableView* makeGrid(QWidget* parent, const char* name, DatasetModel* model, QRe
         const int column = std::max(0, grid->currentIndex().column());
         const QModelIndex index = model->index(row, column);
         if (selection->currentIndex() != index)
-            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                  | QItemSelectionModel::Rows);
+            selection->setCurrentIndex(index,
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     });
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, dataset,
                      [dataset](const QModelIndex& current) {
@@ -135,8 +135,7 @@ QTableView* makeGrid(QWidget* parent, const char* name, DatasetModel* model, QRe
 } // namespace
 
 TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
-    : QWidget(parent),
-      workingDirectory_(workingDirectory),
+    : QWidget(parent), workingDirectory_(workingDirectory),
       database_(workingDirectory, [this] { return readConnectionSetting(); })
 {
     setObjectName(QStringLiteral("Form1"));
@@ -158,12 +157,12 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     DataSource1 = new DatasetModel(Query1, unallocatedHoursColumns(), this);
     DataSource2 = new DatasetModel(Query2, {}, this);
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Ore NEALOCATE PE PERSOANE"),
-                       QRect(24, 16, 319, 24), designFont(19, true));
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Ore NEALOCATE PE PERSOANE"), QRect(24, 16, 319, 24),
+                       designFont(19, true));
     Label2 = makeLabel(this, "Label2", QStringLiteral("Situatie Centralizatoare PLATA CU ORA"),
                        QRect(16, 200, 369, 24), designFont(19, true));
-    Label3 = makeLabel(this, "Label3", QStringLiteral("AR TREBUI SA NU FIE"),
-                       QRect(352, 8, 267, 29), designFont(24, true));
+    Label3 = makeLabel(this, "Label3", QStringLiteral("AR TREBUI SA NU FIE"), QRect(352, 8, 267, 29),
+                       designFont(24, true));
     QPalette red = Label3->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label3->setPalette(red);
@@ -172,11 +171,10 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     Label4->setWordWrap(true);
 
     DBGrid1 = makeGrid(this, "DBGrid1", DataSource1, QRect(8, 56, 777, 137));
-    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("Actualizeaza Raportarea"),
-                         QRect(552, 216, 209, 73));
+    BitBtn1 =
+        makeButton(this, "BitBtn1", QStringLiteral("Actualizeaza Raportarea"), QRect(552, 216, 209, 73));
     DBGrid2 = makeGrid(this, "DBGrid2", DataSource2, QRect(16, 232, 513, 313));
-    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("Exporta in EXCEL"),
-                         QRect(552, 328, 209, 73));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("Exporta in EXCEL"), QRect(552, 328, 209, 73));
     BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("&Close"), QRect(552, 424, 209, 113));
     BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
@@ -228,7 +226,8 @@ QString TForm1::readConnectionSetting() const
     // A folder with neither file is most often the wrong folder, or a new data
     // folder not yet filled: say where the program looked and what belongs there.
     if (!plataora::IniFile::load(folder, plataora::settings::kFileName).exists()
-        && !QFileInfo::exists(workingDirectory_.filePath(QLatin1String(plataora::data::kDefaultDatabaseFile))))
+        && !QFileInfo::exists(
+            workingDirectory_.filePath(QLatin1String(plataora::data::kDefaultDatabaseFile))))
         throw plataora::DatabaseError(
             QStringLiteral("There is no teaching-load database in %1: neither %2 nor %3 is there. "
                            "Put the database there as %2, or a %3 whose section [%4] names the "

@@ -83,17 +83,16 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
 QString usageText(const QString& programName)
 {
-    return QStringLiteral(
-               "Usage: %1 [FOLDER]\n"
-               "       %1 --data-folder\n"
-               "\n"
-               "Shows the teaching-load reports of the database in FOLDER (by default the\n"
-               "current folder): Ravelis.db there, or the database that Ravelis.ini there names.\n"
-               "\n"
-               "  --data-folder  work in the planner's data folder, made on first use:\n"
-               "                 %2\n"
-               "  -h, --help     show this help and exit\n"
-               "  --version      show the version and exit\n")
+    return QStringLiteral("Usage: %1 [FOLDER]\n"
+                          "       %1 --data-folder\n"
+                          "\n"
+                          "Shows the teaching-load reports of the database in FOLDER (by default the\n"
+                          "current folder): Ravelis.db there, or the database that Ravelis.ini there names.\n"
+                          "\n"
+                          "  --data-folder  work in the planner's data folder, made on first use:\n"
+                          "                 %2\n"
+                          "  -h, --help     show this help and exit\n"
+                          "  --version      show the version and exit\n")
         .arg(programName, QDir::toNativeSeparators(defaultDataFolder()));
 }
 
@@ -115,8 +114,7 @@ QString defaultDataFolder()
 QDir workingFolderFor(const CommandLine& commandLine)
 {
     switch (commandLine.folder) {
-    case CommandLine::Folder::Current:
-        return QDir(QDir::currentPath());
+    case CommandLine::Folder::Current: return QDir(QDir::currentPath());
     case CommandLine::Folder::Given: {
         const QFileInfo folder(commandLine.givenFolder);
         const QString shown = QDir::toNativeSeparators(commandLine.givenFolder);
@@ -131,7 +129,8 @@ QDir workingFolderFor(const CommandLine& commandLine)
         const QString shown = QDir::toNativeSeparators(path);
         const QFileInfo folder(path);
         if (folder.exists() && !folder.isDir())
-            throw Error(QStringLiteral("The data folder %1 is a file, not a folder").arg(shown).toStdString());
+            throw Error(
+                QStringLiteral("The data folder %1 is a file, not a folder").arg(shown).toStdString());
         if (!QDir().mkpath(path))
             throw Error(QStringLiteral("Cannot make the data folder %1").arg(shown).toStdString());
         return QDir(path);

@@ -15,7 +15,7 @@ struct CommandLine {
     Action action = Action::Run;
     Folder folder = Folder::Current;
     QString givenFolder; // as typed, when folder is Given
-    QString error;       // why the arguments were refused, when action is Fail
+    QString error; // why the arguments were refused, when action is Fail
 };
 
 /// Reads the arguments, the program's own name first. --help and --version win

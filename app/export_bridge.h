@@ -4,8 +4,8 @@
 #include "export/export_interfaces.h"
 
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 namespace plataora::app {
 
@@ -47,7 +47,7 @@ private:
 /// instead of one per person.
 class GroupedNormLookup : public NormLookup {
 public:
-    explicit GroupedNormLookup(data::Dataset& query) : query_(query) {}
+    explicit GroupedNormLookup(data::Dataset& query) : query_(query) { }
     double normFor(const std::string& personName) override;
 
 private:

@@ -33,8 +33,8 @@ int refuseCommandLine(const QString& program, const QString& reason)
 int main(int argc, char* argv[])
 {
     using plataora::app::CommandLine;
-    const QString program = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
-                                     : QStringLiteral("plataora");
+    const QString program =
+        argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("plataora");
     // Help and version are answered before the window system is reached, so
     // that they work without a display.
     const CommandLine asked = plataora::app::parseCommandLine(argumentsAsGiven(argc, argv));

@@ -24,10 +24,7 @@ QString applicationTitleFor(const QString& programPath)
     return name;
 }
 
-QString applicationTitle()
-{
-    return applicationTitleFor(QCoreApplication::applicationFilePath());
-}
+QString applicationTitle() { return applicationTitleFor(QCoreApplication::applicationFilePath()); }
 
 QString errorBoxText(const QString& message)
 {

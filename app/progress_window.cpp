@@ -9,7 +9,7 @@ namespace {
 constexpr qint64 kEventsEveryMs = 100;
 }
 
-ProgressWindow::ProgressWindow(QWidget* owner) : owner_(owner) {}
+ProgressWindow::ProgressWindow(QWidget* owner) : owner_(owner) { }
 
 ProgressWindow::~ProgressWindow() { finished(); }
 

@@ -80,8 +80,7 @@ DispId lookUp(Dispatch& object, std::string_view name)
     return id;
 }
 
-void invokeChecked(Dispatch& object, DispId id, std::uint16_t flags, DispParams& params,
-                   Value* result)
+void invokeChecked(Dispatch& object, DispId id, std::uint16_t flags, DispParams& params, Value* result)
 {
     ExcepInfo info;
     const HResult hr = object.invoke(id, kLocaleSystemDefault, flags, params, result, &info);
@@ -95,12 +94,9 @@ void invokeChecked(Dispatch& object, DispId id, std::uint16_t flags, DispParams&
 
 } // namespace
 
-AutomationError::AutomationError(HResult status, std::string description,
-                                 std::source_location where)
-    : Error(description.empty() ? statusMessage(status) : std::move(description), where),
-      status_(status)
-{
-}
+AutomationError::AutomationError(HResult status, std::string description, std::source_location where)
+    : Error(description.empty() ? statusMessage(status) : std::move(description), where), status_(status)
+{ }
 
 std::string cleanSystemText(std::string_view text)
 {
@@ -133,8 +129,7 @@ std::string statusMessage(HResult status)
 Ref<Dispatch> AutomationObject::target() const
 {
     switch (value_.type()) {
-    case VarType::Dispatch:
-        return Ref<Dispatch>::share(value_.asDispatch());
+    case VarType::Dispatch: return Ref<Dispatch>::share(value_.asDispatch());
     case VarType::Unknown: {
         void* out = nullptr;
         const HResult hr = value_.asUnknown()->queryInterface(InterfaceId::Dispatch, &out);
@@ -147,8 +142,7 @@ Ref<Dispatch> AutomationObject::target() const
         // No object to convert to: the conversion of an empty value to an
         // object reference fails as VariantChangeType would.
         raise(status::typeMismatch);
-    default:
-        raise(status::typeMismatch);
+    default: raise(status::typeMismatch);
     }
 }
 

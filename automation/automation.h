@@ -4,8 +4,8 @@
 // on every call, as the export has always done it, so any object that answers
 // to the member names works, the real application or the built-in one.
 
-#include "common/error.h"
 #include "automation/automation_types.h"
+#include "common/error.h"
 
 #include <functional>
 #include <string>
@@ -37,7 +37,7 @@ std::string cleanSystemText(std::string_view text);
 class AutomationObject {
 public:
     AutomationObject() = default;
-    AutomationObject(Value value) : value_(std::move(value)) {}
+    AutomationObject(Value value) : value_(std::move(value)) { }
     AutomationObject& operator=(Value value)
     {
         value_ = std::move(value);

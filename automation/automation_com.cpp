@@ -60,8 +60,8 @@ public:
         VariantInit(&answer);
         EXCEPINFO info{};
         UINT argError = 0;
-        HRESULT hr = object_->Invoke(id, IID_NULL, locale, flags, &dp, result ? &answer : nullptr,
-                                     &info, &argError);
+        HRESULT hr =
+            object_->Invoke(id, IID_NULL, locale, flags, &dp, result ? &answer : nullptr, &info, &argError);
         clearArgs();
 
         if (info.pfnDeferredFillIn)
@@ -334,10 +334,7 @@ IDispatch* comObjectOf(Dispatch* object)
     return wrapped ? wrapped->object() : nullptr;
 }
 
-IDispatch* serveDispatch(Dispatch* object)
-{
-    return object ? new DispatchServer(object) : nullptr;
-}
+IDispatch* serveDispatch(Dispatch* object) { return object ? new DispatchServer(object) : nullptr; }
 
 std::size_t liveServedObjects() { return liveServed.load(); }
 
@@ -355,10 +352,22 @@ HResult toVariant(const Value& value, VARIANT* out)
     switch (value.type()) {
     case VarType::Empty: return status::ok;
     case VarType::Null: V_VT(out) = VT_NULL; return status::ok;
-    case VarType::I4: V_VT(out) = VT_I4; V_I4(out) = value.asI4(); return status::ok;
-    case VarType::UI4: V_VT(out) = VT_UI4; V_UI4(out) = value.asUI4(); return status::ok;
-    case VarType::R4: V_VT(out) = VT_R4; V_R4(out) = value.asR4(); return status::ok;
-    case VarType::R8: V_VT(out) = VT_R8; V_R8(out) = value.asR8(); return status::ok;
+    case VarType::I4:
+        V_VT(out) = VT_I4;
+        V_I4(out) = value.asI4();
+        return status::ok;
+    case VarType::UI4:
+        V_VT(out) = VT_UI4;
+        V_UI4(out) = value.asUI4();
+        return status::ok;
+    case VarType::R4:
+        V_VT(out) = VT_R4;
+        V_R4(out) = value.asR4();
+        return status::ok;
+    case VarType::R8:
+        V_VT(out) = VT_R8;
+        V_R8(out) = value.asR8();
+        return status::ok;
     case VarType::Bool:
         V_VT(out) = VT_BOOL;
         V_BOOL(out) = value.asBool() ? VARIANT_TRUE : VARIANT_FALSE;

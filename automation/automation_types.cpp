@@ -30,13 +30,9 @@ Value::Value(const Value& other)
 }
 
 Value::Value(Value&& other) noexcept
-    : type_(std::exchange(other.type_, VarType::Empty)),
-      integer_(other.integer_),
-      real_(other.real_),
-      text_(std::move(other.text_)),
-      object_(std::exchange(other.object_, nullptr))
-{
-}
+    : type_(std::exchange(other.type_, VarType::Empty)), integer_(other.integer_), real_(other.real_),
+      text_(std::move(other.text_)), object_(std::exchange(other.object_, nullptr))
+{ }
 
 Value& Value::operator=(const Value& other)
 {

@@ -27,41 +27,44 @@ constexpr bool failed(HResult hr) { return hr < 0; }
 // Statuses, with the values Windows gives them.
 namespace status {
 constexpr HResult ok = 0;
-constexpr HResult notImplemented = static_cast<HResult>(0x80004001);   // E_NOTIMPL
-constexpr HResult noInterface = static_cast<HResult>(0x80004002);      // E_NOINTERFACE
-constexpr HResult pointer = static_cast<HResult>(0x80004003);          // E_POINTER
-constexpr HResult fail = static_cast<HResult>(0x80004005);             // E_FAIL
-constexpr HResult unexpected = static_cast<HResult>(0x8000FFFF);       // E_UNEXPECTED
-constexpr HResult outOfMemory = static_cast<HResult>(0x8007000E);      // E_OUTOFMEMORY
-constexpr HResult invalidArg = static_cast<HResult>(0x80070057);       // E_INVALIDARG
-constexpr HResult accessDenied = static_cast<HResult>(0x80070005);     // E_ACCESSDENIED
+constexpr HResult notImplemented = static_cast<HResult>(0x80004001); // E_NOTIMPL
+constexpr HResult noInterface = static_cast<HResult>(0x80004002); // E_NOINTERFACE
+constexpr HResult pointer = static_cast<HResult>(0x80004003); // E_POINTER
+constexpr HResult fail = static_cast<HResult>(0x80004005); // E_FAIL
+constexpr HResult unexpected = static_cast<HResult>(0x8000FFFF); // E_UNEXPECTED
+constexpr HResult outOfMemory = static_cast<HResult>(0x8007000E); // E_OUTOFMEMORY
+constexpr HResult invalidArg = static_cast<HResult>(0x80070057); // E_INVALIDARG
+constexpr HResult accessDenied = static_cast<HResult>(0x80070005); // E_ACCESSDENIED
 constexpr HResult unknownInterface = static_cast<HResult>(0x80020001); // DISP_E_UNKNOWNINTERFACE
-constexpr HResult memberNotFound = static_cast<HResult>(0x80020003);   // DISP_E_MEMBERNOTFOUND
-constexpr HResult paramNotFound = static_cast<HResult>(0x80020004);    // DISP_E_PARAMNOTFOUND
-constexpr HResult typeMismatch = static_cast<HResult>(0x80020005);     // DISP_E_TYPEMISMATCH
-constexpr HResult unknownName = static_cast<HResult>(0x80020006);      // DISP_E_UNKNOWNNAME
-constexpr HResult noNamedArgs = static_cast<HResult>(0x80020007);      // DISP_E_NONAMEDARGS
-constexpr HResult badVarType = static_cast<HResult>(0x80020008);       // DISP_E_BADVARTYPE
-constexpr HResult exception = static_cast<HResult>(0x80020009);        // DISP_E_EXCEPTION
-constexpr HResult overflow = static_cast<HResult>(0x8002000A);         // DISP_E_OVERFLOW
-constexpr HResult badIndex = static_cast<HResult>(0x8002000B);         // DISP_E_BADINDEX
-constexpr HResult badParamCount = static_cast<HResult>(0x8002000E);    // DISP_E_BADPARAMCOUNT
+constexpr HResult memberNotFound = static_cast<HResult>(0x80020003); // DISP_E_MEMBERNOTFOUND
+constexpr HResult paramNotFound = static_cast<HResult>(0x80020004); // DISP_E_PARAMNOTFOUND
+constexpr HResult typeMismatch = static_cast<HResult>(0x80020005); // DISP_E_TYPEMISMATCH
+constexpr HResult unknownName = static_cast<HResult>(0x80020006); // DISP_E_UNKNOWNNAME
+constexpr HResult noNamedArgs = static_cast<HResult>(0x80020007); // DISP_E_NONAMEDARGS
+constexpr HResult badVarType = static_cast<HResult>(0x80020008); // DISP_E_BADVARTYPE
+constexpr HResult exception = static_cast<HResult>(0x80020009); // DISP_E_EXCEPTION
+constexpr HResult overflow = static_cast<HResult>(0x8002000A); // DISP_E_OVERFLOW
+constexpr HResult badIndex = static_cast<HResult>(0x8002000B); // DISP_E_BADINDEX
+constexpr HResult badParamCount = static_cast<HResult>(0x8002000E); // DISP_E_BADPARAMCOUNT
 constexpr HResult paramNotOptional = static_cast<HResult>(0x8002000F); // DISP_E_PARAMNOTOPTIONAL
 constexpr HResult classNotRegistered = static_cast<HResult>(0x80040154); // REGDB_E_CLASSNOTREG
 constexpr HResult invalidClassString = static_cast<HResult>(0x800401F3); // CO_E_CLASSSTRING
-constexpr HResult notInitialized = static_cast<HResult>(0x800401F0);     // CO_E_NOTINITIALIZED
-constexpr HResult serverExecFailure = static_cast<HResult>(0x80080005);  // CO_E_SERVER_EXEC_FAILURE
+constexpr HResult notInitialized = static_cast<HResult>(0x800401F0); // CO_E_NOTINITIALIZED
+constexpr HResult serverExecFailure = static_cast<HResult>(0x80080005); // CO_E_SERVER_EXEC_FAILURE
 constexpr HResult rpcServerUnavailable = static_cast<HResult>(0x800706BA); // RPC_S_SERVER_UNAVAILABLE
-constexpr HResult rpcCallFailed = static_cast<HResult>(0x800706BE);        // RPC_S_CALL_FAILED
-constexpr HResult rpcDisconnected = static_cast<HResult>(0x80010108);      // RPC_E_DISCONNECTED
-constexpr HResult rpcCallRejected = static_cast<HResult>(0x80010001);      // RPC_E_CALL_REJECTED
+constexpr HResult rpcCallFailed = static_cast<HResult>(0x800706BE); // RPC_S_CALL_FAILED
+constexpr HResult rpcDisconnected = static_cast<HResult>(0x80010108); // RPC_E_DISCONNECTED
+constexpr HResult rpcCallRejected = static_cast<HResult>(0x80010001); // RPC_E_CALL_REJECTED
 constexpr HResult rpcServerCallRetryLater = static_cast<HResult>(0x8001010A); // RPC_E_SERVERCALL_RETRYLATER
 
 // The built-in spreadsheet's own statuses (FACILITY_ITF). Their descriptions
 // name the file or folder concerned, which the user needs to find the work.
 constexpr HResult workbookNotOpened = static_cast<HResult>(0x80040201); // saved, but no program opened it
-constexpr HResult workbookNotSaved = static_cast<HResult>(0x80040202);  // could not be written
-constexpr bool isBuiltInSpreadsheetStatus(HResult hr) { return hr == workbookNotOpened || hr == workbookNotSaved; }
+constexpr HResult workbookNotSaved = static_cast<HResult>(0x80040202); // could not be written
+constexpr bool isBuiltInSpreadsheetStatus(HResult hr)
+{
+    return hr == workbookNotOpened || hr == workbookNotSaved;
+}
 } // namespace status
 
 // Invoke flags and the named argument of a property put, as in oleauto.h.
@@ -179,8 +182,8 @@ struct ExcepInfo {
 class Dispatch : public Unknown {
 public:
     virtual HResult getIDsOfNames(std::string_view name, Lcid locale, DispId* id) = 0;
-    virtual HResult invoke(DispId id, Lcid locale, std::uint16_t flags, DispParams& params,
-                           Value* result, ExcepInfo* excepInfo) = 0;
+    virtual HResult invoke(DispId id, Lcid locale, std::uint16_t flags, DispParams& params, Value* result,
+                           ExcepInfo* excepInfo) = 0;
 
 protected:
     ~Dispatch() = default;
@@ -192,13 +195,35 @@ class Ref {
 public:
     Ref() = default;
     /// Adopts a reference the caller already owns (no AddRef).
-    static Ref adopt(T* p) { Ref r; r.p_ = p; return r; }
+    static Ref adopt(T* p)
+    {
+        Ref r;
+        r.p_ = p;
+        return r;
+    }
     /// Shares a reference (AddRef).
-    static Ref share(T* p) { if (p) p->addRef(); return adopt(p); }
-    Ref(const Ref& o) : p_(o.p_) { if (p_) p_->addRef(); }
-    Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    Ref& operator=(Ref o) noexcept { std::swap(p_, o.p_); return *this; }
-    ~Ref() { if (p_) p_->release(); }
+    static Ref share(T* p)
+    {
+        if (p)
+            p->addRef();
+        return adopt(p);
+    }
+    Ref(const Ref& o) : p_(o.p_)
+    {
+        if (p_)
+            p_->addRef();
+    }
+    Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) { }
+    Ref& operator=(Ref o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~Ref()
+    {
+        if (p_)
+            p_->release();
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }

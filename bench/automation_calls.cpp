@@ -13,10 +13,10 @@
 namespace {
 
 using plataora::automation::AutomationObject;
-using plataora::automation::Value;
 using plataora::automation::callMethod;
 using plataora::automation::getProperty;
 using plataora::automation::setProperty;
+using plataora::automation::Value;
 
 /// A fresh application with one workbook of one sheet, as the export opens it.
 struct Session {
@@ -26,7 +26,8 @@ struct Session {
         application = plataora::automation::createObject("Excel.Application");
         const AutomationObject books = getProperty(application, "Workbooks");
         callMethod(books, "Add");
-        sheet = getProperty(AutomationObject(getProperty(books, "Item", Value::i4(1))), "Sheets", Value::i4(1));
+        sheet =
+            getProperty(AutomationObject(getProperty(books, "Item", Value::i4(1))), "Sheets", Value::i4(1));
     }
     AutomationObject application;
     AutomationObject sheet;
@@ -48,7 +49,8 @@ void GetRange(benchmark::State& state)
     Session s;
     std::int32_t row = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(getProperty(s.sheet, "Range", Value::text(plataora::cellReference('D', row + 2))));
+        benchmark::DoNotOptimize(
+            getProperty(s.sheet, "Range", Value::text(plataora::cellReference('D', row + 2))));
         row = (row + 1) % kRows;
     }
 }
@@ -91,7 +93,8 @@ void WriteCell(benchmark::State& state)
     std::int32_t row = 0;
     const Value name = Value::text("POPESCU Ion");
     for (auto _ : state) {
-        setProperty(AutomationObject(getProperty(s.sheet, "Range", Value::text(plataora::cellReference('D', row + 2)))),
+        setProperty(AutomationObject(
+                        getProperty(s.sheet, "Range", Value::text(plataora::cellReference('D', row + 2)))),
                     "Value", name);
         row = (row + 1) % kRows;
     }
@@ -104,7 +107,8 @@ void PutRowBold(benchmark::State& state)
     Session s;
     std::int32_t row = 0;
     for (auto _ : state) {
-        const AutomationObject range = getProperty(s.sheet, "Range", Value::text(plataora::rowRangeReference(row + 2)));
+        const AutomationObject range =
+            getProperty(s.sheet, "Range", Value::text(plataora::rowRangeReference(row + 2)));
         setProperty(AutomationObject(getProperty(range, "Font")), "Bold", Value::boolean(true));
         row = (row + 1) % kRows;
     }

@@ -408,8 +408,8 @@ int main(int argc, char* argv[])
         const double seconds = secondsSince(start);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("floor seconds=%.4f records=%ld rows=%u peak_kb=%ld\n", seconds, book.records(), book.rows(),
-                    usage.ru_maxrss);
+        std::printf("floor seconds=%.4f records=%ld rows=%u peak_kb=%ld\n", seconds, book.records(),
+                    book.rows(), usage.ru_maxrss);
         return 0;
     }
 
@@ -430,7 +430,8 @@ int main(int argc, char* argv[])
     const double seconds = secondsSince(start);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("scanfloor seconds=%.4f scan_seconds=%.4f write_seconds=%.4f records=%ld rows=%u peak_kb=%ld\n",
-                seconds, scanSeconds, writeSeconds, book.records(), book.rows(), usage.ru_maxrss);
+    std::printf(
+        "scanfloor seconds=%.4f scan_seconds=%.4f write_seconds=%.4f records=%ld rows=%u peak_kb=%ld\n",
+        seconds, scanSeconds, writeSeconds, book.records(), book.rows(), usage.ru_maxrss);
     return 0;
 }

@@ -34,7 +34,8 @@ bool writeQuery(const QString& folder, const char* name, const QStringList& line
 {
     plataora::data::Dataset query(QString::fromLatin1(name));
     query.setLines(lines);
-    std::ofstream out(std::filesystem::path(folder.toStdString()) / (std::string(name) + ".sql"), std::ios::binary);
+    std::ofstream out(std::filesystem::path(folder.toStdString()) / (std::string(name) + ".sql"),
+                      std::ios::binary);
     out << query.text().toStdString() << ";\n";
     return static_cast<bool>(out);
 }

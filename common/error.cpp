@@ -5,11 +5,8 @@
 namespace plataora {
 
 Error::Error(std::string message, std::source_location where)
-    : message_(std::move(message)),
-      file_(projectRelativePath(where.file_name())),
-      line_(where.line())
-{
-}
+    : message_(std::move(message)), file_(projectRelativePath(where.file_name())), line_(where.line())
+{ }
 
 std::string projectRelativePath(std::string_view path)
 {
@@ -21,8 +18,8 @@ std::string projectRelativePath(std::string_view path)
     for (char& c : normalized)
         if (c == '\\')
             c = '/';
-    const bool absolute = !normalized.empty()
-        && (normalized.front() == '/' || (normalized.size() > 1 && normalized[1] == ':'));
+    const bool absolute =
+        !normalized.empty() && (normalized.front() == '/' || (normalized.size() > 1 && normalized[1] == ':'));
     if (!absolute)
         return normalized;
     std::size_t best = std::string::npos;

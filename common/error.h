@@ -11,8 +11,7 @@ namespace plataora {
 /// (relative to the project) and line where it was raised.
 class Error : public std::exception {
 public:
-    explicit Error(std::string message,
-                   std::source_location where = std::source_location::current());
+    explicit Error(std::string message, std::source_location where = std::source_location::current());
 
     const std::string& message() const noexcept { return message_; }
     const std::string& file() const noexcept { return file_; }

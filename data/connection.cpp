@@ -1,15 +1,15 @@
 #include "data/connection.h"
 
 #include "common/error.h"
+#include "data/command_progress.h"
 #include "data/legacy_tables.h"
 #include "settings/settings.h"
-#include "data/command_progress.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 namespace plataora::data {
 
@@ -35,7 +35,8 @@ bool looksLikeAnotherKindOfAddress(const QString& value)
         const QChar c = value[i];
         const bool schemeCharacter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (i > 0 && (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')));
+            || (i > 0
+                && (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')));
         if (!schemeCharacter)
             return false;
     }
@@ -55,7 +56,8 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
         if (value.startsWith(prefix, Qt::CaseInsensitive)) {
             s.engine = engine;
             const QString folder = value.mid(prefix.size()).trimmed();
-            s.tablesFolder = QDir::cleanPath(workingDirectory.absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));
+            s.tablesFolder = QDir::cleanPath(
+                workingDirectory.absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));
             return true;
         }
     }
@@ -73,10 +75,11 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
     if (info.isDir()) {
         const auto format = detectLegacyFolder(path);
         if (!format)
-            throw DatabaseError(QStringLiteral("Cannot open the folder %1: it holds no Paradox (CATALOG_ORE.DB) "
-                                               "or dBASE (CATALOG_ORE.DBF) table of the teaching load.")
-                                    .arg(QDir::toNativeSeparators(path))
-                                    .toStdString());
+            throw DatabaseError(
+                QStringLiteral("Cannot open the folder %1: it holds no Paradox (CATALOG_ORE.DB) "
+                               "or dBASE (CATALOG_ORE.DBF) table of the teaching load.")
+                    .arg(QDir::toNativeSeparators(path))
+                    .toStdString());
         s.engine = engineOf(*format);
         s.tablesFolder = path;
         return true;
@@ -199,9 +202,8 @@ bool sqliteFileInWalMode(const QString& path)
 OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName)
 {
     const auto fail = [&](const QString& reason) -> DatabaseError {
-        return DatabaseError(QStringLiteral("Cannot open %1: %2")
-                                 .arg(settings.describe(), reason)
-                                 .toStdString());
+        return DatabaseError(
+            QStringLiteral("Cannot open %1: %2").arg(settings.describe(), reason).toStdString());
     };
 
     if (settings.engine == ConnectionSettings::Engine::Paradox
@@ -233,18 +235,20 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
         // (readUndisturbed). Where they exist, a writer is at work and SQLite
         // reads with it through them.
         QString databaseName = path;
-        QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs);
+        QString options =
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs);
         const bool wal = sqliteFileInWalMode(path);
         opened.walMode = wal;
         const bool sharedIndex = QFileInfo::exists(path + QStringLiteral("-shm"));
         if (wal && !sharedIndex) {
             if (nonEmptyFileAt(path + QStringLiteral("-wal")))
-                throw fail(QStringLiteral(
-                    "its last changes were never merged into it (%1-wal lies beside it): a program "
-                    "stopped while writing to it, or holds it for itself. Once no program writes to "
-                    "it, open it with one that can write to it, for example sqlite3, which merges "
-                    "them; this program only reads.")
-                               .arg(name));
+                throw fail(
+                    QStringLiteral(
+                        "its last changes were never merged into it (%1-wal lies beside it): a program "
+                        "stopped while writing to it, or holds it for itself. Once no program writes to "
+                        "it, open it with one that can write to it, for example sqlite3, which merges "
+                        "them; this program only reads.")
+                        .arg(name));
             databaseName = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
                 + QStringLiteral("?mode=ro&immutable=1");
             options += QStringLiteral(";QSQLITE_OPEN_URI");
@@ -267,15 +271,15 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
             dropConnection(db, connectionName);
             if (!wal && nonEmptyFileAt(path + QStringLiteral("-journal")))
                 reason = QStringLiteral(
-                    "it needs recovery: a program stopped while writing to it and left %1-journal "
-                    "beside it. Open it once with a program that can write to it, for example "
-                    "sqlite3, which completes the recovery; this program only reads. (%2)")
+                             "it needs recovery: a program stopped while writing to it and left %1-journal "
+                             "beside it. Open it once with a program that can write to it, for example "
+                             "sqlite3, which completes the recovery; this program only reads. (%2)")
                              .arg(name, reason);
             else if (wal)
                 reason = QStringLiteral(
-                    "SQLite cannot read it from here without writing beside it (%1-shm). Copy the "
-                    "database into a folder you can write to, or ask whoever keeps it to take it "
-                    "out of write-ahead-log mode (PRAGMA journal_mode=DELETE). (%2)")
+                             "SQLite cannot read it from here without writing beside it (%1-shm). Copy the "
+                             "database into a folder you can write to, or ask whoever keeps it to take it "
+                             "out of write-ahead-log mode (PRAGMA journal_mode=DELETE). (%2)")
                              .arg(name, reason);
             throw fail(reason);
         }

@@ -16,14 +16,14 @@ struct ConnectionSettings {
     enum class Engine { SQLite, PostgreSQL, Paradox, DBase };
 
     Engine engine = Engine::SQLite;
-    QString sqliteFile;          // absolute path
-    QString tablesFolder;        // Paradox or dBASE tables: absolute path of their folder
-    PostgresAddress pgAddress;   // what the address sets; the rest is libpq's defaults
+    QString sqliteFile; // absolute path
+    QString tablesFolder; // Paradox or dBASE tables: absolute path of their folder
+    PostgresAddress pgAddress; // what the address sets; the rest is libpq's defaults
     /// How long a statement waits for a lock that a writer elsewhere holds.
     int lockWaitMs = 10000;
 
     QString pgHost() const { return pgValue("host"); }
-    int pgPort() const;          // -1: the engine's default
+    int pgPort() const; // -1: the engine's default
     QString pgDatabase() const { return pgValue("dbname"); }
     QString pgUser() const { return pgValue("user"); }
 

@@ -115,9 +115,10 @@ void Dataset::open()
         if (!readCheck_ || readCheck_())
             break;
         if (attempt == kAttempts)
-            throw DatabaseError((name_ + QStringLiteral(": the database kept changing while it was "
-                                                        "read; refresh again when the program "
-                                                        "writing to it has finished"))
+            throw DatabaseError((name_
+                                 + QStringLiteral(": the database kept changing while it was "
+                                                  "read; refresh again when the program "
+                                                  "writing to it has finished"))
                                     .toStdString());
     }
 
@@ -242,8 +243,7 @@ QVariant Dataset::fieldValue(const QString& field) const
     requireOpen();
     const int column = fieldIndex(field);
     if (column < 0)
-        throw DatabaseError(
-            (name_ + QStringLiteral(": Field '%1' not found").arg(field)).toStdString());
+        throw DatabaseError((name_ + QStringLiteral(": Field '%1' not found").arg(field)).toStdString());
     if (rowCount_ == 0)
         return {};
     return valueAt(current_, column);

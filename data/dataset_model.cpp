@@ -9,8 +9,7 @@ namespace {
 /// not "1.8599999999999999". Only the display: the dataset keeps the value.
 QString shownText(const QVariant& value)
 {
-    if (!value.isNull()
-        && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
+    if (!value.isNull() && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
         return QString::number(value.toDouble(), 'g', 15);
     return Dataset::textOf(value);
 }
@@ -68,14 +67,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return {};
     const int field = fieldOfColumn_[index.column()];
     switch (role) {
-    case Qt::DisplayRole:
-        return field < 0 ? QString() : shownText(dataset_->valueAt(index.row(), field));
+    case Qt::DisplayRole: return field < 0 ? QString() : shownText(dataset_->valueAt(index.row(), field));
     case Qt::TextAlignmentRole:
         if (!columns_.isEmpty())
             return QVariant::fromValue(columns_[index.column()].alignment);
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    default:
-        return {};
+    default: return {};
     }
 }
 

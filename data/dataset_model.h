@@ -22,8 +22,7 @@ class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit DatasetModel(Dataset* dataset, QVector<GridColumn> columns = {},
-                          QObject* parent = nullptr);
+    explicit DatasetModel(Dataset* dataset, QVector<GridColumn> columns = {}, QObject* parent = nullptr);
 
     Dataset* dataset() const { return dataset_; }
     const QVector<GridColumn>& columns() const { return columns_; }
@@ -31,8 +30,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:

@@ -16,11 +16,9 @@ QString newConnectionName()
 } // namespace
 
 DefaultDatabase::DefaultDatabase(QDir workingDirectory, SettingReader readConnectionSetting)
-    : workingDirectory_(std::move(workingDirectory)),
-      readSetting_(std::move(readConnectionSetting)),
+    : workingDirectory_(std::move(workingDirectory)), readSetting_(std::move(readConnectionSetting)),
       name_(newConnectionName())
-{
-}
+{ }
 
 DefaultDatabase::~DefaultDatabase() { reset(); }
 

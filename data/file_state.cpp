@@ -28,7 +28,8 @@ std::optional<FileState> fileStateAt(const std::string& path)
     FileState state;
     state.volume = info.dwVolumeSerialNumber;
     state.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    state.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    state.size =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     const std::uint64_t written = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32)
         | info.ftLastWriteTime.dwLowDateTime;
     state.modified = static_cast<std::int64_t>(written) * 100;
@@ -40,7 +41,7 @@ std::optional<FileState> fileStateAt(const std::string& path)
 
 std::optional<FileState> fileStateAt(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
     FileState state;

@@ -13,7 +13,7 @@ struct FileState {
     std::uint64_t file = 0;
     std::int64_t size = 0;
     std::int64_t modified = 0; // nanoseconds, as fine as the file system keeps them
-    std::int64_t changed = 0;  // status change (POSIX); equal to `modified` on Windows
+    std::int64_t changed = 0; // status change (POSIX); equal to `modified` on Windows
 
     bool sameFile(const FileState& other) const { return volume == other.volume && file == other.file; }
     bool operator==(const FileState&) const = default;

@@ -13,8 +13,8 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,22 +38,16 @@ namespace {
 // 0x80-0xFF of DOS code page 852 (Central European); Windows-1250 is the
 // settings reader's own.
 constexpr std::array<char16_t, 128> kDos852High = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
-    0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
-    0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A,
-    0x015B, 0x00D6, 0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D, 0x017E,
-    0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x011A,
-    0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
-    0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE,
-    0x011B, 0x2518, 0x250C, 0x2588, 0x2584, 0x0162, 0x016E, 0x2580,
-    0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,
-    0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4,
-    0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,
-    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7, 0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE,
+    0x0179, 0x00C4, 0x0106, 0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A, 0x015B, 0x00D6,
+    0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D,
+    0x017E, 0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x00C1, 0x00C2, 0x011A, 0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x00A4, 0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE, 0x011B, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x0162, 0x016E, 0x2580, 0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,
+    0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4, 0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8,
+    0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
 };
 
 /// How a table's texts are to be read.
@@ -63,8 +57,8 @@ struct TextCodePage {
 
 std::string toUtf8(std::string_view bytes, TextCodePage page, const char* column)
 {
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
         return std::string(bytes);
     char32_t (*decode)(unsigned char) = nullptr;
@@ -78,7 +72,8 @@ std::string toUtf8(std::string_view bytes, TextCodePage page, const char* column
             return std::string(bytes);
         decode = windows1250ToCodePoint;
     } else if (page.number < 0) {
-        throw TableFormatError("the column " + std::string(column) + " holds text in the code page of language driver "
+        throw TableFormatError("the column " + std::string(column)
+                               + " holds text in the code page of language driver "
                                + std::to_string(-page.number)
                                + ", which this program does not read (only code pages 1250 and 852)");
     } else {
@@ -322,7 +317,8 @@ ParadoxLayout checkParadoxLayout(std::string_view b)
     const std::size_t firstBlock = le16(b, 0x0E);
     const std::size_t fields = le16(b, 0x21);
     layout.version = paradoxVersion(static_cast<unsigned char>(b[0x39]));
-    if (headerSize > b.size() || (layout.version >= 40 && b.size() < kParadoxHeaderSize + kParadoxDataHeaderSize))
+    if (headerSize > b.size()
+        || (layout.version >= 40 && b.size() < kParadoxHeaderSize + kParadoxDataHeaderSize))
         throw TableFormatError("the file is cut short: its header is incomplete");
     std::uint32_t encryption = le32(b, 0x25);
     if (encryption == 0xFF00FF00) // the real value is in the later header
@@ -392,8 +388,7 @@ struct PxFree {
     }
 };
 
-Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage page,
-                 std::size_t memoSize)
+Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage page, std::size_t memoSize)
 {
     const std::string name = field.px_fname != nullptr ? field.px_fname : "?";
     switch (field.px_ftype) {
@@ -408,7 +403,8 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
     }
     case pxfShort: {
         short value = 0;
-        return PX_get_data_short(doc, data, field.px_flen, &value) > 0 ? Cell::ofInteger(value) : Cell::null();
+        return PX_get_data_short(doc, data, field.px_flen, &value) > 0 ? Cell::ofInteger(value)
+                                                                       : Cell::null();
     }
     case pxfLong:
     case pxfAutoInc: {
@@ -438,7 +434,7 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
     case pxfLogical: {
         char value = 0;
         return PX_get_data_byte(doc, data, field.px_flen, &value) > 0 ? Cell::ofInteger(value != 0 ? 1 : 0)
-                                                                       : Cell::null();
+                                                                      : Cell::null();
     }
     case pxfMemoBLOb:
     case pxfFmtMemoBLOb: {
@@ -458,7 +454,8 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
         const int r = PX_get_data_blob(doc, data, field.px_flen, &mod, &blobSize, &value);
         PxFree<char> hold{doc, value};
         if (r < 0)
-            throw TableFormatError("a text of the memo column " + name + " cannot be read from the memo file (.MB)");
+            throw TableFormatError("a text of the memo column " + name
+                                   + " cannot be read from the memo file (.MB)");
         if (r == 0 || value == nullptr || blobSize <= 0)
             return Cell::null();
         std::string_view raw(value, static_cast<std::size_t>(blobSize));
@@ -467,8 +464,8 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
         return raw.empty() ? Cell::null() : Cell::ofText(toUtf8(raw, page, name.c_str()));
     }
     default:
-        throw TableFormatError("the column " + name + " has a Paradox field type (" + std::to_string(field.px_ftype)
-                               + ") that this program does not read");
+        throw TableFormatError("the column " + name + " has a Paradox field type ("
+                               + std::to_string(field.px_ftype) + ") that this program does not read");
     }
 }
 
@@ -530,7 +527,8 @@ void readParadox(const TableBytes& bytes, const std::vector<std::string>& column
     std::vector<Cell> row(columns.size());
     for (std::size_t r = 0; r < layout.records; ++r) {
         if (PX_get_record(doc.get(), static_cast<int>(r), record.data()) == nullptr)
-            throw TableFormatError("record " + std::to_string(r + 1) + " cannot be read: " + state.firstError);
+            throw TableFormatError("record " + std::to_string(r + 1)
+                                   + " cannot be read: " + state.firstError);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const auto f = static_cast<std::size_t>(at[c]);
             row[c] = paradoxCell(doc.get(), head->px_fields[f], record.data() + offsets[f], page, memoSize);
@@ -597,14 +595,13 @@ SAOffset tellDbaseFile(SAFile file) { return reinterpret_cast<DbaseFile*>(file)-
 int flushDbaseFile(SAFile) { return 0; }
 int closeDbaseFile(SAFile) { return 0; }
 int removeNothing(const char*) { return -1; }
-void ignoreDbaseMessage(const char*) {}
+void ignoreDbaseMessage(const char*) { }
 double readNoNumber(const char*) { return 0; }
 
 int dbaseCodePage(unsigned char languageDriver)
 {
     switch (languageDriver) {
-    case 0x00:
-        return 0;
+    case 0x00: return 0;
     case 0x1F: // Czech OEM
     case 0x22: // Hungarian OEM
     case 0x23: // Polish OEM
@@ -614,14 +611,13 @@ int dbaseCodePage(unsigned char languageDriver)
         return 852;
     case 0xC8: // Eastern European Windows
         return 1250;
-    default:
-        return -static_cast<int>(languageDriver);
+    default: return -static_cast<int>(languageDriver);
     }
 }
 
 /// The text of a memo from a dBASE (.DBT) or FoxPro (.FPT) memo file.
-std::optional<std::string_view> dbaseMemo(std::string_view memo, std::uint32_t block, bool foxPro, bool dbase3,
-                                          const std::string& column)
+std::optional<std::string_view> dbaseMemo(std::string_view memo, std::uint32_t block, bool foxPro,
+                                          bool dbase3, const std::string& column)
 {
     const auto beyond = [&] {
         return TableFormatError("a text of the memo column " + column
@@ -771,13 +767,15 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
                 break;
             case 'Y': // FoxPro currency: an integer of ten-thousandths
                 if (raw.size() == 8) {
-                    const std::uint64_t bits = le32(raw, 0) | (static_cast<std::uint64_t>(le32(raw, 4)) << 32);
+                    const std::uint64_t bits =
+                        le32(raw, 0) | (static_cast<std::uint64_t>(le32(raw, 4)) << 32);
                     cell = Cell::ofReal(static_cast<double>(static_cast<std::int64_t>(bits)) / 10000.0);
                 }
                 break;
             case 'B':
                 if (raw.size() == 8 && foxPro) {
-                    const std::uint64_t bits = le32(raw, 0) | (static_cast<std::uint64_t>(le32(raw, 4)) << 32);
+                    const std::uint64_t bits =
+                        le32(raw, 0) | (static_cast<std::uint64_t>(le32(raw, 4)) << 32);
                     double d = 0;
                     std::memcpy(&d, &bits, sizeof d);
                     cell = realCell(d);
@@ -792,15 +790,17 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
                     const std::string digits = trimmed(raw);
                     if (digits.empty())
                         break;
-                    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), block);
+                    const auto [end, ec] =
+                        std::from_chars(digits.data(), digits.data() + digits.size(), block);
                     if (ec != std::errc() || end != digits.data() + digits.size())
                         throw TableFormatError("the memo column " + name + " holds no block number");
                 }
                 if (block == 0)
                     break;
                 if (!bytes.memo)
-                    throw TableFormatError("the memo column " + name + " has texts in a memo file (.DBT) "
-                                           "that is missing");
+                    throw TableFormatError("the memo column " + name
+                                           + " has texts in a memo file (.DBT) "
+                                             "that is missing");
                 std::optional<std::string_view> text = dbaseMemo(*bytes.memo, block, foxPro, dbase3, name);
                 std::string_view t = text.value_or(std::string_view());
                 while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
@@ -822,10 +822,7 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
 
 } // namespace
 
-const char* formatName(TableFormat format)
-{
-    return format == TableFormat::Paradox ? "Paradox" : "dBASE";
-}
+const char* formatName(TableFormat format) { return format == TableFormat::Paradox ? "Paradox" : "dBASE"; }
 
 bool looksLikeParadoxTable(std::string_view head)
 {
@@ -872,6 +869,5 @@ char32_t dos852ToCodePoint(unsigned char byte)
 {
     return byte < 0x80 ? char32_t{byte} : char32_t{kDos852High[byte - 0x80]};
 }
-
 
 } // namespace plataora::legacy

@@ -29,9 +29,27 @@ struct Cell {
     std::string text; // UTF-8
 
     static Cell null() { return {}; }
-    static Cell ofInteger(std::int64_t v) { Cell c; c.kind = Kind::Integer; c.integer = v; return c; }
-    static Cell ofReal(double v) { Cell c; c.kind = Kind::Real; c.real = v; return c; }
-    static Cell ofText(std::string v) { Cell c; c.kind = Kind::Text; c.text = std::move(v); return c; }
+    static Cell ofInteger(std::int64_t v)
+    {
+        Cell c;
+        c.kind = Kind::Integer;
+        c.integer = v;
+        return c;
+    }
+    static Cell ofReal(double v)
+    {
+        Cell c;
+        c.kind = Kind::Real;
+        c.real = v;
+        return c;
+    }
+    static Cell ofText(std::string v)
+    {
+        Cell c;
+        c.kind = Kind::Text;
+        c.text = std::move(v);
+        return c;
+    }
     bool operator==(const Cell&) const = default;
 };
 
@@ -67,8 +85,8 @@ bool looksLikeDbaseTable(std::string_view head);
 /// Reads the columns named (compared without regard to case). Texts are turned
 /// into UTF-8 from the table's own code page; where the table names none, UTF-8
 /// is taken as it is and anything else as Windows-1250. Throws TableFormatError.
-TableContents readTable(TableFormat format, const TableBytes& bytes,
-                        const std::vector<std::string>& columns, const RowSink& sink);
+TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<std::string>& columns,
+                        const RowSink& sink);
 
 /// The Unicode character of a byte in DOS code page 852 (Central European).
 char32_t dos852ToCodePoint(unsigned char byte);

@@ -131,14 +131,11 @@ std::string_view viewOf(const QByteArray& bytes)
 QVariant sqlValue(const legacy::Cell& cell)
 {
     switch (cell.kind) {
-    case legacy::Cell::Kind::Integer:
-        return QVariant(static_cast<qlonglong>(cell.integer));
-    case legacy::Cell::Kind::Real:
-        return QVariant(cell.real);
+    case legacy::Cell::Kind::Integer: return QVariant(static_cast<qlonglong>(cell.integer));
+    case legacy::Cell::Kind::Real: return QVariant(cell.real);
     case legacy::Cell::Kind::Text:
         return QVariant(QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
-    case legacy::Cell::Kind::Null:
-        break;
+    case legacy::Cell::Kind::Null: break;
     }
     return QVariant(QMetaType(QMetaType::QString));
 }
@@ -184,8 +181,7 @@ std::optional<legacy::TableFormat> detectLegacyFolder(const QString& folder)
 
 LegacyTables::LegacyTables(legacy::TableFormat format, QString folder, QString connectionName)
     : format_(format), folder_(std::move(folder)), connectionName_(std::move(connectionName))
-{
-}
+{ }
 
 LegacyTables::~LegacyTables()
 {
@@ -308,7 +304,8 @@ void LegacyTables::load(const std::vector<FileBytes>& files)
             QStringList values;
             for (int r = 0; r < rows; ++r)
                 values.append(row);
-            if (!query.prepare(QStringLiteral("insert into %1 values %2").arg(table, values.join(QLatin1Char(',')))))
+            if (!query.prepare(
+                    QStringLiteral("insert into %1 values %2").arg(table, values.join(QLatin1Char(',')))))
                 raise(query.lastError().text());
         };
         const int perStatement = std::max<int>(1, kBindingsPerStatement / static_cast<int>(columns.size()));
@@ -329,12 +326,13 @@ void LegacyTables::load(const std::vector<FileBytes>& files)
             bytes.memo = viewOf(*file.memo);
         legacy::TableContents contents;
         try {
-            contents = legacy::readTable(format_, bytes, columns, [&](const std::vector<legacy::Cell>& cells) {
-                for (const legacy::Cell& cell : cells)
-                    pending.append(sqlValue(cell));
-                if (pending.size() == perStatement * static_cast<qsizetype>(columns.size()))
-                    flush(insert);
-            });
+            contents =
+                legacy::readTable(format_, bytes, columns, [&](const std::vector<legacy::Cell>& cells) {
+                    for (const legacy::Cell& cell : cells)
+                        pending.append(sqlValue(cell));
+                    if (pending.size() == perStatement * static_cast<qsizetype>(columns.size()))
+                        flush(insert);
+                });
             if (!pending.isEmpty()) {
                 QSqlQuery last(db);
                 prepareFor(last, static_cast<int>(pending.size() / static_cast<qsizetype>(columns.size())));

@@ -35,13 +35,32 @@ constexpr std::array<AllowedParameter, 14> kAllowed = {{
 
 // libpq's other keywords: a refusal may name these, as they are no one's secret.
 constexpr std::array<std::string_view, 26> kOtherLibpqKeywords = {
-    "password",          "passfile",          "sslpassword",      "options",
-    "hostaddr",          "channel_binding",   "client_encoding",  "fallback_application_name",
-    "keepalives",        "keepalives_idle",   "keepalives_interval", "keepalives_count",
-    "tcp_user_timeout",  "sslcompression",    "sslsni",           "requirepeer",
-    "ssl_min_protocol_version", "ssl_max_protocol_version", "gssencmode", "krbsrvname",
-    "gsslib",            "replication",       "load_balance_hosts", "require_auth",
-    "sslcertmode",       "gssdelegation",
+    "password",
+    "passfile",
+    "sslpassword",
+    "options",
+    "hostaddr",
+    "channel_binding",
+    "client_encoding",
+    "fallback_application_name",
+    "keepalives",
+    "keepalives_idle",
+    "keepalives_interval",
+    "keepalives_count",
+    "tcp_user_timeout",
+    "sslcompression",
+    "sslsni",
+    "requirepeer",
+    "ssl_min_protocol_version",
+    "ssl_max_protocol_version",
+    "gssencmode",
+    "krbsrvname",
+    "gsslib",
+    "replication",
+    "load_balance_hosts",
+    "require_auth",
+    "sslcertmode",
+    "gssdelegation",
 };
 
 constexpr int kMaxConnectTimeoutSeconds = 3600;
@@ -80,7 +99,7 @@ bool isLibpqKeyword(std::string_view keyword)
 {
     return allowed(keyword) != nullptr
         || std::find(kOtherLibpqKeywords.begin(), kOtherLibpqKeywords.end(), keyword)
-               != kOtherLibpqKeywords.end();
+        != kOtherLibpqKeywords.end();
 }
 
 int hexDigit(char c)
@@ -131,14 +150,14 @@ bool isNameCharacter(char32_t c, AddressValue kind)
     if (isUnicodeBlankOrControl(c))
         return false;
     switch (c) {
-    case '\'': case '"': case '`': case '=': case ';':
-        return false;
-    case '\\':
-        return kind == AddressValue::Path;
-    case ':':
-        return kind != AddressValue::User;
-    default:
-        return true;
+    case '\'':
+    case '"':
+    case '`':
+    case '=':
+    case ';': return false;
+    case '\\': return kind == AddressValue::Path;
+    case ':': return kind != AddressValue::User;
+    default: return true;
     }
 }
 
@@ -209,15 +228,13 @@ std::optional<std::string> valueProblem(const AllowedParameter& p, std::string_v
         return std::nullopt;
     case AddressValue::Text:
     case AddressValue::User:
-    case AddressValue::Path:
-        break;
+    case AddressValue::Path: break;
     }
     bool spaceBefore = true;
     for (std::size_t i = 0; i < value.size();) {
         const Utf8Step step = decodeUtf8At(value, i);
         const bool space = step.codePoint == ' ';
-        if (!step.valid || (!space && !isNameCharacter(step.codePoint, p.value))
-            || (space && spaceBefore))
+        if (!step.valid || (!space && !isNameCharacter(step.codePoint, p.value)) || (space && spaceBefore))
             return "the " + name
                 + " holds a character it may not hold (a quote, = or ;, a control character, "
                   "a blank other than single spaces between words"

@@ -16,14 +16,14 @@ inline constexpr int kDefaultConnectTimeoutSeconds = 10;
 
 /// What a parameter's value may be.
 enum class AddressValue {
-    Host,      // a host name, an IP address, or a socket folder
-    Port,      // one number from 1 to 65535
-    Text,      // a name: printable, single spaces, none of ' " = ; \ or a control character
-    User,      // as Text, and no ':' (it would be read as a password)
-    Path,      // a file: as Text, with backslashes
-    Choice,    // one of the listed words
-    Seconds,   // a whole number of seconds, at least 1
-    Service,   // a service file entry: letters, digits, '_', '.', '-'
+    Host, // a host name, an IP address, or a socket folder
+    Port, // one number from 1 to 65535
+    Text, // a name: printable, single spaces, none of ' " = ; \ or a control character
+    User, // as Text, and no ':' (it would be read as a password)
+    Path, // a file: as Text, with backslashes
+    Choice, // one of the listed words
+    Seconds, // a whole number of seconds, at least 1
+    Service, // a service file entry: letters, digits, '_', '.', '-'
 };
 
 /// One libpq parameter that an address may set, and what its value may be.

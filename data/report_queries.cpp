@@ -41,12 +41,9 @@ namespace {
 QStringList normConditionLines()
 {
     return {
-        QStringLiteral("where co.legpost = po.legpost"),
-        QStringLiteral("and co.legdeclora = pe.legom"),
-        QStringLiteral("and pe.legom = po.legtit"),
-        QStringLiteral("and co.comasat<>'C'"),
-        QStringLiteral("and co.legpost<>99999"),
-        QStringLiteral("and po.acoperire='NB'"),
+        QStringLiteral("where co.legpost = po.legpost"), QStringLiteral("and co.legdeclora = pe.legom"),
+        QStringLiteral("and pe.legom = po.legtit"),      QStringLiteral("and co.comasat<>'C'"),
+        QStringLiteral("and co.legpost<>99999"),         QStringLiteral("and po.acoperire='NB'"),
     };
 }
 
@@ -56,7 +53,7 @@ QStringList normQueryLines()
 {
     return QStringList{QStringLiteral("select sum(co.oreconv) as norma"),
                        QStringLiteral("     from catalog_ore co, posturi po, personal pe")}
-        + normConditionLines() + QStringList{QStringLiteral("and pe.nume = :nume")};
+    + normConditionLines() + QStringList{QStringLiteral("and pe.nume = :nume")};
 }
 
 QStringList normsByNameQueryLines()
@@ -81,9 +78,10 @@ QStringList normsByNameQueryLines()
                QStringLiteral("           from catalog_ore"),
                QStringLiteral("           where (+legpost, +legdeclora) in"),
                QStringLiteral("                 (select legpost, legtit from posturi where acoperire='NB')"),
-               QStringLiteral("           group by +legpost, +legdeclora, comasat) co, posturi po, personal pe"),
+               QStringLiteral(
+                   "           group by +legpost, +legdeclora, comasat) co, posturi po, personal pe"),
            }
-        + normConditionLines()
+    + normConditionLines()
         + QStringList{
             QStringLiteral("group by pe.nume)"),
             QStringLiteral("select pe.nume, norms.norma from personal pe, norms where pe.nume = norms.nume"),

@@ -19,7 +19,7 @@ inline constexpr std::int32_t kAlignLeft = -4131;
 inline constexpr std::int32_t kAlignRight = -4152;
 inline constexpr std::int32_t kEdgeBottom = 9;
 inline constexpr std::int32_t kLineContinuous = 1;
-inline constexpr std::uint32_t kHeadingColor = 13564885;   // light green, BGR CEFBD5
+inline constexpr std::uint32_t kHeadingColor = 13564885; // light green, BGR CEFBD5
 inline constexpr std::uint32_t kTotalsRowColor = 16777160; // light cyan, BGR FFFFC8
 inline constexpr const char* kHoursFormat = "#0.00";
 

@@ -1,10 +1,10 @@
 #include "export/export_run.h"
 
+#include "common/text_encoding.h"
 #include "export/column_layout.h"
 #include "export/display_name.h"
 #include "export/export_state.h"
 #include "settings/settings.h"
-#include "common/text_encoding.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,10 +12,10 @@
 namespace plataora {
 
 using automation::AutomationObject;
-using automation::Value;
 using automation::callMethod;
 using automation::getProperty;
 using automation::setProperty;
+using automation::Value;
 
 namespace {
 
@@ -36,12 +36,13 @@ void putCell(ExportState& s, char column, std::int32_t row, const std::string& s
             throw;
         const bool countsDiffer = decodeUtf8(text) && decodeUtf8(text)->size() != length;
         throw automation::AutomationError(
-            error.status(), "Cell " + cellReference(column, row) + " cannot hold a text of "
-                                + std::to_string(length) + " characters from the database: a cell "
-                                + "holds at most " + std::to_string(kMaxCellTextLength)
-                                + (countsDiffer ? " (the spreadsheet counts each emoji, and some other "
-                                                  "characters, as two)."
-                                                : "."));
+            error.status(),
+            "Cell " + cellReference(column, row) + " cannot hold a text of " + std::to_string(length)
+                + " characters from the database: a cell " + "holds at most "
+                + std::to_string(kMaxCellTextLength)
+                + (countsDiffer ? " (the spreadsheet counts each emoji, and some other "
+                                  "characters, as two)."
+                                : "."));
     }
 }
 
@@ -85,7 +86,8 @@ bool isPlainNumber(std::string_view text)
         text.remove_prefix(1);
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     const auto allDigits = [](std::string_view t) {
         return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
     };
@@ -151,17 +153,17 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
         // say which setting to mend: the acronym is the sheet's name.
         throw automation::AutomationError(
             error.status(),
-            "The acronym in " + settings::describe(settings::kAcronym) +
-            " cannot be the sheet's name: it must have "
-            "1 to 31 characters, none of : \\ / ? * [ ] or control characters, and must not begin "
-            "or end with an apostrophe, nor be History.");
+            "The acronym in " + settings::describe(settings::kAcronym)
+                + " cannot be the sheet's name: it must have "
+                  "1 to 31 characters, none of : \\ / ? * [ ] or control characters, and must not begin "
+                  "or end with an apostrophe, nor be History.");
     }
 
     const Value headingRange = Value::text("A1:G1");
-    setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)),
-                "VerticalAlignment", Value::i4(kAlignCenter));
-    setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)),
-                "HorizontalAlignment", Value::i4(kAlignCenter));
+    setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)), "VerticalAlignment",
+                Value::i4(kAlignCenter));
+    setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)), "HorizontalAlignment",
+                Value::i4(kAlignCenter));
     setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)), "WrapText",
                 Value::boolean(true));
 
@@ -170,10 +172,9 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
 
     s.rowRange = getProperty(s.worksheet, "Range", headingRange);
     setProperty(AutomationObject(getProperty(s.rowRange, "Font")), "Bold", Value::boolean(true));
-    setProperty(AutomationObject(getProperty(s.rowRange, "Borders", Value::i4(kEdgeBottom))),
-                "LineStyle", Value::i4(kLineContinuous));
-    setProperty(AutomationObject(getProperty(s.rowRange, "Interior")), "Color",
-                Value::ui4(kHeadingColor));
+    setProperty(AutomationObject(getProperty(s.rowRange, "Borders", Value::i4(kEdgeBottom))), "LineStyle",
+                Value::i4(kLineContinuous));
+    setProperty(AutomationObject(getProperty(s.rowRange, "Interior")), "Color", Value::ui4(kHeadingColor));
 
     for (std::size_t i = 0; i < kColumnLayout.size(); ++i) {
         const ColumnFormat& layout = kColumnLayout[i];
@@ -209,8 +210,9 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
         writeLiteral(s, 'D', s.row, s.displayName);
         writeLiteral(s, 'E', s.row, s.grade);
         writeCell(s, 'G', s.row,
-                  hoursText(s.hours, "The hours of " + s.personName + " on position " + s.postNumber + " ("
-                                         + s.postName + ")"));
+                  hoursText(s.hours,
+                            "The hours of " + s.personName + " on position " + s.postNumber + " ("
+                                + s.postName + ")"));
 
         summary.next();
         s.row += 1;
@@ -296,8 +298,7 @@ void WriteTotalsRow()
     setProperty(AutomationObject(getProperty(s.rowRange, "Font")), "Bold", Value::boolean(true));
     s.bottomBorder = getProperty(s.rowRange, "Borders", Value::i4(kEdgeBottom));
     setProperty(s.bottomBorder, "LineStyle", Value::i4(kLineContinuous));
-    setProperty(AutomationObject(getProperty(s.rowRange, "Interior")), "Color",
-                Value::ui4(kTotalsRowColor));
+    setProperty(AutomationObject(getProperty(s.rowRange, "Interior")), "Color", Value::ui4(kTotalsRowColor));
 }
 
 void runExport(const ExportEnvironment& env)

@@ -64,7 +64,7 @@ bool sameResult(const FormulaResult& a, const FormulaResult& b)
 /// The values a sheet shows, as a formula would read them.
 class ShownValues final : public CellSource {
 public:
-    explicit ShownValues(const std::map<Sheet::Position, FormulaResult>& values) : values_(values) {}
+    explicit ShownValues(const std::map<Sheet::Position, FormulaResult>& values) : values_(values) { }
     FormulaResult valueAt(int row, int column) override
     {
         const auto it = values_.find({row, column});

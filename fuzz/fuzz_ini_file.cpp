@@ -3,9 +3,9 @@
 // first section of a name wins over anything after it, a well-formed section
 // after any garbage is still found, and names match without regard to case.
 
-#include "settings/ini_file.h"
 #include "common/text_encoding.h"
 #include "fuzz/fuzz_check.h"
+#include "settings/ini_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t open = bytes.find('[');
     const std::size_t close = bytes.find(']', open == std::string_view::npos ? 0 : open);
     const std::size_t equals = bytes.find('=', close == std::string_view::npos ? 0 : close);
-    if (open != std::string_view::npos && close != std::string_view::npos && equals != std::string_view::npos) {
+    if (open != std::string_view::npos && close != std::string_view::npos
+        && equals != std::string_view::npos) {
         const std::string_view section = bytes.substr(open + 1, close - open - 1);
         const std::size_t lineStart = bytes.find_last_of("\r\n", equals);
         const std::size_t keyStart = lineStart == std::string_view::npos ? 0 : lineStart + 1;

@@ -2,11 +2,11 @@
 // a name it lets through is one the workbook takes, the file name made from it
 // is safe on every system, and case folding is stable and symmetric.
 
+#include "common/text_case.h"
+#include "common/text_encoding.h"
 #include "fuzz/fuzz_check.h"
 #include "spreadsheet/hand_over/file_name.h"
 #include "spreadsheet/model/sheet_name.h"
-#include "common/text_case.h"
-#include "common/text_encoding.h"
 #include "spreadsheet/model/workbook.h"
 
 #include <cstddef>

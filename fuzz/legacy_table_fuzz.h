@@ -22,7 +22,8 @@
 
 namespace plataora::fuzz {
 
-inline std::vector<std::vector<legacy::Cell>> readAll(legacy::TableFormat format, const legacy::TableBytes& bytes,
+inline std::vector<std::vector<legacy::Cell>> readAll(legacy::TableFormat format,
+                                                      const legacy::TableBytes& bytes,
                                                       const std::vector<std::string>& columns, bool& failed)
 {
     std::vector<std::vector<legacy::Cell>> rows;

@@ -15,10 +15,7 @@ namespace {
 
 // Windows treats every white-space character as a blank here, and Ctrl-Z too:
 // old editors ended text files with it.
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1A';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 std::string_view trimmed(std::string_view text)
 {
@@ -30,10 +27,7 @@ std::string_view trimmed(std::string_view text)
 }
 
 // Windows hands names and values out as C strings, so a NUL ends them.
-std::string_view upToNul(std::string_view text)
-{
-    return text.substr(0, text.find('\0'));
-}
+std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 std::string_view withoutQuotes(std::string_view value)
 {
@@ -128,10 +122,7 @@ IniFile IniFile::load(const fs::path& directory, std::string_view fileName)
     return ini;
 }
 
-IniFile IniFile::parse(std::string_view bytes)
-{
-    return fromBytes(std::string(bytes));
-}
+IniFile IniFile::parse(std::string_view bytes) { return fromBytes(std::string(bytes)); }
 
 IniFile IniFile::fromBytes(std::string bytes)
 {
@@ -205,16 +196,15 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
         return std::nullopt;
     const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(found->firstEntry);
     const auto last = first + static_cast<std::ptrdiff_t>(found->entryCount);
-    const auto entry = std::find_if(first, last, [&](const Entry& candidate) {
-        return equalsIgnoringCase(view(candidate.name), key);
-    });
+    const auto entry = std::find_if(
+        first, last, [&](const Entry& candidate) { return equalsIgnoringCase(view(candidate.name), key); });
     if (entry == last)
         return std::nullopt;
     return std::string(view(entry->value));
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const
+                                std::string_view defaultValue) const
 {
     if (std::optional<std::string> found = value(section, key))
         return std::move(*found);

@@ -27,10 +27,10 @@ extern "C" {
 namespace {
 
 struct Field {
-    const char* column;  // in the SQLite table
-    const char* name;    // in the Paradox table
+    const char* column; // in the SQLite table
+    const char* name; // in the Paradox table
     char type;
-    int length;          // bytes; for BCD the decimal places
+    int length; // bytes; for BCD the decimal places
 };
 
 struct Table {
@@ -43,18 +43,21 @@ struct Table {
 const std::vector<Table>& tables()
 {
     static const std::vector<Table> all = {
-        {"personal", "PERSONAL.DB",
+        {"personal",
+         "PERSONAL.DB",
          {{"legom", "Legom", pxfLong, 4},
           {"nume", "Nume", pxfAlpha, 60},
           {"functdid", "Functdid", pxfAlpha, 30},
           {nullptr, "Activ", pxfLogical, 1}}},
-        {"posturi", "POSTURI.DB",
+        {"posturi",
+         "POSTURI.DB",
          {{"legpost", "LEGPOST", pxfAutoInc, 4},
           {"numarpost", "NUMARPOST", pxfNumber, 8},
           {"denpost", "DENPOST", pxfAlpha, 30},
           {"acoperire", "ACOPERIRE", pxfAlpha, 2},
           {"legtit", "LEGTIT", pxfShort, 2}}},
-        {"catalog_ore", "CATALOG_ORE.DB",
+        {"catalog_ore",
+         "CATALOG_ORE.DB",
          {{"idcatalog", "IDCATALOG", pxfLong, 4},
           {"legpost", "LEGPOST", pxfLong, 4},
           {"legdeclora", "LEGDECLORA", pxfLong, 4},
@@ -164,7 +167,8 @@ void writeTable(const Table& t, QSqlDatabase& db, const QDir& folder, int codePa
             case pxfAlpha: {
                 std::string bytes = encode(v.toString(), codePage);
                 if (bytes.size() > static_cast<std::size_t>(length))
-                    throw std::runtime_error("\"" + v.toString().toStdString() + "\" is too long for " + f.name);
+                    throw std::runtime_error("\"" + v.toString().toStdString() + "\" is too long for "
+                                             + f.name);
                 PX_put_data_alpha(doc, data, length, bytes.data());
                 break;
             }
@@ -175,23 +179,16 @@ void writeTable(const Table& t, QSqlDatabase& db, const QDir& folder, int codePa
                 break;
             }
             case pxfLong:
-            case pxfAutoInc:
-                PX_put_data_long(doc, data, length, static_cast<int>(v.toLongLong()));
-                break;
-            case pxfShort:
-                PX_put_data_short(doc, data, length, static_cast<short>(v.toInt()));
-                break;
+            case pxfAutoInc: PX_put_data_long(doc, data, length, static_cast<int>(v.toLongLong())); break;
+            case pxfShort: PX_put_data_short(doc, data, length, static_cast<short>(v.toInt())); break;
             case pxfNumber:
-            case pxfCurrency:
-                PX_put_data_double(doc, data, length, v.toDouble());
-                break;
+            case pxfCurrency: PX_put_data_double(doc, data, length, v.toDouble()); break;
             case pxfBCD: {
                 std::string text = QString::number(v.toDouble(), 'f', f.length).toStdString();
                 PX_put_data_bcd(doc, data, f.length, text.data());
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
         if (PX_put_record(doc, record.data()) < 0)

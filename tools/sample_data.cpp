@@ -22,38 +22,45 @@ namespace {
 // ---- vocabulary -------------------------------------------------------------------
 
 constexpr std::array surnames{
-    "Popescu",   "Ionescu",    "Popa",      "Pop",        "Radu",       "Dumitru",    "Stan",
-    "Stoica",    "Gheorghe",   "Matei",     "Ciobanu",    "Rusu",       "Munteanu",   "Lungu",
-    "Moldovan",  "Constantinescu", "Marin", "Tudor",      "Dobre",      "Barbu",      "Nistor",
-    "Florea",    "Ene",        "Dinu",      "Georgescu",  "Stoian",     "Cristea",    "Toma",
-    "Ilie",      "Oprea",      "Neagu",     "Zamfir",     "Preda",      "Voicu",      "Cazacu",
-    "Manole",    "Enache",     "Mocanu",    "Anghel",     "Dragomir",   "Lazăr",      "Bălan",
-    "Mihăilă",   "Stănescu",   "Ștefănescu", "Răducanu",  "Tănase",     "Mureșan",    "Dumitrașcu",
-    "Gheorghiță", "Țurcanu",   "Vâlcu",     "Sârbu",      "Pîrvu",      "Cîrstea",    "Mărgineanu",
-    "Căpraru",   "Filipescu",  "Grigoraș",  "Nițu",       "Bucur",      "Costache",   "Avram",
-    "Roman",     "Istrate",    "Sandu",     "Pană",       "Cojocaru",   "Tătaru",     "Husar",
-    "Rădulescu", "Iordache",   "Chiriac",   "Pavel",      "Vasilescu",  "Ursu",       "Dăscălescu",
-    "Lupu",      "Petrescu",   "Niculescu", "Crăciun",    "Căldăraru",  "Andrieș",    "Șerban",
-    "Boțan",     "Hâncu",      "Vîlcea",    "Brânzei",    "Țăranu",     "Coțofană",   "Olteanu",
+    "Popescu",        "Ionescu",    "Popa",      "Pop",        "Radu",
+    "Dumitru",        "Stan",       "Stoica",    "Gheorghe",   "Matei",
+    "Ciobanu",        "Rusu",       "Munteanu",  "Lungu",      "Moldovan",
+    "Constantinescu", "Marin",      "Tudor",     "Dobre",      "Barbu",
+    "Nistor",         "Florea",     "Ene",       "Dinu",       "Georgescu",
+    "Stoian",         "Cristea",    "Toma",      "Ilie",       "Oprea",
+    "Neagu",          "Zamfir",     "Preda",     "Voicu",      "Cazacu",
+    "Manole",         "Enache",     "Mocanu",    "Anghel",     "Dragomir",
+    "Lazăr",          "Bălan",      "Mihăilă",   "Stănescu",   "Ștefănescu",
+    "Răducanu",       "Tănase",     "Mureșan",   "Dumitrașcu", "Gheorghiță",
+    "Țurcanu",        "Vâlcu",      "Sârbu",     "Pîrvu",      "Cîrstea",
+    "Mărgineanu",     "Căpraru",    "Filipescu", "Grigoraș",   "Nițu",
+    "Bucur",          "Costache",   "Avram",     "Roman",      "Istrate",
+    "Sandu",          "Pană",       "Cojocaru",  "Tătaru",     "Husar",
+    "Rădulescu",      "Iordache",   "Chiriac",   "Pavel",      "Vasilescu",
+    "Ursu",           "Dăscălescu", "Lupu",      "Petrescu",   "Niculescu",
+    "Crăciun",        "Căldăraru",  "Andrieș",   "Șerban",     "Boțan",
+    "Hâncu",          "Vîlcea",     "Brânzei",   "Țăranu",     "Coțofană",
+    "Olteanu",
 };
 
 constexpr std::array menNames{
-    "Ion",    "Andrei", "Mihai",  "Ștefan",   "Cătălin",  "Răzvan", "Tudor",    "Alexandru",
-    "Bogdan", "Florin", "Iulian", "Ovidiu",   "Radu",     "Vlad",   "Ionuț",    "Dănuț",
-    "Adrian", "Cosmin", "Dragoș", "Horia",    "Lucian",   "Octavian", "Sorin",  "Valentin",
-    "Marius", "Costel", "Cezar",  "Cornel",   "Iosif",
+    "Ion",    "Andrei",   "Mihai", "Ștefan",   "Cătălin", "Răzvan", "Tudor",  "Alexandru", "Bogdan", "Florin",
+    "Iulian", "Ovidiu",   "Radu",  "Vlad",     "Ionuț",   "Dănuț",  "Adrian", "Cosmin",    "Dragoș", "Horia",
+    "Lucian", "Octavian", "Sorin", "Valentin", "Marius",  "Costel", "Cezar",  "Cornel",    "Iosif",
 };
 
 constexpr std::array womenNames{
-    "Maria",   "Ioana",    "Ana",     "Elena",   "Irina",    "Cristina", "Doina",    "Gabriela",
-    "Laura",   "Mădălina", "Nicoleta", "Petruța", "Simona",  "Teodora",  "Aurelia",  "Bianca",
-    "Alina",   "Daniela",  "Georgeta", "Ileana",  "Mirela",  "Paula",    "Viorica",  "Oana",
-    "Ramona",  "Sânziana", "Luminița",
+    "Maria",    "Ioana",    "Ana",     "Elena",  "Irina",   "Cristina", "Doina",  "Gabriela", "Laura",
+    "Mădălina", "Nicoleta", "Petruța", "Simona", "Teodora", "Aurelia",  "Bianca", "Alina",    "Daniela",
+    "Georgeta", "Ileana",   "Mirela",  "Paula",  "Viorica", "Oana",     "Ramona", "Sânziana", "Luminița",
 };
 
 // Foreign staff keep their own spelling, apostrophe included.
 constexpr std::array foreignNames{
-    "O'Connor Liam", "D'Amico Luca", "Dell'Orto Giulia", "O'Neill Mary",
+    "O'Connor Liam",
+    "D'Amico Luca",
+    "Dell'Orto Giulia",
+    "O'Neill Mary",
 };
 
 // One surname for each Romanian letter the names must show.
@@ -123,8 +130,8 @@ struct Position {
     int legpost = 0;
     int numarpost = 0;
     int denpost = Lect; // a Grade, shown as its text
-    bool norm = false;  // 'NB' rather than 'PO'
-    int holder = -1;    // person index, -1 when vacant
+    bool norm = false; // 'NB' rather than 'PO'
+    int holder = -1; // person index, -1 when vacant
     bool holderNull = false;
     int department = 0;
     std::vector<int> departments; // where its hours are taught
@@ -236,16 +243,11 @@ std::vector<Person> makePersons(Random& random, const Sizes& sizes)
 int hourlyTitle(Random& random, Grade grade)
 {
     switch (grade) {
-    case Prof:
-        return random.chance(0.6) ? Prof : Conf;
-    case Conf:
-        return random.chance(0.6) ? Conf : Lect;
-    case Lect:
-        return random.chance(0.7) ? Lect : Asist;
-    case Asociat:
-        return random.chance(0.2) ? Conf : (random.chance(0.5) ? Lect : Asist);
-    default:
-        return Asist;
+    case Prof: return random.chance(0.6) ? Prof : Conf;
+    case Conf: return random.chance(0.6) ? Conf : Lect;
+    case Lect: return random.chance(0.7) ? Lect : Asist;
+    case Asociat: return random.chance(0.2) ? Conf : (random.chance(0.5) ? Lect : Asist);
+    default: return Asist;
     }
 }
 
@@ -289,7 +291,8 @@ std::vector<Position> makePositions(Random& random, const std::vector<Person>& p
             po.department = random.chance(0.4) ? person.department : otherDepartment(person.department);
             po.departments = {po.department};
             const auto extra = random.weighted(extraDepartments);
-            for (std::size_t e = 0; e < extra && static_cast<int>(po.departments.size()) < sizes.departments; ++e) {
+            for (std::size_t e = 0; e < extra && static_cast<int>(po.departments.size()) < sizes.departments;
+                 ++e) {
                 int d = otherDepartment(po.department);
                 while (std::find(po.departments.begin(), po.departments.end(), d) != po.departments.end())
                     d = (d + 1) % sizes.departments;
@@ -378,7 +381,8 @@ void distributeEntries(Random& random, std::vector<Position>& positions, std::in
     }
     for (std::int64_t e = 0; e < remaining; ++e) {
         const double r = random.real() * total;
-        auto at = static_cast<std::size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), r) - cumulative.begin());
+        auto at = static_cast<std::size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), r)
+                                           - cumulative.begin());
         positions[std::min(at, positions.size() - 1)].entries += 1;
     }
 }
@@ -400,7 +404,8 @@ public:
     {
         for (const QVariant& v : row)
             values_.push_back(v);
-        if (values_.size() == static_cast<std::size_t>(rowsPerBatch_) * static_cast<std::size_t>(columns_.size()))
+        if (values_.size()
+            == static_cast<std::size_t>(rowsPerBatch_) * static_cast<std::size_t>(columns_.size()))
             flush();
     }
 
@@ -420,8 +425,8 @@ private:
                                 .arg(table_, columns_.join(u','), QStringList(rows, row).join(u','));
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw DatabaseError("cannot prepare insert into " + table_.toStdString() + ": " +
-                                query.lastError().text().toStdString());
+            throw DatabaseError("cannot prepare insert into " + table_.toStdString() + ": "
+                                + query.lastError().text().toStdString());
     }
 
     void flush()
@@ -434,8 +439,8 @@ private:
         for (std::size_t i = 0; i < values_.size(); ++i)
             query.bindValue(static_cast<int>(i), values_[i]);
         if (!query.exec())
-            throw DatabaseError("insert into " + table_.toStdString() + " failed: " +
-                                query.lastError().text().toStdString());
+            throw DatabaseError("insert into " + table_.toStdString()
+                                + " failed: " + query.lastError().text().toStdString());
         rows_ += rows;
         values_.clear();
     }
@@ -477,7 +482,8 @@ struct Vocabulary {
         for (int year = 1; year <= 4; ++year)
             for (int group = 1; group <= 6; ++group)
                 for (QChar half : {u'A', u'B'})
-                    groups.push_back(QStringLiteral("1%1%2%3%4").arg(year).arg(1 + (group - 1) / 3).arg(group).arg(half));
+                    groups.push_back(
+                        QStringLiteral("1%1%2%3%4").arg(year).arg(1 + (group - 1) / 3).arg(group).arg(half));
         for (int g = 0; g < GradeCount; ++g)
             titles[g] = QString::fromUtf8(gradeTexts[static_cast<std::size_t>(g)]);
     }
@@ -486,7 +492,7 @@ struct Vocabulary {
 // Hours are hundredths throughout, so both engines receive the same decimal values.
 class HoursValue {
 public:
-    explicit HoursValue(Engine engine) : text_(engine == Engine::Postgres) {}
+    explicit HoursValue(Engine engine) : text_(engine == Engine::Postgres) { }
     QVariant operator()(int hundredths) const
     {
         const double value = hundredths / 100.0;
@@ -629,10 +635,12 @@ void writeEntries(QSqlDatabase& db, Engine engine, Random& random, const std::ve
         present[NullConventional] = present[NullConventional] || oreconv.isNull();
         missing = static_cast<int>(std::count(present.begin(), present.end(), false));
 
-        insert.add({static_cast<qlonglong>(e + 1), p.legpost, legdeclora, comasat, year, words.sections[section],
-                    semester, subjects[static_cast<qsizetype>(random.below(static_cast<std::uint64_t>(subjects.size())))],
-                    hours(course * 50), hours(seminar * 50), hours(lab * 50), hours(project * 50), oreconv,
-                    group, words.departments[static_cast<std::size_t>(department)]});
+        insert.add(
+            {static_cast<qlonglong>(e + 1), p.legpost, legdeclora, comasat, year, words.sections[section],
+             semester,
+             subjects[static_cast<qsizetype>(random.below(static_cast<std::uint64_t>(subjects.size())))],
+             hours(course * 50), hours(seminar * 50), hours(lab * 50), hours(project * 50), oreconv, group,
+             words.departments[static_cast<std::size_t>(department)]});
     }
     insert.finish();
 }
@@ -646,8 +654,8 @@ void writePersons(QSqlDatabase& db, const std::vector<Person>& persons, const Vo
     insert.finish();
 }
 
-void writePositions(QSqlDatabase& db, const std::vector<Person>& persons, const std::vector<Position>& positions,
-                    const Vocabulary& words)
+void writePositions(QSqlDatabase& db, const std::vector<Person>& persons,
+                    const std::vector<Position>& positions, const Vocabulary& words)
 {
     BatchInsert insert(db, QStringLiteral("posturi"),
                        {QStringLiteral("legpost"), QStringLiteral("numarpost"), QStringLiteral("denpost"),
@@ -720,12 +728,14 @@ SampleCounts generate(QSqlDatabase& db, const SampleOptions& options)
     transaction.commit();
 
     if (engine == Engine::Postgres)
-        execAll(db, {QStringLiteral("analyze personal"), QStringLiteral("analyze posturi"),
-                     QStringLiteral("analyze catalog_ore")});
+        execAll(db,
+                {QStringLiteral("analyze personal"), QStringLiteral("analyze posturi"),
+                 QStringLiteral("analyze catalog_ore")});
     else if (!synchronous.isEmpty())
         execAll(db, {QStringLiteral("pragma synchronous = ") + synchronous});
 
-    return {static_cast<std::int64_t>(persons.size()), static_cast<std::int64_t>(positions.size()), sizes.entries};
+    return {static_cast<std::int64_t>(persons.size()), static_cast<std::int64_t>(positions.size()),
+            sizes.entries};
 }
 
 } // namespace plataora::sample

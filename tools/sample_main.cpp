@@ -48,9 +48,11 @@ int main(int argc, char* argv[])
                                      QStringLiteral("N"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("One faculty of about forty persons (the default)."));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed; the same seed, the same data."),
-                                  QStringLiteral("S"), QStringLiteral("1"));
-    const QCommandLineOption noIndexes(QStringLiteral("no-indexes"), QStringLiteral("Leave the indexes out."));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed; the same seed, the same data."), QStringLiteral("S"),
+                                  QStringLiteral("1"));
+    const QCommandLineOption noIndexes(QStringLiteral("no-indexes"),
+                                       QStringLiteral("Leave the indexes out."));
     parser.addOptions({sqlite, postgres, entries, demo, seed, noIndexes});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(err, parser.errorText());
@@ -84,8 +86,8 @@ int main(int argc, char* argv[])
     {
         try {
             QSqlDatabase db = parser.isSet(sqlite)
-                                  ? sample::openSqlite(parser.value(sqlite), connectionName)
-                                  : sample::openPostgres(parser.value(postgres), connectionName);
+                ? sample::openSqlite(parser.value(sqlite), connectionName)
+                : sample::openPostgres(parser.value(postgres), connectionName);
             QElapsedTimer timer;
             timer.start();
             const sample::SampleCounts counts = sample::generate(db, options);

@@ -13,12 +13,9 @@ Engine engineOf(const QSqlDatabase& db)
     const QSqlDriver* driver = db.driver();
     if (driver != nullptr) {
         switch (driver->dbmsType()) {
-        case QSqlDriver::SQLite:
-            return Engine::Sqlite;
-        case QSqlDriver::PostgreSQL:
-            return Engine::Postgres;
-        default:
-            break;
+        case QSqlDriver::SQLite: return Engine::Sqlite;
+        case QSqlDriver::PostgreSQL: return Engine::Postgres;
+        default: break;
         }
     }
     throw DatabaseError("unsupported database driver: " + db.driverName().toStdString());
@@ -66,7 +63,8 @@ void execAll(QSqlDatabase& db, const QStringList& statements)
     QSqlQuery query(db);
     for (const QString& statement : statements) {
         if (!query.exec(statement))
-            throw DatabaseError(QStringLiteral("%1: %2").arg(statement, query.lastError().text()).toStdString());
+            throw DatabaseError(
+                QStringLiteral("%1: %2").arg(statement, query.lastError().text()).toStdString());
     }
 }
 

@@ -24,7 +24,8 @@ using namespace plataora;
 namespace com = automation::com;
 
 // {D9C3080F-CB79-4066-A319-B17C081A99E6}
-constexpr CLSID kServerClassId = {0xd9c3080f, 0xcb79, 0x4066, {0xa3, 0x19, 0xb1, 0x7c, 0x08, 0x1a, 0x99, 0xe6}};
+constexpr CLSID kServerClassId = {
+    0xd9c3080f, 0xcb79, 0x4066, {0xa3, 0x19, 0xb1, 0x7c, 0x08, 0x1a, 0x99, 0xe6}};
 constexpr const wchar_t* kServerClassIdText = L"{D9C3080F-CB79-4066-A319-B17C081A99E6}";
 constexpr const wchar_t* kDefaultProgId = L"Plataora.Spreadsheet.Application";
 constexpr const wchar_t* kDescription = L"Plataora built-in spreadsheet";
@@ -88,8 +89,8 @@ public:
 LONG setKeyValue(const std::wstring& key, const wchar_t* name, const std::wstring& value)
 {
     HKEY handle = nullptr;
-    LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str(), 0, nullptr,
-                                  0, KEY_WRITE, nullptr, &handle, nullptr);
+    LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str(), 0, nullptr, 0,
+                                  KEY_WRITE, nullptr, &handle, nullptr);
     if (result != ERROR_SUCCESS)
         return result;
     result = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -108,7 +109,8 @@ int registerServer(const std::vector<std::wstring>& progIds)
     const std::wstring clsidKey = std::wstring(L"CLSID\\") + kServerClassIdText;
     LONG result = setKeyValue(clsidKey, nullptr, kDescription);
     if (result == ERROR_SUCCESS)
-        result = setKeyValue(clsidKey + L"\\LocalServer32", nullptr, L"\"" + std::wstring(path, length) + L"\"");
+        result =
+            setKeyValue(clsidKey + L"\\LocalServer32", nullptr, L"\"" + std::wstring(path, length) + L"\"");
     if (result == ERROR_SUCCESS)
         result = setKeyValue(clsidKey + L"\\ProgID", nullptr, progIds.front());
     for (const std::wstring& progId : progIds) {

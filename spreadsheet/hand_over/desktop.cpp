@@ -4,8 +4,8 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <random>
 #else
@@ -120,8 +120,9 @@ bool openWithDesktopProgram(const std::filesystem::path& file, std::string& erro
         if (done == child) {
             if (WIFEXITED(state) && WEXITSTATUS(state) == 0)
                 return true;
-            error = program + (WIFEXITED(state) ? " exited with status " + std::to_string(WEXITSTATUS(state))
-                                                : std::string(" was stopped by a signal"));
+            error = program
+                + (WIFEXITED(state) ? " exited with status " + std::to_string(WEXITSTATUS(state))
+                                    : std::string(" was stopped by a signal"));
             return false;
         }
         if (done < 0) {

@@ -12,9 +12,15 @@ std::string safeFileName(std::string_view name)
     for (char c : name) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-        case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
-            out += '_';
-            break;
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '/':
+        case '\\':
+        case '|':
+        case '?':
+        case '*': out += '_'; break;
         default: out += u < 0x20 || u == 0x7F ? '_' : c;
         }
     }

@@ -1,15 +1,14 @@
 #include "spreadsheet/hand_over/hand_over.h"
 
-#include "spreadsheet/model/application.h"
+#include "common/text_encoding.h"
 #include "spreadsheet/hand_over/desktop.h"
 #include "spreadsheet/hand_over/file_name.h"
-#include "common/text_encoding.h"
-#include "spreadsheet/model/model_error.h"
 #include "spreadsheet/hand_over/workbook_opener.h"
 #include "spreadsheet/hand_over/xlsx_writer.h"
+#include "spreadsheet/model/application.h"
+#include "spreadsheet/model/model_error.h"
 
 namespace plataora::spreadsheet {
-
 
 std::filesystem::path handOver(const Application& application)
 {
@@ -21,8 +20,9 @@ std::filesystem::path handOver(const Application& application)
     std::string error;
     const auto folder = desktop::makePrivateFolder(parent, error);
     if (!folder)
-        throw ModelError{ModelError::Kind::workbookNotSaved, "The workbook could not be saved in the folder \"" +
-                                                          utf8FromPath(parent) + "\": " + error + "."};
+        throw ModelError{ModelError::Kind::workbookNotSaved,
+                         "The workbook could not be saved in the folder \"" + utf8FromPath(parent)
+                             + "\": " + error + "."};
 
     const std::filesystem::path file =
         *folder / pathFromUtf8(safeFileName(workbook->sheets().front()->name()) + ".xlsx");
@@ -30,16 +30,18 @@ std::filesystem::path handOver(const Application& application)
     if (!error.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(*folder, ignored);
-        throw ModelError{ModelError::Kind::workbookNotSaved, "The workbook could not be saved in the folder \"" +
-                                                          utf8FromPath(*folder) + "\": " + error + "."};
+        throw ModelError{ModelError::Kind::workbookNotSaved,
+                         "The workbook could not be saved in the folder \"" + utf8FromPath(*folder)
+                             + "\": " + error + "."};
     }
 
     error.clear();
     const WorkbookOpener open = currentWorkbookOpener();
     if (!open(file, error))
-        throw ModelError{ModelError::Kind::workbookNotOpened, "The workbook was saved as \"" + utf8FromPath(file) +
-                                                           "\", but no program could open it" +
-                                                           (error.empty() ? "" : ": " + error) + "."};
+        throw ModelError{ModelError::Kind::workbookNotOpened,
+                         "The workbook was saved as \"" + utf8FromPath(file)
+                             + "\", but no program could open it" + (error.empty() ? "" : ": " + error)
+                             + "."};
     return file;
 }
 

@@ -73,8 +73,8 @@ std::optional<std::string> inflateRaw(std::string_view compressed, std::size_t s
 }
 
 struct DirectoryEntry {
-    std::size_t at;          // where its record starts in the central directory
-    std::uint32_t offset;    // where its local header starts in the file
+    std::size_t at; // where its record starts in the central directory
+    std::uint32_t offset; // where its local header starts in the file
     std::string_view name;
 };
 
@@ -119,7 +119,8 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
     const auto broken = [] { return std::string("the written file is not a zip archive this writer knows"); };
 
     // The end record, after which only its comment may follow.
-    const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kEndRecordSize + 0xFFFF));
+    const std::size_t tailSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kEndRecordSize + 0xFFFF));
     const auto tail = readAt(file, fileSize - tailSize, tailSize);
     if (!tail || tailSize < kEndRecordSize)
         return broken();
@@ -133,7 +134,8 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
     const std::uint16_t entryCount = read16(endRecord, 10);
     const std::uint32_t directorySize = read32(endRecord, 12);
     const std::uint32_t directoryOffset = read32(endRecord, 16);
-    if (entryCount == 0xFFFF || directoryOffset == 0xFFFFFFFF || directoryOffset + std::uint64_t(directorySize) > fileSize)
+    if (entryCount == 0xFFFF || directoryOffset == 0xFFFFFFFF
+        || directoryOffset + std::uint64_t(directorySize) > fileSize)
         return broken(); // ZIP64, which the writer uses only when asked to
 
     auto directory = readAt(file, directoryOffset, directorySize);
@@ -144,7 +146,8 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
         if (at + kDirectoryEntrySize > directory->size() || read32(*directory, at) != kDirectoryEntry)
             return broken();
         const std::size_t nameSize = read16(*directory, at + 28);
-        const std::size_t recordSize = kDirectoryEntrySize + nameSize + read16(*directory, at + 30) + read16(*directory, at + 32);
+        const std::size_t recordSize =
+            kDirectoryEntrySize + nameSize + read16(*directory, at + 30) + read16(*directory, at + 32);
         if (at + recordSize > directory->size())
             return broken();
         entries.push_back({at, read32(*directory, at + 42),
@@ -167,7 +170,8 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
     const std::uint16_t method = read16(*directory, styles->at + 10);
     const std::uint32_t compressedSize = read32(*directory, styles->at + 20);
     const std::uint32_t size = read32(*directory, styles->at + 24);
-    const std::uint64_t dataStart = styles->offset + kLocalHeaderSize + read16(*local, 26) + read16(*local, 28);
+    const std::uint64_t dataStart =
+        styles->offset + kLocalHeaderSize + read16(*local, 26) + read16(*local, 28);
     const auto compressed = readAt(file, dataStart, compressedSize);
     if (!compressed)
         return broken();
@@ -179,8 +183,9 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
         return {};
 
     // The new part, stored: it is small, and the rest of the file keeps its bytes.
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(patched.data()), static_cast<uInt>(patched.size())));
+    const auto crc =
+        static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(patched.data()),
+                                         static_cast<uInt>(patched.size())));
     const auto patchedSize = static_cast<std::uint32_t>(patched.size());
     const std::uint16_t flags = read16(*directory, styles->at + 8) & 0x0800; // UTF-8 names, nothing else
     std::string header = local->substr(0, kLocalHeaderSize);
@@ -197,8 +202,8 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
     const auto following = readAt(file, partEnd, static_cast<std::size_t>(directoryOffset - partEnd));
     if (!following)
         return broken();
-    const std::int64_t shift =
-        static_cast<std::int64_t>(styles->offset + header.size() + patched.size()) - static_cast<std::int64_t>(partEnd);
+    const std::int64_t shift = static_cast<std::int64_t>(styles->offset + header.size() + patched.size())
+        - static_cast<std::int64_t>(partEnd);
     const std::uint64_t newDirectoryOffset = directoryOffset + shift;
     if (newDirectoryOffset > 0xFFFFFFFF)
         return broken();
@@ -215,7 +220,8 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
 
     file.clear();
     file.seekp(static_cast<std::streamoff>(styles->offset));
-    for (const std::string* piece : std::initializer_list<const std::string*>{&header, &patched, &*following, &*directory, &endRecord})
+    for (const std::string* piece :
+         std::initializer_list<const std::string*>{&header, &patched, &*following, &*directory, &endRecord})
         file.write(piece->data(), static_cast<std::streamsize>(piece->size()));
     file.close();
     if (!file)

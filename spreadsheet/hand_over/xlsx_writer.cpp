@@ -1,8 +1,8 @@
 #include "spreadsheet/hand_over/xlsx_writer.h"
 
+#include "common/text_encoding.h"
 #include "spreadsheet/hand_over/file_name.h"
 #include "spreadsheet/hand_over/xlsx_quote_prefix.h"
-#include "common/text_encoding.h"
 #include "spreadsheet/model/format_constants.h"
 
 #include <xlsxwriter.h>
@@ -56,7 +56,7 @@ std::uint8_t borderStyle(int lineStyle)
 /// One libxlsxwriter format per distinct formatting, as the file wants them shared.
 class Formats {
 public:
-    explicit Formats(lxw_workbook* workbook) : workbook_(workbook) {}
+    explicit Formats(lxw_workbook* workbook) : workbook_(workbook) { }
 
     lxw_format* of(const CellFormat& f)
     {

@@ -12,7 +12,7 @@ namespace plataora::spreadsheet {
 class XlsxWriter {
 public:
     /// `scratchFolder` takes the writer's temporary files.
-    explicit XlsxWriter(std::filesystem::path scratchFolder) : scratch_(std::move(scratchFolder)) {}
+    explicit XlsxWriter(std::filesystem::path scratchFolder) : scratch_(std::move(scratchFolder)) { }
 
     /// Empty where the file was written, else the reason it was not (no file is left then).
     std::string write(const Workbook& workbook, const std::filesystem::path& file) const;

@@ -11,8 +11,7 @@
 namespace plataora::spreadsheet {
 
 /// What a cell holds as it was put: nothing, a number, a text, a truth value or a formula.
-using CellContent =
-    std::variant<std::monostate, double, std::string, bool, std::shared_ptr<const Formula>>;
+using CellContent = std::variant<std::monostate, double, std::string, bool, std::shared_ptr<const Formula>>;
 
 /// One cell: its content and the formatting set on the cell itself, kept once
 /// per sheet and named here by its number (0: none), since a whole report

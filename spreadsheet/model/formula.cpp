@@ -118,12 +118,15 @@ std::vector<Token> tokenize(std::string_view s)
             case ')': t.type = Token::Type::Close; break;
             case ',': t.type = Token::Type::Comma; break;
             case ':': t.type = Token::Type::Colon; break;
-            case '+': case '-': case '*': case '/': case '^':
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case '^':
                 t.type = Token::Type::Operator;
                 t.text = std::string(1, c);
                 break;
-            default:
-                throw SyntaxError{std::string("unexpected character '") + c + "'"};
+            default: throw SyntaxError{std::string("unexpected character '") + c + "'"};
             }
         }
         tokens.push_back(std::move(t));
@@ -134,7 +137,7 @@ std::vector<Token> tokenize(std::string_view s)
 
 class Parser {
 public:
-    explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+    explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) { }
 
     Node parseAll()
     {
@@ -259,8 +262,7 @@ private:
             if (t.beforeOpen)
                 return call(t.text);
             return reference(t.text);
-        default:
-            throw SyntaxError{"a value is missing"};
+        default: throw SyntaxError{"a value is missing"};
         }
     }
 

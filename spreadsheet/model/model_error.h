@@ -8,8 +8,8 @@ namespace plataora::spreadsheet {
 /// the automation objects turn it into a status where they answer the call.
 struct ModelError {
     enum class Kind {
-        refused,           // the spreadsheet will not do it ("Application-defined or object-defined error")
-        workbookNotSaved,  // the hand-over could not write the workbook
+        refused, // the spreadsheet will not do it ("Application-defined or object-defined error")
+        workbookNotSaved, // the hand-over could not write the workbook
         workbookNotOpened, // the workbook was written but could not be opened
     };
     Kind kind;

@@ -14,7 +14,7 @@ void RangeFormatting::checkSize() const
 {
     if (!range_.wholeColumns && range_.cellCount() > kMaxCellsAtOnce)
         throw ModelError{ModelError::Kind::refused,
-                            "The range " + rangeName(range_) + " is too large for the built-in spreadsheet."};
+                         "The range " + rangeName(range_) + " is too large for the built-in spreadsheet."};
 }
 
 void RangeFormatting::apply(const CellFormat& patch) const

@@ -14,10 +14,8 @@ namespace plataora::spreadsheet {
 /// Interior objects it hands out.
 class RangeFormatting {
 public:
-    RangeFormatting(std::shared_ptr<Sheet> sheet, CellRange range)
-        : sheet_(std::move(sheet)), range_(range)
-    {
-    }
+    RangeFormatting(std::shared_ptr<Sheet> sheet, CellRange range) : sheet_(std::move(sheet)), range_(range)
+    { }
 
     const std::shared_ptr<Sheet>& sheet() const { return sheet_; }
     const CellRange& range() const { return range_; }

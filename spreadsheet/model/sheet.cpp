@@ -18,10 +18,10 @@ namespace {
 /// use them take that 0.
 class Evaluation final : public CellSource {
 public:
-    Evaluation(const std::map<Sheet::Position, Cell>& cells, const std::set<Sheet::Position>& formulasByColumn)
+    Evaluation(const std::map<Sheet::Position, Cell>& cells,
+               const std::set<Sheet::Position>& formulasByColumn)
         : cells_(cells), formulasByColumn_(formulasByColumn)
-    {
-    }
+    { }
 
     /// The shown value of a cell.
     FormulaResult valueOf(const Sheet::Position& at, const Cell& cell)
@@ -173,7 +173,8 @@ private:
             while (*first != done.at);
             const bool circular = component.end() - first > 1 || done.refersToItself;
             for (auto it = first; it != component.end(); ++it) {
-                results_.emplace(*it, circular ? FormulaResult::ofNumber(0) : formulaAt(*it)->evaluate(*this));
+                results_.emplace(*it,
+                                 circular ? FormulaResult::ofNumber(0) : formulaAt(*it)->evaluate(*this));
             }
             component.erase(first, component.end());
         }
@@ -316,7 +317,8 @@ std::uint32_t Sheet::formatIdOf(const CellFormat& format)
     });
     if (format.empty())
         return 0;
-    const auto [it, added] = formatIds_.try_emplace(std::move(key), static_cast<std::uint32_t>(formats_.size()));
+    const auto [it, added] =
+        formatIds_.try_emplace(std::move(key), static_cast<std::uint32_t>(formats_.size()));
     if (added)
         formats_.push_back(format);
     return it->second;

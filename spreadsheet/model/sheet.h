@@ -22,7 +22,7 @@ public:
     };
     using Position = std::pair<int, int>; // row, column
 
-    explicit Sheet(std::string name) : name_(std::move(name)) {}
+    explicit Sheet(std::string name) : name_(std::move(name)) { }
 
     const std::string& name() const { return name_; }
     /// The workbook checks the name first: it alone knows the other sheets.

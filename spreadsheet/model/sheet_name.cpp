@@ -20,10 +20,14 @@ std::string sheetNameProblem(std::string_view name)
         return "A sheet name can have at most 31 characters.";
     for (char32_t c : *characters) {
         switch (c) {
-        case ':': case '\\': case '/': case '?': case '*': case '[': case ']':
-            return "A sheet name cannot contain any of : \\ / ? * [ ]";
-        default:
-            break;
+        case ':':
+        case '\\':
+        case '/':
+        case '?':
+        case '*':
+        case '[':
+        case ']': return "A sheet name cannot contain any of : \\ / ? * [ ]";
+        default: break;
         }
         // The name is written into the workbook's XML, which has no way to carry
         // these: a file with one in a sheet name is one no reader opens.

@@ -1,8 +1,8 @@
 #include "spreadsheet/model/workbook.h"
 
-#include "spreadsheet/model/sheet_name.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
+#include "spreadsheet/model/sheet_name.h"
 
 namespace plataora::spreadsheet {
 

@@ -1,7 +1,7 @@
 #include "spreadsheet/objects/application_object.h"
 
-#include "spreadsheet/model/application.h"
 #include "spreadsheet/hand_over/hand_over.h"
+#include "spreadsheet/model/application.h"
 #include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/range_object.h"
 #include "spreadsheet/objects/value_conversion.h"
@@ -17,8 +17,7 @@ constexpr int kMaxSheetsInNewWorkbook = 255;
 
 ApplicationObject::ApplicationObject(std::shared_ptr<Application> application)
     : MemberTable(std::move(application))
-{
-}
+{ }
 
 std::span<const ApplicationObject::Row> ApplicationObject::rows() const
 {

@@ -17,8 +17,14 @@ RangeFormatting edgeCells(const RangeFormatting& whole, int edge)
     switch (edge) {
     case xl::edgeLeft: range.lastColumn = range.firstColumn; break;
     case xl::edgeRight: range.firstColumn = range.lastColumn; break;
-    case xl::edgeTop: range.lastRow = range.firstRow; range.wholeColumns = false; break;
-    default: range.firstRow = range.lastRow; range.wholeColumns = false; break;
+    case xl::edgeTop:
+        range.lastRow = range.firstRow;
+        range.wholeColumns = false;
+        break;
+    default:
+        range.firstRow = range.lastRow;
+        range.wholeColumns = false;
+        break;
     }
     return RangeFormatting(whole.sheet(), range);
 }
@@ -27,15 +33,16 @@ RangeFormatting edgeCells(const RangeFormatting& whole, int edge)
 
 BorderObject::BorderObject(std::shared_ptr<Application> application, RangeFormatting formatting, int edge)
     : MemberTable(std::move(application)), formatting_(edgeCells(formatting, edge)), edge_(edge)
-{
-}
+{ }
 
 int BorderObject::edgeFor(const Value& index)
 {
     const int edge = toInt32(index);
     if (edge < xl::edgeLeft || edge > xl::edgeRight)
-        throw InvokeFailure{status::exception, "The built-in spreadsheet draws only the outer edges "
-                                               "of a range (7 to 10), not " + std::to_string(edge) + "."};
+        throw InvokeFailure{status::exception,
+                            "The built-in spreadsheet draws only the outer edges "
+                            "of a range (7 to 10), not "
+                                + std::to_string(edge) + "."};
     return edge;
 }
 

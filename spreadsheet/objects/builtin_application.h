@@ -6,9 +6,9 @@
 // setting it up and for tests that look at what it holds.
 
 #include "automation/automation_types.h"
+#include "spreadsheet/hand_over/workbook_opener.h"
 #include "spreadsheet/model/application.h"
 #include "spreadsheet/model/sheet_dump.h"
-#include "spreadsheet/hand_over/workbook_opener.h"
 
 #include <cstddef>
 #include <memory>

@@ -93,8 +93,8 @@ HResult DispatchObject::invoke(DispId id, automation::Lcid, std::uint16_t flags,
         // A property may be read with the method flag and a method called with
         // the get flag: clients pass both, and the spreadsheet takes either.
         const bool asCall = (flags & automation::kDispatchMethod) && (member->access & Call);
-        const bool asGet = (flags & (automation::kDispatchPropertyGet | automation::kDispatchMethod)) &&
-                           (member->access & Get);
+        const bool asGet = (flags & (automation::kDispatchPropertyGet | automation::kDispatchMethod))
+            && (member->access & Get);
         const bool callViaGet = (flags & automation::kDispatchPropertyGet) && (member->access & Call);
         if (!asCall && !asGet && !callViaGet)
             return status::memberNotFound;

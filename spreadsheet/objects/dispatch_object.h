@@ -21,8 +21,7 @@ public:
     using DispId = automation::DispId;
     using Arguments = std::vector<Value>; // positional, left to right
 
-    automation::HResult getIDsOfNames(std::string_view name, automation::Lcid locale,
-                                      DispId* id) final;
+    automation::HResult getIDsOfNames(std::string_view name, automation::Lcid locale, DispId* id) final;
     automation::HResult invoke(DispId id, automation::Lcid locale, std::uint16_t flags,
                                automation::DispParams& params, Value* result,
                                automation::ExcepInfo* excepInfo) final;

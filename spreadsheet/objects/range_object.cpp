@@ -1,12 +1,12 @@
 #include "spreadsheet/objects/range_object.h"
 
-#include "spreadsheet/objects/border_object.h"
-#include "spreadsheet/model/format_constants.h"
-#include "spreadsheet/objects/invoke_failure.h"
-#include "spreadsheet/objects/range_part_object.h"
-#include "spreadsheet/model/number_text.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
+#include "spreadsheet/model/format_constants.h"
+#include "spreadsheet/model/number_text.h"
+#include "spreadsheet/objects/border_object.h"
+#include "spreadsheet/objects/invoke_failure.h"
+#include "spreadsheet/objects/range_part_object.h"
 #include "spreadsheet/objects/value_conversion.h"
 
 #include <cmath>
@@ -92,8 +92,7 @@ automation::Value orNull(const std::optional<T>& v, automation::Value (*make)(T)
 RangeObject::RangeObject(std::shared_ptr<Application> application, std::shared_ptr<Sheet> sheet,
                          CellRange range)
     : MemberTable(std::move(application)), formatting_(std::move(sheet), range)
-{
-}
+{ }
 
 CellRange RangeObject::columnsFor(const Value& index)
 {
@@ -117,7 +116,8 @@ std::span<const RangeObject::Row> RangeObject::rows() const
         {"Value", Kind::property, &RangeObject::value, &RangeObject::setValue},
         {"HorizontalAlignment", Kind::property, &RangeObject::horizontalAlignment,
          &RangeObject::setHorizontalAlignment},
-        {"VerticalAlignment", Kind::property, &RangeObject::verticalAlignment, &RangeObject::setVerticalAlignment},
+        {"VerticalAlignment", Kind::property, &RangeObject::verticalAlignment,
+         &RangeObject::setVerticalAlignment},
         {"WrapText", Kind::property, &RangeObject::wrapText, &RangeObject::setWrapText},
         {"Font", Kind::property, &RangeObject::font},
         {"Borders", Kind::property, &RangeObject::borders, nullptr, 1, 1},
@@ -254,7 +254,8 @@ void RangeObject::setValue(const Value& value)
             case VarType::R4:
             case VarType::R8:
                 if (!std::isfinite(toNumber(value)))
-                    throw InvokeFailure{status::exception, "A cell cannot hold an infinite or undefined number."};
+                    throw InvokeFailure{status::exception,
+                                        "A cell cannot hold an infinite or undefined number."};
                 content.emplace<double>(toNumber(value));
                 break;
             case VarType::Bool: content.emplace<bool>(value.asBool()); break;
@@ -262,8 +263,7 @@ void RangeObject::setValue(const Value& value)
                 content = contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn,
                                         typedAfterApostrophe);
                 break;
-            default:
-                throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
+            default: throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
             }
             quoted.push_back(typedAfterApostrophe);
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "spreadsheet/model/cell_range.h"
-#include "spreadsheet/objects/dispatch_object.h"
 #include "spreadsheet/model/range_formatting.h"
+#include "spreadsheet/objects/dispatch_object.h"
 
 #include <span>
 

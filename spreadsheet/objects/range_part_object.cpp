@@ -15,8 +15,7 @@ constexpr double kMaxColor = 16777215; // 0xFFFFFF
 RangePartObject::RangePartObject(std::shared_ptr<Application> application, RangeFormatting formatting,
                                  Part part)
     : MemberTable(std::move(application)), formatting_(std::move(formatting)), part_(part)
-{
-}
+{ }
 
 std::span<const RangePartObject::Row> RangePartObject::rows() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "spreadsheet/objects/dispatch_object.h"
 #include "spreadsheet/model/range_formatting.h"
+#include "spreadsheet/objects/dispatch_object.h"
 
 #include <span>
 

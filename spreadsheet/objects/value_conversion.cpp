@@ -1,7 +1,7 @@
 #include "spreadsheet/objects/value_conversion.h"
 
-#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/model/number_text.h"
+#include "spreadsheet/objects/invoke_failure.h"
 
 #include <cmath>
 #include <limits>
@@ -59,8 +59,8 @@ std::int32_t toInt32(const Value& value)
     if (value.type() == VarType::I4)
         return value.asI4();
     const double rounded = std::nearbyint(toNumber(value));
-    if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
-          rounded <= std::numeric_limits<std::int32_t>::max()))
+    if (!(rounded >= std::numeric_limits<std::int32_t>::min()
+          && rounded <= std::numeric_limits<std::int32_t>::max()))
         throw InvokeFailure{status::overflow, "The number is out of range."};
     return static_cast<std::int32_t>(rounded);
 }

@@ -1,19 +1,17 @@
 #include "spreadsheet/objects/workbook_object.h"
 
+#include "spreadsheet/model/workbook.h"
 #include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/value_conversion.h"
-#include "spreadsheet/model/workbook.h"
 #include "spreadsheet/objects/worksheet_object.h"
 
 namespace plataora::spreadsheet {
 
 namespace status = automation::status;
 
-WorkbookObject::WorkbookObject(std::shared_ptr<Application> application,
-                               std::shared_ptr<Workbook> workbook)
+WorkbookObject::WorkbookObject(std::shared_ptr<Application> application, std::shared_ptr<Workbook> workbook)
     : MemberTable(std::move(application)), workbook_(std::move(workbook))
-{
-}
+{ }
 
 std::span<const WorkbookObject::Row> WorkbookObject::rows() const
 {

@@ -1,9 +1,9 @@
 #include "spreadsheet/objects/workbooks_object.h"
 
-#include "spreadsheet/model/application.h"
-#include "spreadsheet/objects/invoke_failure.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
+#include "spreadsheet/model/application.h"
+#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/value_conversion.h"
 #include "spreadsheet/objects/workbook_object.h"
 
@@ -13,8 +13,7 @@ namespace status = automation::status;
 
 WorkbooksObject::WorkbooksObject(std::shared_ptr<Application> application)
     : MemberTable(std::move(application))
-{
-}
+{ }
 
 std::span<const WorkbooksObject::Row> WorkbooksObject::rows() const
 {

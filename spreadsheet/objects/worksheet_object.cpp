@@ -1,9 +1,9 @@
 #include "spreadsheet/objects/worksheet_object.h"
 
+#include "spreadsheet/model/workbook.h"
 #include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/range_object.h"
 #include "spreadsheet/objects/value_conversion.h"
-#include "spreadsheet/model/workbook.h"
 
 namespace plataora::spreadsheet {
 
@@ -22,11 +22,10 @@ CellRange parsedRange(const automation::Value& reference)
 
 } // namespace
 
-WorksheetObject::WorksheetObject(std::shared_ptr<Application> application,
-                                 std::shared_ptr<Workbook> workbook, std::shared_ptr<Sheet> sheet)
+WorksheetObject::WorksheetObject(std::shared_ptr<Application> application, std::shared_ptr<Workbook> workbook,
+                                 std::shared_ptr<Sheet> sheet)
     : MemberTable(std::move(application)), workbook_(std::move(workbook)), sheet_(std::move(sheet))
-{
-}
+{ }
 
 std::span<const WorksheetObject::Row> WorksheetObject::rows() const
 {

@@ -10,8 +10,7 @@ double PersonNormQuery::normFor(const std::string& personName)
     query_.clearText();
     for (const QString& line : data::normQueryLines())
         query_.addLine(line);
-    query_.setParameter(QString::fromLatin1(data::kNormNameParameter),
-                        QString::fromStdString(personName));
+    query_.setParameter(QString::fromLatin1(data::kNormNameParameter), QString::fromStdString(personName));
     query_.open();
     if (query_.recordCount() != 1)
         return 0;

@@ -14,7 +14,7 @@ namespace plataora::test {
 /// name as a bound parameter, and opened; one row gives the norm.
 class PersonNormQuery : public NormLookup {
 public:
-    explicit PersonNormQuery(data::Dataset& query) : query_(query) {}
+    explicit PersonNormQuery(data::Dataset& query) : query_(query) { }
     double normFor(const std::string& personName) override;
 
 private:

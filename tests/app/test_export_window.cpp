@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -51,7 +51,6 @@ protected:
             std::filesystem::remove_all(file.parent_path());
     }
 
-
     test::RecordingBoxes boxes;
     std::unique_ptr<ScratchDatabase> scratch;
     std::unique_ptr<TForm1> form;
@@ -63,8 +62,10 @@ TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
     // Two people whose names differ in ß and ss: each keeps a group of their own.
     scratch->exec({QStringLiteral("insert into personal values (7, 'Weiß Anna', 'Asist.')"),
                    QStringLiteral("insert into personal values (8, 'Weiss Anna', 'Asist.')"),
-                   QStringLiteral("insert into catalog_ore values (23, 10, 7, 'N', 1, 'CTI', 1, 'Analiza', 1, 0, 0, 0, 1.5, 'G1', 'Matematica')"),
-                   QStringLiteral("insert into catalog_ore values (24, 10, 8, 'N', 1, 'CTI', 1, 'Analiza', 1, 0, 0, 0, 2.5, 'G1', 'Matematica')")});
+                   QStringLiteral("insert into catalog_ore values (23, 10, 7, 'N', 1, 'CTI', 1, 'Analiza', "
+                                  "1, 0, 0, 0, 1.5, 'G1', 'Matematica')"),
+                   QStringLiteral("insert into catalog_ore values (24, 10, 8, 'N', 1, 'CTI', 1, 'Analiza', "
+                                  "1, 0, 0, 0, 2.5, 'G1', 'Matematica')")});
     form->BitBtn1->click();
     // The grid is told where the walk over the records stopped, not of every step.
     QList<int> toldRows;
@@ -106,8 +107,7 @@ TEST_P(ExportFromWindow, ExportBeforeRefreshReportsTheClosedSummary)
     EXPECT_EQ(opened.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ExportFromWindow,
-                         ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, ExportFromWindow, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          [](const auto& info) { return std::string(test::engineName(info.param)); });
 
 } // namespace

@@ -3,10 +3,10 @@
 // database gives the name column.
 
 #include "app/export_bridge.h"
-#include "tests/app/person_norm_query.h"
 #include "data/dataset.h"
 #include "data/default_database.h"
 #include "export/export_run.h"
+#include "tests/app/person_norm_query.h"
 #include "tests/support/scratch_database.h"
 #include "tools/sample_data.h"
 
@@ -60,19 +60,29 @@ const NormCase kCases[] = {
     {"PostgreSQL", Engine::PostgreSQL, true, {}, 5, 7, 2.25, 1.25},
     {"PostgreSQLNoIndexes", Engine::PostgreSQL, false, {}, 5, 7, 2.25, 1.25},
     // citext folds case, accents stay.
-    {"PostgreSQLCitext", Engine::PostgreSQL, true,
+    {"PostgreSQLCitext",
+     Engine::PostgreSQL,
+     true,
      {QStringLiteral("create extension if not exists citext"),
       QStringLiteral("alter table personal alter column nume type citext")},
-     12, 12, 2.25, 1.25},
+     12,
+     12,
+     2.25,
+     1.25},
     // A nondeterministic ICU collation at primary strength folds case and accents.
-    {"PostgreSQLIcuNondeterministic", Engine::PostgreSQL, true,
+    {"PostgreSQLIcuNondeterministic",
+     Engine::PostgreSQL,
+     true,
      {QStringLiteral("create collation names_ci_ai (provider = icu, locale = 'und-u-ks-level1', "
                      "deterministic = false)"),
       QStringLiteral("alter table personal alter column nume type varchar(100) collate names_ci_ai")},
-     12, 12, 3.5, 3.5},
+     12,
+     12,
+     3.5,
+     3.5},
 };
 
-class NormLookups : public ::testing::TestWithParam<NormCase> {};
+class NormLookups : public ::testing::TestWithParam<NormCase> { };
 
 TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQueryForEveryName)
 {
@@ -92,10 +102,11 @@ TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQueryForEveryName)
         double hours;
     };
     const Person people[] = {
-        {900001, "Dup Nume", 1.5},   {900002, "Dup Nume", 3.0},      {900003, nullptr, 4.5},
-        {900004, "", 6.0},           {900005, "Trail ", 7.5},        {900006, "Vornicu Ion", 5},
-        {900007, "VORNICU Ion", 7},  {900008, "Șchiopu Ana", 2.25},  {900009, "Schiopu Ana", 1.25},
-        {900010, "Ordine Sumă", 0.1},
+        {900001, "Dup Nume", 1.5},     {900002, "Dup Nume", 3.0},
+        {900003, nullptr, 4.5},        {900004, "", 6.0},
+        {900005, "Trail ", 7.5},       {900006, "Vornicu Ion", 5},
+        {900007, "VORNICU Ion", 7},    {900008, "Șchiopu Ana", 2.25},
+        {900009, "Schiopu Ana", 1.25}, {900010, "Ordine Sumă", 0.1},
     };
     QStringList statements;
     int entry = 900000;
@@ -117,12 +128,14 @@ TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQueryForEveryName)
     // position by position, (0.1 + 0.3) + 0.7 = 1.1. The last bits may differ,
     // the two decimals on the sheet may not.
     statements.append(QStringLiteral("insert into posturi values (900011, 9011, 'Lect.', 'NB', 900010)"));
-    statements.append(QStringLiteral("insert into catalog_ore (idcatalog, legpost, legdeclora, comasat, oreconv) "
-                                     "values (%1, 900011, 900010, 'N', 0.7)")
-                          .arg(++entry));
-    statements.append(QStringLiteral("insert into catalog_ore (idcatalog, legpost, legdeclora, comasat, oreconv) "
-                                     "values (%1, 900010, 900010, 'N', 0.3)")
-                          .arg(++entry));
+    statements.append(
+        QStringLiteral("insert into catalog_ore (idcatalog, legpost, legdeclora, comasat, oreconv) "
+                       "values (%1, 900011, 900010, 'N', 0.7)")
+            .arg(++entry));
+    statements.append(
+        QStringLiteral("insert into catalog_ore (idcatalog, legpost, legdeclora, comasat, oreconv) "
+                       "values (%1, 900010, 900010, 'N', 0.3)")
+            .arg(++entry));
     scratch.exec(statements);
     scratch.exec(c.collation);
 

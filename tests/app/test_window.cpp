@@ -29,8 +29,7 @@ protected:
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         test::insertReferenceFixture(*scratch);
         if (GetParam() == Engine::PostgreSQL)
-            scratch->writeSettings("[BAZA]\r\nConexiune=" + scratch->connectionSetting().toUtf8()
-                                   + "\r\n");
+            scratch->writeSettings("[BAZA]\r\nConexiune=" + scratch->connectionSetting().toUtf8() + "\r\n");
         form = std::make_unique<TForm1>(QDir(scratch->workingDirectory()));
         form->show();
     }
@@ -169,7 +168,8 @@ TEST(WindowLayout, ComponentsStandWhereTheyWereDesigned)
     for (int c = 0; c < 12; ++c) {
         EXPECT_EQ(form.DBGrid1->columnWidth(c), widths[c]) << c;
         const auto title = form.DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
-        const auto align = form.DBGrid1->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)
+        const auto align = form.DBGrid1->model()
+                               ->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)
                                .value<Qt::Alignment>();
         EXPECT_EQ(bool(align & Qt::AlignHCenter), title != QLatin1String("materia")) << c;
     }

@@ -161,8 +161,8 @@ TEST(WorkingFolder, DataFolderThatCannotBeMadeIsReported)
         app::workingFolderFor(commandLine);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "The data folder " + blocker.fileName().toStdString()
-                                   + " is a file, not a folder");
+        EXPECT_EQ(e.message(),
+                  "The data folder " + blocker.fileName().toStdString() + " is a file, not a folder");
     }
 
     // The documents folder is itself a file: the data folder cannot be made under it.
@@ -228,12 +228,12 @@ void writeFile(const QString& path, const QByteArray& contents)
     file.write(contents);
 }
 
-const QString kNeither = QStringLiteral(
-    "error: There is no teaching-load database in %1: neither Ravelis.db nor Ravelis.ini is "
-    "there. Put the database there as Ravelis.db, or a Ravelis.ini whose section [BAZA] names "
-    "the database in its Conexiune key.");
+const QString kNeither =
+    QStringLiteral("error: There is no teaching-load database in %1: neither Ravelis.db nor Ravelis.ini is "
+                   "there. Put the database there as Ravelis.db, or a Ravelis.ini whose section [BAZA] names "
+                   "the database in its Conexiune key.");
 
-class RefreshInFolder : public ::testing::TestWithParam<FolderCase> {};
+class RefreshInFolder : public ::testing::TestWithParam<FolderCase> { };
 
 TEST_P(RefreshInFolder, SaysWhereItLookedAndWhatBelongsThere)
 {
@@ -258,9 +258,7 @@ TEST_P(RefreshInFolder, SaysWhereItLookedAndWhatBelongsThere)
 }
 
 const FolderCase kFolderCases[] = {
-    {"Empty",
-     [](const test::ScratchDatabase& s) { QFile::remove(s.sqliteFile()); },
-     kNeither},
+    {"Empty", [](const test::ScratchDatabase& s) { QFile::remove(s.sqliteFile()); }, kNeither},
     // A folder of that name is not the database either.
     {"DatabaseNameIsAFolder",
      [](const test::ScratchDatabase& s) {

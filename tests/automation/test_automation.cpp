@@ -97,16 +97,18 @@ TEST(AutomationLayer, CallsAreShapedAsDispatchCallsAndLookedUpEveryTime)
     setProperty(target, "Value", Value::boolean(true));
     callMethod(target, "Run");
 
-    EXPECT_EQ(raw->lookups, (std::vector<std::string>{"Value@2048", "Value@2048", "Value@2048",
-                                                      "Value@2048", "Value@2048", "Run@2048"}));
-    EXPECT_EQ(raw->calls, (std::vector<std::string>{
-                              "1 flags=2",
-                              "1 flags=2 VT_I4 7",
-                              "1 flags=4 VT_R4 2.5 named=-3",
-                              "1 flags=4 VT_UI4 13564885 named=-3",
-                              "1 flags=4 VT_BOOL true named=-3",
-                              "4 flags=1",
-                          }));
+    EXPECT_EQ(raw->lookups,
+              (std::vector<std::string>{"Value@2048", "Value@2048", "Value@2048", "Value@2048", "Value@2048",
+                                        "Run@2048"}));
+    EXPECT_EQ(raw->calls,
+              (std::vector<std::string>{
+                  "1 flags=2",
+                  "1 flags=2 VT_I4 7",
+                  "1 flags=4 VT_R4 2.5 named=-3",
+                  "1 flags=4 VT_UI4 13564885 named=-3",
+                  "1 flags=4 VT_BOOL true named=-3",
+                  "4 flags=1",
+              }));
 }
 
 TEST(AutomationLayer, FailuresRaiseTheStatusWithItsText)
@@ -155,11 +157,8 @@ TEST(AutomationLayer, FailuresRaiseTheStatusWithItsText)
 TEST(AutomationLayer, SystemTextsAreCleanedBeforeUse)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"Type mismatch.\r\n", "Type mismatch"},
-        {"Odd text. . .  \t", "Odd text"},
-        {"...", ""},
-        {std::string(255, 'x'), std::string(255, 'x')},
-        {std::string(256, 'x'), ""},
+        {"Type mismatch.\r\n", "Type mismatch"},        {"Odd text. . .  \t", "Odd text"}, {"...", ""},
+        {std::string(255, 'x'), std::string(255, 'x')}, {std::string(256, 'x'), ""},
     };
     for (const auto& [raw, clean] : cases)
         EXPECT_EQ(cleanSystemText(raw), clean) << raw;

@@ -12,7 +12,7 @@
 namespace plataora {
 namespace {
 
-class UpperCaseTest : public testing::TestWithParam<TextCase> {};
+class UpperCaseTest : public testing::TestWithParam<TextCase> { };
 
 TEST_P(UpperCaseTest, UpperCasesOneCharacterForOne)
 {
@@ -21,21 +21,25 @@ TEST_P(UpperCaseTest, UpperCasesOneCharacterForOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UpperCaseTest,
-    testing::Values(
-        TextCase{"ascii", "abc xyz 09-_'", "ABC XYZ 09-_'"},
-        TextCase{"latin1", "àéîõüÿ ç", "ÀÉÎÕÜŸ Ç"},
-        TextCase{"romanianCommaBelow", "ș ț", "Ș Ț"},
-        TextCase{"romanianCedilla", "ş ţ", "Ş Ţ"},
-        TextCase{"romanianBreveCircumflex", "ă â î", "Ă Â Î"},
-        TextCase{"latinExtendedA", "łńőźžčě", "ŁŃŐŹŽČĚ"},
-        TextCase{"latinExtendedB", "ǆ ȁ ƀ", "Ǆ Ȁ Ƀ"},
-        TextCase{"greek", "αβγ ως ά", "ΑΒΓ ΩΣ Ά"},
-        TextCase{"cyrillic", "привет ёж ї", "ПРИВЕТ ЁЖ Ї"},
-        TextCase{"sharpSStays", "weiß", "WEIß"},
-        TextCase{"alreadyUpper", "ȘTEFAN", "ȘTEFAN"},
-        TextCase{"invalidBytesKept", "\xFF" "a\xC3", "\xFF" "A\xC3"},
-        TextCase{"truncatedSequenceKept", "\xE2\x82" "b", "\xE2\x82" "B"},
-        TextCase{"empty", "", ""}),
+    testing::Values(TextCase{"ascii", "abc xyz 09-_'", "ABC XYZ 09-_'"},
+                    TextCase{"latin1", "àéîõüÿ ç", "ÀÉÎÕÜŸ Ç"}, TextCase{"romanianCommaBelow", "ș ț", "Ș Ț"},
+                    TextCase{"romanianCedilla", "ş ţ", "Ş Ţ"},
+                    TextCase{"romanianBreveCircumflex", "ă â î", "Ă Â Î"},
+                    TextCase{"latinExtendedA", "łńőźžčě", "ŁŃŐŹŽČĚ"},
+                    TextCase{"latinExtendedB", "ǆ ȁ ƀ", "Ǆ Ȁ Ƀ"}, TextCase{"greek", "αβγ ως ά", "ΑΒΓ ΩΣ Ά"},
+                    TextCase{"cyrillic", "привет ёж ї", "ПРИВЕТ ЁЖ Ї"},
+                    TextCase{"sharpSStays", "weiß", "WEIß"}, TextCase{"alreadyUpper", "ȘTEFAN", "ȘTEFAN"},
+                    TextCase{"invalidBytesKept",
+                             "\xFF"
+                             "a\xC3",
+                             "\xFF"
+                             "A\xC3"},
+                    TextCase{"truncatedSequenceKept",
+                             "\xE2\x82"
+                             "b",
+                             "\xE2\x82"
+                             "B"},
+                    TextCase{"empty", "", ""}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.what); });
 
 struct ComparisonCase {
@@ -43,10 +47,10 @@ struct ComparisonCase {
     std::string a;
     std::string b;
     bool equalIgnoringCase; // equalsIgnoringCase: the whole upper-case table
-    bool sameName;          // namesEqualIgnoringCase: the narrower folding of names
+    bool sameName; // namesEqualIgnoringCase: the narrower folding of names
 };
 
-class CaseComparison : public testing::TestWithParam<ComparisonCase> {};
+class CaseComparison : public testing::TestWithParam<ComparisonCase> { };
 
 TEST_P(CaseComparison, FoldsWhatEachComparisonFolds)
 {
@@ -57,28 +61,28 @@ TEST_P(CaseComparison, FoldsWhatEachComparisonFolds)
     EXPECT_EQ(namesEqualIgnoringCase(c.b, c.a), c.sameName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CaseComparison,
-    testing::Values(
-        ComparisonCase{"ascii", "Sheet1", "SHEET1", true, true},
-        ComparisonCase{"romanian", "Științe", "ȘTIINȚE", true, true},
-        ComparisonCase{"latin1", "àÿ", "ÀŸ", true, true},
-        ComparisonCase{"greek", "αβγ", "ΑΒΓ", true, true},
-        ComparisonCase{"cyrillic", "ёж", "ЁЖ", true, true},
-        ComparisonCase{"differentLetters", "abc", "abd", false, false},
-        ComparisonCase{"differentLength", "ab", "abc", false, false},
-        // Where names fold less than upper-casing does.
-        ComparisonCase{"dotlessIWithI", "ı", "I", true, false},
-        ComparisonCase{"dotlessIWithDottedCapital", "ı", "İ", false, true},
-        ComparisonCase{"longS", "ſ", "S", true, false},
-        ComparisonCase{"micro", "µ", "Μ", true, false},
-        ComparisonCase{"finalSigma", "ς", "Σ", true, false},
-        ComparisonCase{"accentedGreek", "ά", "Ά", true, false},
-        ComparisonCase{"latinExtendedB", "ȁ", "Ȁ", true, false},
-        ComparisonCase{"cyrillicBeyondRussian", "ѡ", "Ѡ", true, false},
-        ComparisonCase{"invalidMatchesBytes", "a\xC3", "a\xC3", true, true},
-        ComparisonCase{"invalidNotFolded", "a\xC3", "A\xC3", true, false}),
-    [](const testing::TestParamInfo<ComparisonCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Texts, CaseComparison,
+                         testing::Values(ComparisonCase{"ascii", "Sheet1", "SHEET1", true, true},
+                                         ComparisonCase{"romanian", "Științe", "ȘTIINȚE", true, true},
+                                         ComparisonCase{"latin1", "àÿ", "ÀŸ", true, true},
+                                         ComparisonCase{"greek", "αβγ", "ΑΒΓ", true, true},
+                                         ComparisonCase{"cyrillic", "ёж", "ЁЖ", true, true},
+                                         ComparisonCase{"differentLetters", "abc", "abd", false, false},
+                                         ComparisonCase{"differentLength", "ab", "abc", false, false},
+                                         // Where names fold less than upper-casing does.
+                                         ComparisonCase{"dotlessIWithI", "ı", "I", true, false},
+                                         ComparisonCase{"dotlessIWithDottedCapital", "ı", "İ", false, true},
+                                         ComparisonCase{"longS", "ſ", "S", true, false},
+                                         ComparisonCase{"micro", "µ", "Μ", true, false},
+                                         ComparisonCase{"finalSigma", "ς", "Σ", true, false},
+                                         ComparisonCase{"accentedGreek", "ά", "Ά", true, false},
+                                         ComparisonCase{"latinExtendedB", "ȁ", "Ȁ", true, false},
+                                         ComparisonCase{"cyrillicBeyondRussian", "ѡ", "Ѡ", true, false},
+                                         ComparisonCase{"invalidMatchesBytes", "a\xC3", "a\xC3", true, true},
+                                         ComparisonCase{"invalidNotFolded", "a\xC3", "A\xC3", true, false}),
+                         [](const testing::TestParamInfo<ComparisonCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST(NameFolding, IsStable)
 {

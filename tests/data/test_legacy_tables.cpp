@@ -187,8 +187,8 @@ TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
         {"dbase:dbf", Engine::DBase, "dbf"},
         {"px", Engine::Paradox, "px"},
         {"dbf/", Engine::DBase, "dbf"},
-        {"px/catalog_ore.db", Engine::Paradox, "px"},     // a table named: its folder is meant
-        {"dbf/CATALOG_ORE.DBF", Engine::DBase, "dbf"},    // in any letter case
+        {"px/catalog_ore.db", Engine::Paradox, "px"}, // a table named: its folder is meant
+        {"dbf/CATALOG_ORE.DBF", Engine::DBase, "dbf"}, // in any letter case
         {"px/SQLITE.DB", Engine::SQLite, "px/SQLITE.DB"}, // an SQLite file, whatever its name
         {"Ravelis.db", Engine::SQLite, "Ravelis.db"},
         {"missing.db", Engine::SQLite, "missing.db"},
@@ -204,8 +204,9 @@ TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
         data::parseConnectionSetting(QStringLiteral("empty"), dir);
         ADD_FAILURE() << "a folder without tables was taken";
     } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"),
+            std::string::npos)
             << e.what();
     }
 }
@@ -276,8 +277,8 @@ const Damage kDamages[] = {
     {"ParadoxEmptyFile", true, "PERSONAL.DB", [](QByteArray& b) { b.clear(); }, "is not a Paradox table"},
     {"DbaseCutShort", false, "Catalog_Ore.dbf", [](QByteArray& b) { b.truncate(b.size() / 2); },
      "the file is cut short: the header counts"},
-    {"DbaseHeaderOverwritten", false, "Posturi.dbf", [](QByteArray& b) { b.replace(0, 16, "not a table here"); },
-     "the file is not a dBASE table"},
+    {"DbaseHeaderOverwritten", false, "Posturi.dbf",
+     [](QByteArray& b) { b.replace(0, 16, "not a table here"); }, "the file is not a dBASE table"},
     {"DbaseRecordCountPastTheEnd", false, "Personal.dbf",
      [](QByteArray& b) { putLe32(b, 4, le32(b, 4) + 1000); }, "the header counts 1008 records"},
     {"DbaseMemoPointsPastTheEnd", false, "Catalog_Ore.dbt", [](QByteArray& b) { b.truncate(700); },
@@ -292,7 +293,7 @@ const Damage kDamages[] = {
      "the column LEGOM holds \"douazeci\", which is no number"},
 };
 
-class DamagedTable : public ::testing::TestWithParam<Damage> {};
+class DamagedTable : public ::testing::TestWithParam<Damage> { };
 
 TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
 {
@@ -322,7 +323,7 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTable, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class MissingParts : public ::testing::TestWithParam<LegacyKind> {};
+class MissingParts : public ::testing::TestWithParam<LegacyKind> { };
 
 TEST_P(MissingParts, TableOrColumnMissingIsToldLikeTheEngineTellsIt)
 {
@@ -351,14 +352,15 @@ TEST_P(MissingParts, TableOrColumnMissingIsToldLikeTheEngineTellsIt)
     const QString personal = QDir(folder).filePath(paradox ? "PERSONAL.DB" : "Personal.dbf");
     ASSERT_TRUE(QFile::remove(personal));
     message = errorOf([&] { tables.connection(); });
-    EXPECT_NE(message.find(std::string("no such table: personal (there is no PERSONAL.") + (paradox ? "DB" : "DBF")
-                           + " in the " + (paradox ? "Paradox" : "dBASE") + " folder "
-                           + QDir::toNativeSeparators(folder).toStdString()),
+    EXPECT_NE(message.find(std::string("no such table: personal (there is no PERSONAL.")
+                           + (paradox ? "DB" : "DBF") + " in the " + (paradox ? "Paradox" : "dBASE")
+                           + " folder " + QDir::toNativeSeparators(folder).toStdString()),
               std::string::npos)
         << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, MissingParts, ::testing::Values(LegacyKind::Paradox1250, LegacyKind::DBase852),
+INSTANTIATE_TEST_SUITE_P(Writers, MissingParts,
+                         ::testing::Values(LegacyKind::Paradox1250, LegacyKind::DBase852),
                          [](const auto& info) { return std::string(test::legacyKindName(info.param)); });
 
 // ----------------------------------------------------------------------------
@@ -378,11 +380,15 @@ protected:
         scratch->exec({QStringLiteral("update catalog_ore set oreconv = 9 where idcatalog = 9")});
         QTemporaryDir later;
         test::writeLegacyTables(LegacyKind::Paradox1250, scratch->sqliteFile(), later.path());
-        changed = test::filesUnder(later.path()).at(QDir(later.path()).filePath(QStringLiteral("CATALOG_ORE.DB")));
+        changed =
+            test::filesUnder(later.path()).at(QDir(later.path()).filePath(QStringLiteral("CATALOG_ORE.DB")));
         ASSERT_NE(changed, original);
     }
 
-    void write(const QByteArray& bytes) { patch(file, [&](QByteArray& b) { b = bytes; }); }
+    void write(const QByteArray& bytes)
+    {
+        patch(file, [&](QByteArray& b) { b = bytes; });
+    }
 
     QString hoursOfEntry9(data::LegacyTables& tables)
     {
@@ -433,8 +439,9 @@ TEST_F(TornRead, ChangingAgainAndAgainIsReportedAndTheLastGoodCopyStays)
     int writes = 0;
     tables.setAfterRead([&](int) { write(++writes % 2 ? original : changed); });
     const std::string message = errorOf([&] { tables.connection(); });
-    EXPECT_NE(message.find("changed while they were being read, twice in a row: another program is writing them"),
-              std::string::npos)
+    EXPECT_NE(
+        message.find("changed while they were being read, twice in a row: another program is writing them"),
+        std::string::npos)
         << message;
     tables.setAfterRead({});
     // Nothing half-read was kept: the database still holds the last whole copy.

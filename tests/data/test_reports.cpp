@@ -30,9 +30,8 @@ protected:
         PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         test::insertReferenceFixture(*scratch);
-        database = std::make_unique<data::DefaultDatabase>(
-            QDir(scratch->workingDirectory()),
-            [this] { return scratch->connectionSetting(); });
+        database = std::make_unique<data::DefaultDatabase>(QDir(scratch->workingDirectory()),
+                                                           [this] { return scratch->connectionSetting(); });
     }
     void TearDown() override
     {
@@ -83,8 +82,8 @@ TEST_P(ReportQueries, UnallocatedHoursListOnlyOpenEntriesOfExistingPositions)
     auto q = query(QStringLiteral("Query1"), data::unallocatedHoursQueryLines());
     q->open();
     EXPECT_EQ(q->fieldNames(),
-              QStringList({"numarpost", "denpost", "an", "sectia", "semestrul", "materia", "curs",
-                           "seminar", "laborator", "proiect", "oreconv", "formatia"}));
+              QStringList({"numarpost", "denpost", "an", "sectia", "semestrul", "materia", "curs", "seminar",
+                           "laborator", "proiect", "oreconv", "formatia"}));
     // Entry 20 only: 21 has no position, 22 has no merge code, 12 is merged.
     EXPECT_EQ(rows(*q), QStringList({"102|Lect.|2|IS|2|Grafica|2|0|2|0|3.50|G7"}));
 }
@@ -102,19 +101,20 @@ TEST_P(ReportQueries, SummaryGroupsByDepartmentPositionAndPersonInNameOrder)
     for (const QString& row : got)
         keys.append(row.section(QLatin1Char('|'), 3, 3) + QLatin1Char('|')
                     + row.section(QLatin1Char('|'), 1, 1));
-    EXPECT_EQ(keys, QStringList({"Marin Ana|101", "Marin Ana|102", "O'Brien Sean|102",
-                                 "Popescu Ion|101", "Popescu Ion|101", "ionescu maria|102",
-                                 "Ștefănescu Dan Ioan|101"}));
+    EXPECT_EQ(keys,
+              QStringList({"Marin Ana|101", "Marin Ana|102", "O'Brien Sean|102", "Popescu Ion|101",
+                           "Popescu Ion|101", "ionescu maria|102", "Ștefănescu Dan Ioan|101"}));
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, QStringList({
-                       "Automatica|101|Prof.|Ștefănescu Dan Ioan||8.00",
-                       "Fizica|101|Prof.|Popescu Ion|Prof.|3.00",
-                       "Informatica|101|Prof.|Marin Ana|Conf.|1.25",
-                       "Informatica|102|Lect.|Marin Ana|Lect.|2.00",
-                       "Informatica|102|Lect.|O'Brien Sean|Asist.|5.00",
-                       "Informatica|102|Lect.|ionescu maria|Lect.|6.00",
-                       "Matematica|101|Prof.|Popescu Ion|Prof.|6.50",
-                   }));
+    EXPECT_EQ(got,
+              QStringList({
+                  "Automatica|101|Prof.|Ștefănescu Dan Ioan||8.00",
+                  "Fizica|101|Prof.|Popescu Ion|Prof.|3.00",
+                  "Informatica|101|Prof.|Marin Ana|Conf.|1.25",
+                  "Informatica|102|Lect.|Marin Ana|Lect.|2.00",
+                  "Informatica|102|Lect.|O'Brien Sean|Asist.|5.00",
+                  "Informatica|102|Lect.|ionescu maria|Lect.|6.00",
+                  "Matematica|101|Prof.|Popescu Ion|Prof.|6.50",
+              }));
 }
 
 TEST_P(ReportQueries, NormTotalsFollowTheBaseNormRules)
@@ -124,14 +124,14 @@ TEST_P(ReportQueries, NormTotalsFollowTheBaseNormRules)
         double expected;
     };
     const Case cases[] = {
-        {"Popescu Ion", 14.5},        // merged entries and the catch-all position left out
-        {"ionescu maria", 0},         // holds an NB position without hours; hours on another's count not
-        {"O'Brien Sean", 12},         // apostrophe matched literally
-        {"Marin Ana", 14},            // two people, one name: one summed total
-        {"Ștefănescu Dan Ioan", 0},   // no base-norm positions
-        {"popescu ion", 0},           // the name is matched exactly
-        {"", 0},                      // the empty name of an empty summary
-        {"x' or '1'='1", 0},          // a name is a value, never SQL
+        {"Popescu Ion", 14.5}, // merged entries and the catch-all position left out
+        {"ionescu maria", 0}, // holds an NB position without hours; hours on another's count not
+        {"O'Brien Sean", 12}, // apostrophe matched literally
+        {"Marin Ana", 14}, // two people, one name: one summed total
+        {"Ștefănescu Dan Ioan", 0}, // no base-norm positions
+        {"popescu ion", 0}, // the name is matched exactly
+        {"", 0}, // the empty name of an empty summary
+        {"x' or '1'='1", 0}, // a name is a value, never SQL
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(norm(QString::fromUtf8(c.name)), c.expected) << c.name;
@@ -213,8 +213,7 @@ TEST_P(ReportQueries, MissingTableReportsTheEnginesMessage)
     EXPECT_FALSE(q->isOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ReportQueries,
-                         ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, ReportQueries, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          [](const auto& info) { return std::string(test::engineName(info.param)); });
 
 // --- The connection setting ------------------------------------------------
@@ -224,7 +223,9 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
     // %T stands for the temporary folder, so the table names no real machine's paths.
     const QString tmp = QDir::tempPath();
     const QDir wd(tmp + QStringLiteral("/planning"));
-    const auto expand = [&](const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("%T"), tmp); };
+    const auto expand = [&](const char* text) {
+        return QString::fromUtf8(text).replace(QStringLiteral("%T"), tmp);
+    };
     using E = data::ConnectionSettings::Engine;
     struct Case {
         const char* value;
@@ -277,7 +278,8 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
         {"postgresql://host/db?sslpassword=S3cret", "password file"},
         {"postgresql://host/db?PassWord=S3cret", "PostgreSQL does not know"},
         {"postgresql://host/db?passfile=S3cret", "the parameter passfile is not accepted"},
-        {"postgresql://host/db?options=-c%20default_transaction_read_only%3Doff", "the parameter options is not accepted"},
+        {"postgresql://host/db?options=-c%20default_transaction_read_only%3Doff",
+         "the parameter options is not accepted"},
         {"postgresql://host/db?%6Fptions=S3cret", "the parameter options is not accepted"},
         {"postgresql://host/db?application_name=x%20password%3DS3cret", "application_name holds a character"},
         {"postgresql://host/db?application_name=x%09S3cret", "application_name holds a character"},
@@ -287,7 +289,8 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
         {"postgresql://host/S3cret%20password%3Dx", "dbname holds a character"},
         {"postgresql://host/db?dbname=S3cret", "gives the dbname twice"},
         {"postgresql://host/db?sslmode=S3cret", "sslmode must be disable, allow"},
-        {"postgresql://host/S3cret?target_session_attrs=read-write", "target_session_attrs must be any, read-only"},
+        {"postgresql://host/S3cret?target_session_attrs=read-write",
+         "target_session_attrs must be any, read-only"},
         {"postgresql://host/db?S3cret=1", "PostgreSQL does not know"},
         {"postgresql://host/db?S3cret", "key=value"},
         {"postgresql://host/db?sslmode=require&&user=S3cret", "key=value"},

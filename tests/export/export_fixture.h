@@ -26,9 +26,15 @@ struct SummaryRecord {
 class MemorySummary : public ExportDataset {
 public:
     explicit MemorySummary(std::vector<SummaryRecord> records, bool open = true)
-        : records_(std::move(records)), open_(open) {}
+        : records_(std::move(records)), open_(open)
+    { }
 
-    void first() override { check(); current_ = 0; moves.push_back(0); }
+    void first() override
+    {
+        check();
+        current_ = 0;
+        moves.push_back(0);
+    }
     void next() override
     {
         check();
@@ -38,15 +44,24 @@ public:
             atEnd = true;
         moves.push_back(static_cast<int>(current_));
     }
-    int recordCount() override { check(); return static_cast<int>(records_.size()); }
+    int recordCount() override
+    {
+        check();
+        return static_cast<int>(records_.size());
+    }
     std::string fieldAsText(std::string_view field) override
     {
         const SummaryRecord& r = current();
-        if (field == "numarpost") return r.numarpost;
-        if (field == "denpost") return r.denpost;
-        if (field == "nume") return r.nume;
-        if (field == "functdid") return r.functdid;
-        if (field == "oreconv") return r.oreconv ? std::to_string(*r.oreconv) : "";
+        if (field == "numarpost")
+            return r.numarpost;
+        if (field == "denpost")
+            return r.denpost;
+        if (field == "nume")
+            return r.nume;
+        if (field == "functdid")
+            return r.functdid;
+        if (field == "oreconv")
+            return r.oreconv ? std::to_string(*r.oreconv) : "";
         throw DatabaseError("Query2: Field '" + std::string(field) + "' not found");
     }
     double fieldAsFloat(std::string_view field) override
@@ -79,7 +94,7 @@ private:
 /// Norms by name text; records every name asked for.
 class MemoryNorms : public NormLookup {
 public:
-    explicit MemoryNorms(std::map<std::string, double> norms = {}) : norms_(std::move(norms)) {}
+    explicit MemoryNorms(std::map<std::string, double> norms = {}) : norms_(std::move(norms)) { }
     double normFor(const std::string& name) override
     {
         asked.push_back(name);

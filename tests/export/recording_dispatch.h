@@ -19,7 +19,8 @@ public:
     using Log = std::vector<std::string>;
 
     RecordingDispatch(Ref<Dispatch> inner, std::string label, std::shared_ptr<Log> log)
-        : inner_(std::move(inner)), label_(std::move(label)), log_(std::move(log)) {}
+        : inner_(std::move(inner)), label_(std::move(label)), log_(std::move(log))
+    { }
 
     HResult getIDsOfNames(std::string_view name, Lcid locale, DispId* id) override
     {

@@ -8,7 +8,7 @@
 namespace plataora {
 namespace {
 
-class DisplayNameTest : public testing::TestWithParam<TextCase> {};
+class DisplayNameTest : public testing::TestWithParam<TextCase> { };
 
 TEST_P(DisplayNameTest, UpperCasesTheSurnameOnly)
 {
@@ -17,24 +17,22 @@ TEST_P(DisplayNameTest, UpperCasesTheSurnameOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DisplayNameTest,
-    testing::Values(
-        TextCase{"surnameAndGivenName", "popescu ion", "POPESCU ion"},
-        TextCase{"severalWords", "popescu ion maria", "POPESCU ion maria"},
-        TextCase{"doubleSpaceKept", "popescu  ion", "POPESCU  ion"},
-        TextCase{"trailingSpace", "popescu ", "POPESCU "},
-        TextCase{"noSpace", "popescu", "popescu"},
-        TextCase{"leadingSpace", " popescu ion", " popescu ion"},
-        TextCase{"onlySpace", " ", " "},
-        TextCase{"tabDoesNotSplit", "popescu\tion", "popescu\tion"},
-        TextCase{"commaBelowDiacritics", "ștefănescu ana", "ȘTEFĂNESCU ana"},
-        TextCase{"cedillaDiacritics", "ţepeş vlad", "ŢEPEŞ vlad"},
-        TextCase{"givenNameDiacriticsUntouched", "ionescu ștefania", "IONESCU ștefania"},
-        // One character for one: ß has no capital of its own here, so it stays
-        // and "Weiß" never shows as "WEISS", the name of someone else.
-        TextCase{"sharpSKeepsItsPlace", "weiß anna", "WEIß anna"},
-        TextCase{"apostrophe", "o'brien john", "O'BRIEN john"},
-        TextCase{"hyphen", "ionescu-dobre ana-maria", "IONESCU-DOBRE ana-maria"},
-        TextCase{"empty", "", ""}),
+    testing::Values(TextCase{"surnameAndGivenName", "popescu ion", "POPESCU ion"},
+                    TextCase{"severalWords", "popescu ion maria", "POPESCU ion maria"},
+                    TextCase{"doubleSpaceKept", "popescu  ion", "POPESCU  ion"},
+                    TextCase{"trailingSpace", "popescu ", "POPESCU "},
+                    TextCase{"noSpace", "popescu", "popescu"},
+                    TextCase{"leadingSpace", " popescu ion", " popescu ion"}, TextCase{"onlySpace", " ", " "},
+                    TextCase{"tabDoesNotSplit", "popescu\tion", "popescu\tion"},
+                    TextCase{"commaBelowDiacritics", "ștefănescu ana", "ȘTEFĂNESCU ana"},
+                    TextCase{"cedillaDiacritics", "ţepeş vlad", "ŢEPEŞ vlad"},
+                    TextCase{"givenNameDiacriticsUntouched", "ionescu ștefania", "IONESCU ștefania"},
+                    // One character for one: ß has no capital of its own here, so it stays
+                    // and "Weiß" never shows as "WEISS", the name of someone else.
+                    TextCase{"sharpSKeepsItsPlace", "weiß anna", "WEIß anna"},
+                    TextCase{"apostrophe", "o'brien john", "O'BRIEN john"},
+                    TextCase{"hyphen", "ionescu-dobre ana-maria", "IONESCU-DOBRE ana-maria"},
+                    TextCase{"empty", "", ""}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -15,12 +15,12 @@
 #include <tuple>
 
 using namespace plataora;
+using plataora::test::dataRow;
+using plataora::test::headingBlock;
 using plataora::test::MemoryNorms;
 using plataora::test::MemorySummary;
 using plataora::test::RecordingUi;
 using plataora::test::SummaryRecord;
-using plataora::test::dataRow;
-using plataora::test::headingBlock;
 using plataora::test::totalsRow;
 
 namespace {
@@ -35,8 +35,8 @@ protected:
             return true;
         });
         dir = std::filesystem::temp_directory_path()
-            / ("plataora-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-               + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            / ("plataora-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override
@@ -90,7 +90,8 @@ TEST_F(ExportRun, SheetsAreWrittenAsExpected)
 {
     const std::string F = "FIESC";
     const SheetCase cases[] = {
-        {"one person, three rows", "[ANTET]\r\nAcronim=FIESC\r\n",
+        {"one person, three rows",
+         "[ANTET]\r\nAcronim=FIESC\r\n",
          {{"101", "Prof.", "Popescu Ion", "Prof.", 2.5},
           {"102", "Lect.", "Popescu Ion", "Prof.", 4},
           {"103", "Asist.", "Popescu Ion", "Prof.", 1.25}},
@@ -100,7 +101,8 @@ TEST_F(ExportRun, SheetsAreWrittenAsExpected)
              + dataRow(4, F, "103", "Asist.", "POPESCU Ion", "Prof.", "1.25")
              + totalsRow(5, F, "POPESCU Ion", "Prof.", "14.5", 2, 4, "7.75"),
          {"Popescu Ion"}},
-        {"two persons, two rows each", "[ANTET]\r\nAcronim=FIESC\r\n",
+        {"two persons, two rows each",
+         "[ANTET]\r\nAcronim=FIESC\r\n",
          {{"101", "Prof.", "Avram Ana", "Conf.", 1},
           {"102", "Lect.", "Avram Ana", "Conf.", 2},
           {"103", "Prof.", "Barbu Dan", "Lect.", 3},
@@ -115,9 +117,16 @@ TEST_F(ExportRun, SheetsAreWrittenAsExpected)
          {"Avram Ana", "Barbu Dan"}},
         // An empty summary's one totals row shows a total of 0, and no formula
         // that would take in its own cell (G2:G1 is G1:G2).
-        {"no records", "[ANTET]\r\nAcronim=FIESC\r\n", {}, {},
-         headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0"), {""}},
-        {"no settings file", nullptr, {{"7", "Prof.", "Pop Ana", "Prof.", 1}}, {},
+        {"no records",
+         "[ANTET]\r\nAcronim=FIESC\r\n",
+         {},
+         {},
+         headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0"),
+         {""}},
+        {"no settings file",
+         nullptr,
+         {{"7", "Prof.", "Pop Ana", "Prof.", 1}},
+         {},
          headingBlock("Negasit") + dataRow(2, "Negasit", "7", "Prof.", "POP Ana", "Prof.", "1")
              + totalsRow(3, "Negasit", "POP Ana", "Prof.", "", 2, 2, "1"),
          {"Pop Ana"}},
@@ -159,7 +168,8 @@ TEST_F(ExportRun, SheetsAreWrittenAsExpected)
          {"Popescu ion", "Radu Ana", "Zaharia Ion"}},
         // Texts from the database and the settings stay exactly those texts,
         // whatever they begin with; plain numbers stay numbers.
-        {"texts that would be read as formulas, numbers or truth values", "[ANTET]\r\nAcronim=@FIESC\r\n",
+        {"texts that would be read as formulas, numbers or truth values",
+         "[ANTET]\r\nAcronim=@FIESC\r\n",
          {{"007", "=HYPERLINK(\"http://x\",\"y\")", "=Pop Ion", "TRUE", 1},
           {"-5", "'Asist.", "=Pop Ion", "1/2", 2},
           {"12.5", "+40", "=", "#N/A", 4}},
@@ -235,8 +245,9 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         ASSERT_EQ(ui.events.size(), 3u);
         EXPECT_EQ(ui.events[0], "busy");
         EXPECT_EQ(ui.events[1], "normal");
-        EXPECT_EQ(ui.events[2], "report: Query2: Cannot perform this operation on a closed dataset\n"
-                                "Type: DatabaseError\nFile: tests/export/export_fixture.h\nLine: "
+        EXPECT_EQ(ui.events[2],
+                  "report: Query2: Cannot perform this operation on a closed dataset\n"
+                  "Type: DatabaseError\nFile: tests/export/export_fixture.h\nLine: "
                       + ui.events[2].substr(ui.events[2].rfind(' ') + 1));
         EXPECT_EQ(sheet(), headingBlock("FIESC"));
         auto app = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
@@ -274,18 +285,25 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
     // report that names the record.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    const std::tuple<std::vector<test::SummaryRecord>, std::map<std::string, double>, std::string> refusedRecords[] = {
-        {{{"7", "Prof.", "Pop Ana", "Conf.", nan}}, {},
-         "The hours of Pop Ana on position 7 (Prof.) are not a number: they cannot be exported."},
-        {{{"7", "Prof.", "Pop Ana", "Conf.", infinity}}, {},
-         "The hours of Pop Ana on position 7 (Prof.) are too large to be exported."},
-        {{{"7", "Prof.", "Pop Ana", "Conf.", 1}}, {{"Pop Ana", -infinity}},
-         "The base-norm hours of Pop Ana are too large to be exported."},
-        {{{"7", "Prof.", "Pop Ana", "Conf.", 1}}, {{"Pop Ana", nan}},
-         "The base-norm hours of Pop Ana are not a number: they cannot be exported."},
-        {{{"7", "Prof.", std::string("Pop\0Ana X", 9), "Conf.", 1}}, {},
-         "Cell D2 cannot hold the text \"POP\\0ANA X\" from the database: a cell holds no NUL characters."},
-    };
+    const std::tuple<std::vector<test::SummaryRecord>, std::map<std::string, double>, std::string>
+        refusedRecords[] = {
+            {{{"7", "Prof.", "Pop Ana", "Conf.", nan}},
+             {},
+             "The hours of Pop Ana on position 7 (Prof.) are not a number: they cannot be exported."},
+            {{{"7", "Prof.", "Pop Ana", "Conf.", infinity}},
+             {},
+             "The hours of Pop Ana on position 7 (Prof.) are too large to be exported."},
+            {{{"7", "Prof.", "Pop Ana", "Conf.", 1}},
+             {{"Pop Ana", -infinity}},
+             "The base-norm hours of Pop Ana are too large to be exported."},
+            {{{"7", "Prof.", "Pop Ana", "Conf.", 1}},
+             {{"Pop Ana", nan}},
+             "The base-norm hours of Pop Ana are not a number: they cannot be exported."},
+            {{{"7", "Prof.", std::string("Pop\0Ana X", 9), "Conf.", 1}},
+             {},
+             "Cell D2 cannot hold the text \"POP\\0ANA X\" from the database: a cell holds no NUL "
+             "characters."},
+        };
     writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
     for (const auto& [records, normsOf, message] : refusedRecords) {
         SCOPED_TRACE(message);
@@ -299,7 +317,7 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
 
     // An error that is not of our kind passes on, and the cursor still returns.
     struct Exploding : MemorySummary {
-        Exploding() : MemorySummary({{"1", "P", "Pop Ana", "Prof.", 1}}) {}
+        Exploding() : MemorySummary({{"1", "P", "Pop Ana", "Prof.", 1}}) { }
         double fieldAsFloat(std::string_view) override { throw std::bad_alloc(); }
     } exploding;
     writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
@@ -320,8 +338,9 @@ TEST_F(ExportRun, SecondRunStartsAfreshInANewApplication)
     auto secondApp = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
     EXPECT_NE(firstApp, secondApp);
     EXPECT_TRUE(firstApp->visible()); // neither hidden nor closed
-    EXPECT_EQ(sheet(), headingBlock("FIESC") + dataRow(2, "FIESC", "3", "P", "VLAD Ana", "Prof.", "3")
-                           + totalsRow(3, "FIESC", "VLAD Ana", "Prof.", "", 2, 2, "3"));
+    EXPECT_EQ(sheet(),
+              headingBlock("FIESC") + dataRow(2, "FIESC", "3", "P", "VLAD Ana", "Prof.", "3")
+                  + totalsRow(3, "FIESC", "VLAD Ana", "Prof.", "", 2, 2, "3"));
     EXPECT_EQ(opened.size(), 2u);
 }
 
@@ -332,7 +351,8 @@ TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
         log->push_back("create Excel.Application");
         automation::Ref<automation::Dispatch> inner = automation::Ref<automation::Dispatch>::adopt(
             new spreadsheet::ApplicationObject(std::make_shared<spreadsheet::Application>()));
-        return automation::Ref<automation::Dispatch>::adopt(new test::RecordingDispatch(inner, "Excel.Application", log));
+        return automation::Ref<automation::Dispatch>::adopt(
+            new test::RecordingDispatch(inner, "Excel.Application", log));
     });
     writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
     MemorySummary summary({{"101", "Prof.", "avram ana", "Conf.", 2.5},
@@ -378,9 +398,9 @@ TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
     cell("F1", "Norma did.");
     cell("G1", "Ore conv.");
     style("A1:G1", "13564885");
-    const std::pair<const char*, const char*> columns[] = {
-        {"10", "-4108"}, {"5", "-4108"}, {"8", "-4108"}, {"30", "-4131"},
-        {"8", "-4108"}, {"10", "-4152"}, {"10", "-4152"}};
+    const std::pair<const char*, const char*> columns[] = {{"10", "-4108"}, {"5", "-4108"}, {"8", "-4108"},
+                                                           {"30", "-4131"}, {"8", "-4108"}, {"10", "-4152"},
+                                                           {"10", "-4152"}};
     for (int i = 0; i < 7; ++i) {
         expected.push_back("Excel.Application.get Columns(VT_I4 " + std::to_string(i + 1) + ")");
         expected.push_back(std::string("Columns.put ColumnWidth = VT_R4 ") + columns[i].first);
@@ -424,8 +444,8 @@ TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
 TEST(ExportFormatting, HoursAndReferences)
 {
     const std::pair<double, const char*> hours[] = {
-        {2.5, "2.50"}, {1234567.89, "1234567.89"}, {0.004, "0.00"}, {0.005, "0.01"},
-        {-3.256, "-3.26"}, {0, "0.00"}, {1e9, "1000000000.00"}};
+        {2.5, "2.50"}, {1234567.89, "1234567.89"}, {0.004, "0.00"}, {0.005, "0.01"}, {-3.256, "-3.26"},
+        {0, "0.00"},   {1e9, "1000000000.00"}};
     for (const auto& [value, text] : hours)
         EXPECT_EQ(formatHours(value), text) << value;
     // Huge hours are written in full: they once came out as "0.00".
@@ -433,24 +453,47 @@ TEST(ExportFormatting, HoursAndReferences)
     EXPECT_EQ(huge.size(), 304u);
     EXPECT_EQ(std::stod(huge), 1e300);
     EXPECT_EQ(formatHours(-std::numeric_limits<double>::max()).size(), 313u);
-    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN()})
+    for (const double bad :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(formatHours(bad), Error) << bad;
     EXPECT_EQ(cellReference('G', 12), "G12");
     EXPECT_EQ(rowRangeReference(7), "A7:G7");
 
     // Texts as they are sent to keep them as they are.
     const std::pair<const char*, const char*> texts[] = {
-        {"Popescu Ion", "Popescu Ion"}, {"Prof.", "Prof."}, {"", ""}, {" =x", " =x"},
+        {"Popescu Ion", "Popescu Ion"},
+        {"Prof.", "Prof."},
+        {"", ""},
+        {" =x", " =x"},
         // Plain numbers, which the spreadsheet writes back in the same digits.
-        {"101", "101"}, {"-5", "-5"}, {"0", "0"}, {"12.5", "12.5"}, {"0.25", "0.25"},
+        {"101", "101"},
+        {"-5", "-5"},
+        {"0", "0"},
+        {"12.5", "12.5"},
+        {"0.25", "0.25"},
         {"123456789012345", "123456789012345"},
         // Numbers the spreadsheet would write otherwise, and texts it would read as something else.
-        {"007", "'007"}, {"1.50", "'1.50"}, {"-0", "'-0"}, {"1e5", "'1e5"}, {" 12", "' 12"},
-        {"1234567890123456", "'1234567890123456"}, {"1,5", "'1,5"}, {"1/2", "'1/2"}, {"12:30", "'12:30"},
-        {"5%", "'5%"}, {"Anul 2", "'Anul 2"}, {"true", "'true"}, {" FALSE ", "' FALSE "},
-        {"=SUM(A1)", "'=SUM(A1)"}, {"=", "'="}, {"+x", "'+x"}, {"-", "'-"}, {"@x", "'@x"},
-        {"'quoted'", "''quoted'"}, {"#N/A", "'#N/A"}};
+        {"007", "'007"},
+        {"1.50", "'1.50"},
+        {"-0", "'-0"},
+        {"1e5", "'1e5"},
+        {" 12", "' 12"},
+        {"1234567890123456", "'1234567890123456"},
+        {"1,5", "'1,5"},
+        {"1/2", "'1/2"},
+        {"12:30", "'12:30"},
+        {"5%", "'5%"},
+        {"Anul 2", "'Anul 2"},
+        {"true", "'true"},
+        {" FALSE ", "' FALSE "},
+        {"=SUM(A1)", "'=SUM(A1)"},
+        {"=", "'="},
+        {"+x", "'+x"},
+        {"-", "'-"},
+        {"@x", "'@x"},
+        {"'quoted'", "''quoted'"},
+        {"#N/A", "'#N/A"}};
     for (const auto& [text, sent] : texts)
         EXPECT_EQ(literalCellText(text), sent) << text;
 }

@@ -11,11 +11,11 @@
 #include "data/connection.h"
 
 #include <QDirIterator>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -178,8 +178,9 @@ bool makeReadOnly(const QString& folder, bool readOnly)
 {
     gFolderReadOnly = readOnly;
     if (::geteuid() != 0)
-        return QFile::setPermissions(folder, readOnly ? QFile::ReadOwner | QFile::ExeOwner
-                                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return QFile::setPermissions(folder,
+                                     readOnly ? QFile::ReadOwner | QFile::ExeOwner
+                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return QProcess::execute("chattr", {readOnly ? "+i" : "-i", folder}) == 0;
 }
 
@@ -286,13 +287,22 @@ const BadInput kCases[] = {
     {"DatabaseFileMissing", [](WindowUnderTest& w) { pointAt(w, "missing.db"); },
      "missing.db: the file does not exist", "missing.db: the file does not exist"},
     {"DatabaseFileEmpty",
-     [](WindowUnderTest& w) { writeFile(w, "empty.db", {}); pointAt(w, "empty.db"); },
+     [](WindowUnderTest& w) {
+         writeFile(w, "empty.db", {});
+         pointAt(w, "empty.db");
+     },
      "empty.db: the file is empty", "empty.db: the file is empty"},
     {"DatabaseFileNotADatabase",
-     [](WindowUnderTest& w) { writeFile(w, "notes.db", QByteArray("not a database\n").repeated(200)); pointAt(w, "notes.db"); },
+     [](WindowUnderTest& w) {
+         writeFile(w, "notes.db", QByteArray("not a database\n").repeated(200));
+         pointAt(w, "notes.db");
+     },
      "notes.db: file is not a database", "notes.db: file is not a database"},
     {"DatabaseFileIsAFolder",
-     [](WindowUnderTest& w) { QDir(w.scratch->workingDirectory()).mkdir("folder.db"); pointAt(w, "folder.db"); },
+     [](WindowUnderTest& w) {
+         QDir(w.scratch->workingDirectory()).mkdir("folder.db");
+         pointAt(w, "folder.db");
+     },
      // A folder may hold Paradox or dBASE tables; this one holds none.
      "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table",
      "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"},
@@ -303,50 +313,97 @@ const BadInput kCases[] = {
          w.form->database().reset();
          w.scratch->exec({"begin exclusive"});
      },
-     "Ravelis.db: database is locked", "Ravelis.db: database is locked", nullptr, {},
+     "Ravelis.db: database is locked",
+     "Ravelis.db: database is locked",
+     nullptr,
+     {},
      [](WindowUnderTest& w) { w.scratch->exec({"commit"}); }},
     // The connection setting: a password or a server setting in any form is
     // refused, and the message repeats none of the setting.
-    {"AddressWithPassword", [](WindowUnderTest& w) { pointAt(w, "postgresql://planner:S3cret@db.example/ravelis"); },
-     "contains a password", "contains a password", nullptr, {}, nullptr, "S3cret"},
-    {"AddressWithEncodedPasswordInTheUser", [](WindowUnderTest& w) { pointAt(w, "postgresql://planner%3AS3cret@db.example/ravelis"); },
-     "contains a password", "contains a password", nullptr, {}, nullptr, "S3cret"},
-    {"KeywordsWithPassword", [](WindowUnderTest& w) { pointAt(w, "host=db.example password=S3cret"); },
-     "neither a database file nor a postgresql:// address", "neither a database file nor a postgresql:// address",
-     nullptr, {}, nullptr, "S3cret"},
+    {"AddressWithPassword",
+     [](WindowUnderTest& w) { pointAt(w, "postgresql://planner:S3cret@db.example/ravelis"); },
+     "contains a password",
+     "contains a password",
+     nullptr,
+     {},
+     nullptr,
+     "S3cret"},
+    {"AddressWithEncodedPasswordInTheUser",
+     [](WindowUnderTest& w) { pointAt(w, "postgresql://planner%3AS3cret@db.example/ravelis"); },
+     "contains a password",
+     "contains a password",
+     nullptr,
+     {},
+     nullptr,
+     "S3cret"},
+    {"KeywordsWithPassword",
+     [](WindowUnderTest& w) { pointAt(w, "host=db.example password=S3cret"); },
+     "neither a database file nor a postgresql:// address",
+     "neither a database file nor a postgresql:// address",
+     nullptr,
+     {},
+     nullptr,
+     "S3cret"},
     {"AddressWithServerSettings",
-     [](WindowUnderTest& w) { pointAt(w, "postgresql:///ravelis?options=-c%20default_transaction_read_only%3DS3cret"); },
-     "the parameter options is not accepted", "the parameter options is not accepted", nullptr, {}, nullptr, "S3cret"},
+     [](WindowUnderTest& w) {
+         pointAt(w, "postgresql:///ravelis?options=-c%20default_transaction_read_only%3DS3cret");
+     },
+     "the parameter options is not accepted",
+     "the parameter options is not accepted",
+     nullptr,
+     {},
+     nullptr,
+     "S3cret"},
     {"AddressWithASecondParameterInAValue",
      [](WindowUnderTest& w) { pointAt(w, "postgresql:///ravelis?application_name=x%20password%3DS3cret"); },
-     "application_name holds a character", "application_name holds a character", nullptr, {}, nullptr, "S3cret"},
+     "application_name holds a character",
+     "application_name holds a character",
+     nullptr,
+     {},
+     nullptr,
+     "S3cret"},
     {"AddressWithAPortList", [](WindowUnderTest& w) { pointAt(w, "postgresql://a:5432,b:5433/ravelis"); },
      "a list of hosts or ports is not accepted", "a list of hosts or ports is not accepted"},
-    {"AddressWithLettersAfterThePort", [](WindowUnderTest& w) { pointAt(w, "postgresql://db.example:5432abc/ravelis"); },
+    {"AddressWithLettersAfterThePort",
+     [](WindowUnderTest& w) { pointAt(w, "postgresql://db.example:5432abc/ravelis"); },
      "the port must be one number from 1 to 65535", "the port must be one number from 1 to 65535"},
     // The database file replaced or removed after a refresh: the next refresh
     // shows what is there now.
     {"DatabaseReplaced", replaceDatabase, nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Nou\""}},
     {"DatabaseRemoved",
-     [](WindowUnderTest& w) { ASSERT_TRUE(QFile::rename(inFolder(w, "Ravelis.db"), inFolder(w, "away.db"))); },
-     "Ravelis.db: the file does not exist", "Ravelis.db: the file does not exist", nullptr, {},
-     [](WindowUnderTest& w) { ASSERT_TRUE(QFile::rename(inFolder(w, "away.db"), inFolder(w, "Ravelis.db"))); }},
+     [](WindowUnderTest& w) {
+         ASSERT_TRUE(QFile::rename(inFolder(w, "Ravelis.db"), inFolder(w, "away.db")));
+     },
+     "Ravelis.db: the file does not exist",
+     "Ravelis.db: the file does not exist",
+     nullptr,
+     {},
+     [](WindowUnderTest& w) {
+         ASSERT_TRUE(QFile::rename(inFolder(w, "away.db"), inFolder(w, "Ravelis.db")));
+     }},
     // Write-ahead-log mode: read with a writer at work, and without one, and
     // no file left beside the database (the folder's contents are compared).
     {"WalModeWithAWriterAtWork",
-     sql({"pragma journal_mode=wal", "update personal set nume = 'Popescu Nou' where legom = 1"}), nullptr,
-     nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Nou\""},
+     sql({"pragma journal_mode=wal", "update personal set nume = 'Popescu Nou' where legom = 1"}),
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"D7: text \"POPESCU Nou\""},
      [](WindowUnderTest& w) {
          // Leaving write-ahead-log mode takes the database for the writer alone.
          w.form->database().reset();
-         w.scratch->exec({"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
+         w.scratch->exec(
+             {"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
      }},
     {"WalModeNoOneWriting",
      [](WindowUnderTest& w) {
          w.scratch->exec({"pragma journal_mode=wal"});
          w.scratch->writer().close();
      },
-     nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Ion\""},
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"D7: text \"POPESCU Ion\""},
      [](WindowUnderTest& w) {
          w.form->database().reset();
          ASSERT_TRUE(w.scratch->writer().open());
@@ -359,7 +416,10 @@ const BadInput kCases[] = {
          if (!makeReadOnly(w.scratch->workingDirectory(), true))
              GTEST_SKIP() << "this machine cannot make a folder read-only for this user";
      },
-     nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Ion\""},
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"D7: text \"POPESCU Ion\""},
      [](WindowUnderTest& w) {
          ASSERT_TRUE(makeReadOnly(w.scratch->workingDirectory(), false));
          w.form->database().reset();
@@ -373,9 +433,13 @@ const BadInput kCases[] = {
          copyAsLeftBehind(w, "-wal", "stopped.db");
          pointAt(w, "stopped.db");
      },
-     "its last changes were never merged into it (stopped.db-wal", "its last changes were never merged into it",
-     nullptr, {}, [](WindowUnderTest& w) {
-         w.scratch->exec({"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
+     "its last changes were never merged into it (stopped.db-wal",
+     "its last changes were never merged into it",
+     nullptr,
+     {},
+     [](WindowUnderTest& w) {
+         w.scratch->exec(
+             {"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
          w.writeGoodSettings();
      }},
     {"HotJournal",
@@ -398,107 +462,169 @@ const BadInput kCases[] = {
          ASSERT_GT(port, 0);
          pointAt(w, QStringLiteral("postgresql://127.0.0.1:%1/ravelis?connect_timeout=2").arg(port));
      },
-     "timeout expired", "timeout expired", nullptr, {},
+     "timeout expired",
+     "timeout expired",
+     nullptr,
+     {},
      [](WindowUnderTest& w) {
          SilentServer::close();
          w.writeGoodSettings();
      }},
     {"EndlessQueryCancelled",
      [](WindowUnderTest& w) {
-         w.scratch->exec({"alter table posturi rename to posturi_old",
-                          "create view posturi as with recursive r(n) as (select 1 union all select n + 1 from r) "
-                          "select n as legpost, n as numarpost, 'x' as denpost, 'NB' as acoperire, n as legtit from r"});
+         w.scratch->exec(
+             {"alter table posturi rename to posturi_old",
+              "create view posturi as with recursive r(n) as (select 1 union all select n + 1 from r) "
+              "select n as legpost, n as numarpost, 'x' as denpost, 'NB' as acoperire, n as legtit from r"});
          Canceller::start();
      },
-     "interrupted", "interrupted", nullptr, {},
+     "interrupted",
+     "interrupted",
+     nullptr,
+     {},
      [](WindowUnderTest& w) {
          Canceller::stop();
          w.scratch->exec({"drop view posturi", "alter table posturi_old rename to posturi"});
      }},
     // The schema.
-    {"TableMissing", sql({"alter table posturi rename to posturi_old"}), "no such table: posturi",
-     "no such table: posturi", nullptr, {}, sql({"alter table posturi_old rename to posturi"})},
-    {"ColumnMissing", sql({"alter table posturi rename column acoperire to acoperire_old"}),
+    {"TableMissing",
+     sql({"alter table posturi rename to posturi_old"}),
+     "no such table: posturi",
+     "no such table: posturi",
+     nullptr,
+     {},
+     sql({"alter table posturi_old rename to posturi"})},
+    {"ColumnMissing",
+     sql({"alter table posturi rename column acoperire to acoperire_old"}),
      "no such column: po.acoperire",
      // The first report refreshed; the second is left closed by its failure.
-     "Query2: Cannot perform this operation on a closed dataset", nullptr, {},
+     "Query2: Cannot perform this operation on a closed dataset",
+     nullptr,
+     {},
      sql({"alter table posturi rename column acoperire_old to acoperire"})},
     // The data.
     {"NullInEveryColumnRead",
      sql({"insert into personal values (7, null, null)",
           "insert into posturi values (30, null, null, 'PO', null)",
           "insert into posturi values (31, null, null, 'NB', 7)",
-          "insert into catalog_ore values (30, 30, 7, 'N', null, null, null, null, null, null, null, null, null, null, null)",
-          "insert into catalog_ore values (31, 31, 7, 'N', null, null, null, null, null, null, null, null, null, null, null)",
-          "insert into catalog_ore values (32, 30, 0, 'N', null, null, null, null, null, null, null, null, null, null, null)",
+          "insert into catalog_ore values (30, 30, 7, 'N', null, null, null, null, null, null, null, null, "
+          "null, null, null)",
+          "insert into catalog_ore values (31, 31, 7, 'N', null, null, null, null, null, null, null, null, "
+          "null, null, null)",
+          "insert into catalog_ore values (32, 30, 0, 'N', null, null, null, null, null, null, null, null, "
+          "null, null, null)",
           "insert into catalog_ore (idcatalog) values (33)", "insert into posturi (legpost) values (40)",
           "insert into personal (legom) values (8)"}),
-     nullptr, nullptr, "FIESC.xlsx",
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
      // The person without a name sorts first: an empty row and its totals row.
-     {"C3: text \"Total\"", "G3: formula \"=SUM(G2:G2)\" = 0", "D14: text \"ȘTEFĂNESCU Dan Ioan\""}, refill},
+     {"C3: text \"Total\"", "G3: formula \"=SUM(G2:G2)\" = 0", "D14: text \"ȘTEFĂNESCU Dan Ioan\""},
+     refill},
     {"TextWhereHoursAreExpected",
      sql({"update catalog_ore set oreconv = 'multe' where idcatalog = 1",
           "update catalog_ore set curs = 'doua' where idcatalog = 20"}),
-     nullptr, nullptr, "FIESC.xlsx",
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
      // The engine sums a text as 0: 4 + 3 for Popescu instead of 6.5 + 3.
-     {"G9: formula \"=SUM(G7:G8)\" = 7"}, refill},
-    {"NegativeHours", sql({"update catalog_ore set oreconv = -4 where idcatalog = 2"}), nullptr, nullptr,
-     "FIESC.xlsx", {"G9: formula \"=SUM(G7:G8)\" = 1.5"}, refill},
-    {"HugeHours", sql({"update catalog_ore set oreconv = 1e300 where idcatalog = 3"}), nullptr, nullptr,
-     "FIESC.xlsx", {"G9: formula \"=SUM(G7:G8)\" = 1e+300"}, refill},
-    {"HoursWhoseSumOverflows", sql({"update catalog_ore set oreconv = 1.5e308 where idcatalog in (1, 2)"}),
-     nullptr, "The hours of Popescu Ion on position 101 (Prof.) are too large to be exported", "FIESC.xlsx", {},
+     {"G9: formula \"=SUM(G7:G8)\" = 7"},
+     refill},
+    {"NegativeHours",
+     sql({"update catalog_ore set oreconv = -4 where idcatalog = 2"}),
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"G9: formula \"=SUM(G7:G8)\" = 1.5"},
+     refill},
+    {"HugeHours",
+     sql({"update catalog_ore set oreconv = 1e300 where idcatalog = 3"}),
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"G9: formula \"=SUM(G7:G8)\" = 1e+300"},
+     refill},
+    {"HoursWhoseSumOverflows",
+     sql({"update catalog_ore set oreconv = 1.5e308 where idcatalog in (1, 2)"}),
+     nullptr,
+     "The hours of Popescu Ion on position 101 (Prof.) are too large to be exported",
+     "FIESC.xlsx",
+     {},
      refill},
     {"NameOfAHundredThousandCharacters",
-     sql({"update personal set nume = " + kLongName + " where legom = 1"}), nullptr,
-     "cannot hold a text of 100008 characters from the database: a cell holds at most 32767", "FIESC.xlsx", {}, refill},
+     sql({"update personal set nume = " + kLongName + " where legom = 1"}),
+     nullptr,
+     "cannot hold a text of 100008 characters from the database: a cell holds at most 32767",
+     "FIESC.xlsx",
+     {},
+     refill},
     // A cell holds 32767 UTF-16 units, as Excel counts: each emoji takes two.
     {"NameAtTheCellLimitInUtf16Units",
      sql({"update personal set nume = 'Popescu ' || replace(hex(zeroblob(16379)), '00', '\U0001F600') || 'x' "
           "where legom = 1"}),
-     nullptr, nullptr, "FIESC.xlsx",
-     {"D7: text \"POPESCU \U0001F600\U0001F600", "G9: formula \"=SUM(G7:G8)\" = 9.5"}, refill},
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"D7: text \"POPESCU \U0001F600\U0001F600", "G9: formula \"=SUM(G7:G8)\" = 9.5"},
+     refill},
     {"NameOneUtf16UnitPastTheCellLimit",
-     sql({"update personal set nume = 'Popescu ' || replace(hex(zeroblob(16379)), '00', '\U0001F600') || 'xy' "
+     sql({"update personal set nume = 'Popescu ' || replace(hex(zeroblob(16379)), '00', '\U0001F600') || "
+          "'xy' "
           "where legom = 1"}),
      nullptr,
      "Cell D7 cannot hold a text of 32768 characters from the database: a cell holds at most 32767 (the "
      "spreadsheet counts each emoji, and some other characters, as two).",
-     "FIESC.xlsx", {}, refill},
+     "FIESC.xlsx",
+     {},
+     refill},
     // Names that look like formulas stay the texts they are, also those that
     // the built-in spreadsheet could not read as formulas.
     {"NamesLikeFormulas",
      sql({"update personal set nume = '=' where legom = 2",
           "update personal set nume = '=HYPERLINK(\"http://example.com\",\"x\")' where legom = 3",
           "update personal set nume = '=Pop Ion' where legom = 1"}),
-     nullptr, nullptr, "FIESC.xlsx",
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
      {"D2: text \"=\"", "D3: text \"=\"", "D4: text \"=HYPERLINK(\\\"http://example.com\\\",\\\"x\\\")\"",
       "D6: text \"=POP Ion\"", "G8: formula \"=SUM(G6:G7)\" = 9.5"},
      refill},
-    {"NameWithANulCharacter", sql({"update personal set nume = 'Popescu' || char(0) || 'Ion X' where legom = 1"}),
-     nullptr, "cannot hold the text \"POPESCU\\0ION X\" from the database: a cell holds no NUL characters",
-     "FIESC.xlsx", {}, refill},
+    {"NameWithANulCharacter",
+     sql({"update personal set nume = 'Popescu' || char(0) || 'Ion X' where legom = 1"}),
+     nullptr,
+     "cannot hold the text \"POPESCU\\0ION X\" from the database: a cell holds no NUL characters",
+     "FIESC.xlsx",
+     {},
+     refill},
     {"NameWithControlCharacters",
-     sql({"update personal set nume = 'Ctrl' || char(7) || char(27) || ' An' || char(9) || 'a' || char(10) || 'x' where legom = 2"}),
-     nullptr, nullptr, "FIESC.xlsx", // The file carries control characters as _xHHHH_, which Excel reads back
+     sql({"update personal set nume = 'Ctrl' || char(7) || char(27) || ' An' || char(9) || 'a' || char(10) "
+          "|| 'x' where legom = 2"}),
+     nullptr,
+     nullptr,
+     "FIESC.xlsx", // The file carries control characters as _xHHHH_, which Excel reads back
      // as the characters and this reader leaves as they are.
-     {"D2: text \"CTRL_x0007__x001B_ An\\ta\\nx\" halign=left"}, refill},
+     {"D2: text \"CTRL_x0007__x001B_ An\\ta\\nx\" halign=left"},
+     refill},
     // Paradox and dBASE tables instead of the database file.
     {"ParadoxTableCutShort",
      legacyTables(test::LegacyKind::Paradox1250, "CATALOG_ORE.DB", [](QByteArray& b) { b.truncate(3000); }),
      "Tabele/CATALOG_ORE.DB: the file is cut short", "Tabele/CATALOG_ORE.DB: the file is cut short"},
     {"ParadoxTableWithAnotherHeader",
      legacyTables(test::LegacyKind::Paradox852, "POSTURI.DB", [](QByteArray& b) { b.fill('x', 4096); }),
-     "Tabele/POSTURI.DB: the file is not a Paradox table", "Tabele/POSTURI.DB: the file is not a Paradox table"},
+     "Tabele/POSTURI.DB: the file is not a Paradox table",
+     "Tabele/POSTURI.DB: the file is not a Paradox table"},
     {"ParadoxRecordCountPastTheEndOfTheFile",
-     legacyTables(test::LegacyKind::Paradox1250, "PERSONAL.DB", [](QByteArray& b) { addToRecordCount(b, 0x06); }),
-     "Tabele/PERSONAL.DB: the header counts 506 records", "Tabele/PERSONAL.DB: the header counts 506 records"},
+     legacyTables(test::LegacyKind::Paradox1250, "PERSONAL.DB",
+                  [](QByteArray& b) { addToRecordCount(b, 0x06); }),
+     "Tabele/PERSONAL.DB: the header counts 506 records",
+     "Tabele/PERSONAL.DB: the header counts 506 records"},
     {"ParadoxTableMissing",
      legacyTables(test::LegacyKind::Paradox1250, "PERSONAL.DB", [](QByteArray& b) { b = "(gone)"; }),
      "no such table: personal (there is no PERSONAL.DB in the Paradox folder",
      "no such table: personal (there is no PERSONAL.DB in the Paradox folder"},
     {"DbaseTableCutShort",
-     legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbf", [](QByteArray& b) { b.truncate(b.size() - 100); }),
+     legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbf",
+                  [](QByteArray& b) { b.truncate(b.size() - 100); }),
      "Tabele/Catalog_Ore.dbf: the file is cut short", "Tabele/Catalog_Ore.dbf: the file is cut short"},
     {"DbaseRecordCountPastTheEndOfTheFile",
      legacyTables(test::LegacyKind::DBase852, "Personal.dbf", [](QByteArray& b) { addToRecordCount(b, 4); }),
@@ -508,9 +634,17 @@ const BadInput kCases[] = {
      legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbt", [](QByteArray& b) { b = "(gone)"; }),
      "has texts in a memo file (.DBT) that is missing", "has texts in a memo file (.DBT) that is missing"},
     // The settings file.
-    {"SettingsBinary", [](WindowUnderTest& w) { settings(w, pseudoRandomBytes(4096)); }, nullptr, nullptr,
-     "Negasit.xlsx", {"sheet \"Negasit\""}},
-    {"SettingsHuge", [](WindowUnderTest& w) { settings(w, hugeSettings()); }, nullptr, nullptr, "MARE.xlsx",
+    {"SettingsBinary",
+     [](WindowUnderTest& w) { settings(w, pseudoRandomBytes(4096)); },
+     nullptr,
+     nullptr,
+     "Negasit.xlsx",
+     {"sheet \"Negasit\""}},
+    {"SettingsHuge",
+     [](WindowUnderTest& w) { settings(w, hugeSettings()); },
+     nullptr,
+     nullptr,
+     "MARE.xlsx",
      {"sheet \"MARE\""}},
     // Past the size any settings file has, it is refused at once, by name,
     // where the refresh reads the connection and where the export reads the acronym.
@@ -521,11 +655,15 @@ const BadInput kCases[] = {
          settings(w, contents);
          w.form->database().reset();
      },
-     "Ravelis.ini is too large to be a settings file: 16777217 bytes, where a settings file has at most 16 MB",
+     "Ravelis.ini is too large to be a settings file: 16777217 bytes, where a settings file has at most 16 "
+     "MB",
      "Ravelis.ini is too large to be a settings file: 16777217 bytes"},
     {"SettingsWithoutSections",
-     [](WindowUnderTest& w) { settings(w, "Acronim=FIESC\r\nConexiune=missing.db\r\n"); }, nullptr, nullptr,
-     "Negasit.xlsx", {"sheet \"Negasit\""}},
+     [](WindowUnderTest& w) { settings(w, "Acronim=FIESC\r\nConexiune=missing.db\r\n"); },
+     nullptr,
+     nullptr,
+     "Negasit.xlsx",
+     {"sheet \"Negasit\""}},
     // Unreadable whoever runs the tests (root reads past permissions): a read
     // that fails, and a folder in the file's place. Windows reads defaults then.
     {"SettingsUnreadable",
@@ -534,7 +672,10 @@ const BadInput kCases[] = {
          QFile::remove(path);
          ASSERT_TRUE(QFile::link("/proc/self/mem", path));
      },
-     nullptr, nullptr, "Negasit.xlsx", {"sheet \"Negasit\""},
+     nullptr,
+     nullptr,
+     "Negasit.xlsx",
+     {"sheet \"Negasit\""},
      [](WindowUnderTest& w) {
          QFile::remove(QDir(w.scratch->workingDirectory()).filePath("Ravelis.ini"));
          w.writeGoodSettings();
@@ -545,25 +686,39 @@ const BadInput kCases[] = {
          dir.remove("Ravelis.ini");
          dir.mkdir("RAVELIS.INI");
      },
-     nullptr, nullptr, "Negasit.xlsx", {"sheet \"Negasit\""},
+     nullptr,
+     nullptr,
+     "Negasit.xlsx",
+     {"sheet \"Negasit\""},
      [](WindowUnderTest& w) {
          QDir(w.scratch->workingDirectory()).rmdir("RAVELIS.INI");
          w.writeGoodSettings();
      }},
-    {"AcronymTooLong", [](WindowUnderTest& w) { settings(w, "[ANTET]\r\nAcronim=" + QByteArray(40, 'F') + "\r\n"); },
-     nullptr, "The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name"},
-    {"AcronymWithForbiddenCharacters", [](WindowUnderTest& w) { settings(w, "[ANTET]\r\nAcronim=FI/ES*C\r\n"); },
-     nullptr, "The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name"},
-    {"AcronymWithAControlCharacter", [](WindowUnderTest& w) { settings(w, "[ANTET]\r\nAcronim=FI\x01" "ESC\r\n"); },
+    {"AcronymTooLong",
+     [](WindowUnderTest& w) { settings(w, "[ANTET]\r\nAcronim=" + QByteArray(40, 'F') + "\r\n"); }, nullptr,
+     "The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name"},
+    {"AcronymWithForbiddenCharacters",
+     [](WindowUnderTest& w) { settings(w, "[ANTET]\r\nAcronim=FI/ES*C\r\n"); }, nullptr,
+     "The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name"},
+    {"AcronymWithAControlCharacter",
+     [](WindowUnderTest& w) {
+         settings(w,
+                  "[ANTET]\r\nAcronim=FI\x01"
+                  "ESC\r\n");
+     },
      nullptr, "The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name"},
     // The hand-over's folder.
     {"TemporaryFolderNotWritable",
      [](WindowUnderTest& w) {
          // Under a file: no one, root included, can make a folder there.
          writeFile(w, "plain-file", "x");
-         TemporaryFolderSetting::pointAt(QDir(w.scratch->workingDirectory()).filePath("plain-file/tmp").toUtf8());
+         TemporaryFolderSetting::pointAt(
+             QDir(w.scratch->workingDirectory()).filePath("plain-file/tmp").toUtf8());
      },
-     nullptr, "plain-file/tmp\": Not a directory", nullptr, {},
+     nullptr,
+     "plain-file/tmp\": Not a directory",
+     nullptr,
+     {},
      [](WindowUnderTest&) { TemporaryFolderSetting::restore(); }},
     // Relative, or beginning with "-": the workbook still reaches the opener
     // by an absolute path, which no program takes for an option.
@@ -572,7 +727,10 @@ const BadInput kCases[] = {
          QDir().mkpath(QStringLiteral("plataora-relative-tmp"));
          TemporaryFolderSetting::pointAt("plataora-relative-tmp");
      },
-     nullptr, nullptr, "FIESC.xlsx", {"sheet \"FIESC\""},
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"sheet \"FIESC\""},
      [](WindowUnderTest& w) {
          TemporaryFolderSetting::restore();
          w.writeGoodSettings();
@@ -584,7 +742,10 @@ const BadInput kCases[] = {
          QDir().mkpath(QStringLiteral("-plataora-tmp"));
          TemporaryFolderSetting::pointAt("-plataora-tmp");
      },
-     nullptr, nullptr, "FIESC.xlsx", {"sheet \"FIESC\""},
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"sheet \"FIESC\""},
      [](WindowUnderTest& w) {
          TemporaryFolderSetting::restore();
          w.writeGoodSettings();
@@ -593,7 +754,7 @@ const BadInput kCases[] = {
      }},
 };
 
-class BadInputMatrix : public ::testing::TestWithParam<BadInput> {};
+class BadInputMatrix : public ::testing::TestWithParam<BadInput> { };
 
 TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
 {
@@ -636,7 +797,8 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         const QString report = w.boxes.shown.back();
         EXPECT_TRUE(report.startsWith("plain: ")) << report.toStdString();
         // The first line says what is wrong; type, file and line follow.
-        EXPECT_TRUE(report.section('\n', 0, 0).contains(QString::fromUtf8(c.exportSays))) << report.toStdString();
+        EXPECT_TRUE(report.section('\n', 0, 0).contains(QString::fromUtf8(c.exportSays)))
+            << report.toStdString();
         EXPECT_TRUE(report.contains("\nType: ")) << report.toStdString();
         EXPECT_TRUE(w.opened.empty());
     } else {
@@ -647,7 +809,8 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         const std::string workbook = test::readBack(w.opened[0]);
         // Each line as it begins; the formatting that follows it is checked elsewhere.
         for (const std::string& line : c.workbookShows)
-            EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n" << workbook.substr(0, 6000);
+            EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n"
+                                                                              << workbook.substr(0, 6000);
     }
 
     if (c.neverSays) {
@@ -690,7 +853,8 @@ const HostileAddress kHostileAddresses[] = {
     {"OptionsEncodedKey", "?%6F%70tions=-c%20default_transaction_read_only%3Doff", true},
     {"OptionsInsideAValue", "?application_name=x%20options%3D-cdefault_transaction_read_only%3Doff", true},
     {"OptionsAfterAQuote", "?application_name=x'%20options='-c%20default_transaction_read_only=off", true},
-    {"OptionsAfterABackslash", "?application_name=x%5C'%20options%3D'-c%20default_transaction_read_only%3Doff", true},
+    {"OptionsAfterABackslash",
+     "?application_name=x%5C'%20options%3D'-c%20default_transaction_read_only%3Doff", true},
     {"OptionsAfterANewline", "?sslmode=prefer%0Aoptions=-cdefault_transaction_read_only%3Doff", true},
     {"OptionsInTheDatabaseName", "%20options%3D-cdefault_transaction_read_only%3Doff", true},
     {"ReadWriteTarget", "?target_session_attrs=read-write", true},
@@ -707,12 +871,12 @@ const HostileAddress kHostileAddresses[] = {
      [](WindowUnderTest& w) {
          QSqlQuery name(w.scratch->writer());
          ASSERT_TRUE(name.exec("select current_database()") && name.next());
-         w.scratch->exec({"alter database \"" + name.value(0).toString()
-                          + "\" set default_transaction_read_only = off"});
+         w.scratch->exec(
+             {"alter database \"" + name.value(0).toString() + "\" set default_transaction_read_only = off"});
      }},
 };
 
-class HostileAddresses : public ::testing::TestWithParam<HostileAddress> {};
+class HostileAddresses : public ::testing::TestWithParam<HostileAddress> { };
 
 TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
 {
@@ -729,8 +893,9 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
     WindowUnderTest w(Engine::PostgreSQL);
     if (c.arrange)
         c.arrange(w);
-    settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + w.scratch->connectionSetting().toUtf8()
-                    + c.tail + "\r\n");
+    settings(w,
+             "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + w.scratch->connectionSetting().toUtf8()
+                 + c.tail + "\r\n");
     w.form->database().reset();
 
     w.refresh();

@@ -45,8 +45,9 @@ TEST(RepeatedExports, TwoHundredExportsLeaveNothingBehind)
     ASSERT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
     const std::size_t live = spreadsheet::liveBuiltInObjects();
     const long rss = residentKiB();
-    std::printf("after %d exports: %zu live spreadsheet objects (%zu after %d), RSS %ld KiB (%ld KiB after %d)\n",
-                kExports, live, liveAfterWarmUp, kWarmUp, rss, rssAfterWarmUp, kWarmUp);
+    std::printf(
+        "after %d exports: %zu live spreadsheet objects (%zu after %d), RSS %ld KiB (%ld KiB after %d)\n",
+        kExports, live, liveAfterWarmUp, kWarmUp, rss, rssAfterWarmUp, kWarmUp);
     // The export state holds the last run's objects until the next run or the window goes.
     EXPECT_EQ(live, liveAfterWarmUp);
     EXPECT_GT(live, 0u);

@@ -78,7 +78,6 @@ public:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
-
     RecordingBoxes boxes;
     std::unique_ptr<ScratchDatabase> scratch;
     std::unique_ptr<TForm1> form;

@@ -25,12 +25,9 @@ struct LookupCase {
     std::optional<std::string> expected;
 };
 
-void PrintTo(const LookupCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.what; }
 
-class IniLookupTest : public testing::TestWithParam<LookupCase> {};
+class IniLookupTest : public testing::TestWithParam<LookupCase> { };
 
 TEST_P(IniLookupTest, FindsWhatWindowsFinds)
 {
@@ -94,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"windows1250Lower", "[s]\nk=\xBA\xFE\xE3 \xE2\xEE\n", "s", "k", "şţă âî"},
         LookupCase{"windows1250Upper", "[s]\nk=\xAA\xDE\xC3 \xC2\xCE\n", "s", "k", "ŞŢĂ ÂÎ"},
         LookupCase{"windows1250Euro", "[s]\nk=5\x80\n", "s", "k", "5€"},
-        LookupCase{"windows1250SectionName", "[\xAA" "coal\xE3]\nk=1\n", "şcoală", "k", "1"},
+        LookupCase{"windows1250SectionName",
+                   "[\xAA"
+                   "coal\xE3]\nk=1\n",
+                   "şcoală", "k", "1"},
         LookupCase{"utf16LittleEndian", utf16Bytes(u"[s]\r\nk=ţară ș\r\n", false), "s", "k", "ţară ș"},
         LookupCase{"utf16BigEndian", utf16Bytes(u"[s]\r\nk=ţară ș\r\n", true), "s", "k", "ţară ș"},
         LookupCase{"nulEndsTheValue", "[s]\nk=ab\0cd\n"s, "s", "k", "ab"},
@@ -118,8 +118,8 @@ protected:
     void SetUp() override
     {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        directory_ = fs::temp_directory_path() /
-                     ("plataora_ini_" + std::to_string(std::random_device{}()) + "_" + info->name());
+        directory_ = fs::temp_directory_path()
+            / ("plataora_ini_" + std::to_string(std::random_device{}()) + "_" + info->name());
         fs::remove_all(directory_);
         fs::create_directories(directory_);
     }
@@ -220,12 +220,9 @@ struct DegenerateCase {
     std::optional<std::string> expected;
 };
 
-void PrintTo(const DegenerateCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
+void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.what; }
 
-class IniDegenerateTest : public testing::TestWithParam<DegenerateCase> {};
+class IniDegenerateTest : public testing::TestWithParam<DegenerateCase> { };
 
 TEST_P(IniDegenerateTest, ReadsWithoutFailing)
 {
@@ -234,16 +231,15 @@ TEST_P(IniDegenerateTest, ReadsWithoutFailing)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, IniDegenerateTest,
-    testing::Values(
-        DegenerateCase{"allNul", std::string(1 << 20, '\0'), none},
-        DegenerateCase{"allCr", std::string(1 << 20, '\r'), none},
-        DegenerateCase{"allOpenBrackets", std::string(1 << 20, '['), none},
-        DegenerateCase{"allEquals", "[s]\n" + std::string(1 << 20, '='), none},
-        DegenerateCase{"utf16MarkOnly", "\xFF\xFE", none},
-        // An unpaired surrogate becomes U+FFFD; the odd last byte is dropped.
-        DegenerateCase{"utf16Broken", "\xFF\xFE[\0s\0]\0\n\0k\0=\0\x00\xD8\x41"s, "\xEF\xBF\xBD"},
-        // Behind a UTF-8 mark an ill-formed sequence becomes U+FFFD, as Windows converts it.
-        DegenerateCase{"utf8MarkThenIllFormed", "\xEF\xBB\xBF[s]\nk=a\xC3", "a\xEF\xBF\xBD"}),
+    testing::Values(DegenerateCase{"allNul", std::string(1 << 20, '\0'), none},
+                    DegenerateCase{"allCr", std::string(1 << 20, '\r'), none},
+                    DegenerateCase{"allOpenBrackets", std::string(1 << 20, '['), none},
+                    DegenerateCase{"allEquals", "[s]\n" + std::string(1 << 20, '='), none},
+                    DegenerateCase{"utf16MarkOnly", "\xFF\xFE", none},
+                    // An unpaired surrogate becomes U+FFFD; the odd last byte is dropped.
+                    DegenerateCase{"utf16Broken", "\xFF\xFE[\0s\0]\0\n\0k\0=\0\x00\xD8\x41"s, "\xEF\xBF\xBD"},
+                    // Behind a UTF-8 mark an ill-formed sequence becomes U+FFFD, as Windows converts it.
+                    DegenerateCase{"utf8MarkThenIllFormed", "\xEF\xBB\xBF[s]\nk=a\xC3", "a\xEF\xBF\xBD"}),
     [](const testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.what); });
 
 TEST(IniFileRobustness, HugeFileIsReadInLinearTime)
@@ -271,7 +267,7 @@ TEST(IniFileRobustness, HugeFileIsReadInLinearTime)
 namespace plataora {
 namespace {
 
-class SettingsOnDisk : public IniFileOnDisk {};
+class SettingsOnDisk : public IniFileOnDisk { };
 
 TEST_F(SettingsOnDisk, ReadsEachSettingFromTheSettingsFileElseItsDefault)
 {

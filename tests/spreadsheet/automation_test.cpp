@@ -22,7 +22,8 @@ TEST(BuiltInApplication, BuildsWorkbooksThroughLateBoundCalls)
     const AutomationObject added = call(books, "Add");
     EXPECT_EQ(get(books, "Count"), Value::i4(1));
     EXPECT_EQ(get(added, "Name"), Value::text("Book1"));
-    EXPECT_EQ(get(AutomationObject(get(excel.app(), "Workbooks", Value::i4(1))), "Name"), Value::text("Book1"));
+    EXPECT_EQ(get(AutomationObject(get(excel.app(), "Workbooks", Value::i4(1))), "Name"),
+              Value::text("Book1"));
 
     // Item, Sheets and Worksheets reach the same sheets as the model holds.
     const AutomationObject book = get(books, "Item", Value::i4(1));
@@ -58,15 +59,15 @@ struct Conversion {
     Value expected;
 };
 
-class ArgumentConversion : public testing::TestWithParam<Conversion> {};
+class ArgumentConversion : public testing::TestWithParam<Conversion> { };
 
 TEST_P(ArgumentConversion, TakesAnyValueThatConvertsToTheWantedType)
 {
     const Conversion& c = GetParam();
     ExcelSession excel;
     const AutomationObject range = get(excel.addWorkbookSheet(), "Range", Value::text("A1:B2"));
-    const AutomationObject target = std::string(c.object) == "font" ? AutomationObject(get(range, "Font"))
-                                                                     : AutomationObject(range);
+    const AutomationObject target =
+        std::string(c.object) == "font" ? AutomationObject(get(range, "Font")) : AutomationObject(range);
     put(target, c.member, c.argument);
     EXPECT_EQ(get(target, c.member), c.expected) << c.member << " <- " << c.argument.describe();
 }
@@ -132,7 +133,8 @@ TEST(BuiltInApplication, UnknownNamesWrongCallsAndMissingArguments)
 
     auto target = excel.app().target();
     automation::DispId id = 0;
-    EXPECT_EQ(target->getIDsOfNames("NoSuchMember", automation::kLocaleSystemDefault, &id), status::unknownName);
+    EXPECT_EQ(target->getIDsOfNames("NoSuchMember", automation::kLocaleSystemDefault, &id),
+              status::unknownName);
     EXPECT_EQ(id, automation::kDispIdUnknown);
     EXPECT_EQ(statusOf([&] { get(sheet, "Cellz"); }), status::unknownName);
 
@@ -146,7 +148,8 @@ TEST(BuiltInApplication, UnknownNamesWrongCallsAndMissingArguments)
     EXPECT_EQ(statusOf([&] { put(books, "Count", Value::i4(4)); }), status::memberNotFound);
     EXPECT_EQ(statusOf([&] { get(sheet, "Range"); }), status::badParamCount);
     EXPECT_EQ(statusOf([&] { get(excel.app(), "Columns"); }), status::badParamCount);
-    EXPECT_EQ(statusOf([&] { get(get(sheet, "Range", Value::text("A1")), "Borders"); }), status::badParamCount);
+    EXPECT_EQ(statusOf([&] { get(get(sheet, "Range", Value::text("A1")), "Borders"); }),
+              status::badParamCount);
     EXPECT_EQ(statusOf([&] { get(get(sheet, "Range", Value::text("A1")), "Value", Value::i4(1)); }),
               status::badParamCount);
 
@@ -193,7 +196,8 @@ TEST(BuiltInApplication, MissingObjectsRaiseTheApplicationsException)
     params.args.push_back(Value::i4(5));
     automation::ExcepInfo info;
     Value result;
-    EXPECT_EQ(target->invoke(id, 0, automation::kDispatchPropertyGet, params, &result, &info), status::exception);
+    EXPECT_EQ(target->invoke(id, 0, automation::kDispatchPropertyGet, params, &result, &info),
+              status::exception);
     EXPECT_EQ(info.description, "There is no sheet 5.");
     EXPECT_TRUE(result.isEmpty());
 }

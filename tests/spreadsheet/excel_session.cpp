@@ -25,7 +25,10 @@ AutomationObject ExcelSession::addWorkbookSheet()
     return get(book, "Sheets", Value::i4(1));
 }
 
-Value get(const AutomationObject& target, std::string_view name) { return automation::getProperty(target, name); }
+Value get(const AutomationObject& target, std::string_view name)
+{
+    return automation::getProperty(target, name);
+}
 
 Value get(const AutomationObject& target, std::string_view name, const Value& argument)
 {
@@ -47,7 +50,8 @@ Value call(const AutomationObject& target, std::string_view name)
     automation::DispParams params;
     Value result;
     automation::ExcepInfo info;
-    hr = object->invoke(id, automation::kLocaleSystemDefault, automation::kDispatchMethod, params, &result, &info);
+    hr = object->invoke(id, automation::kLocaleSystemDefault, automation::kDispatchMethod, params, &result,
+                        &info);
     if (automation::failed(hr))
         throw automation::AutomationError(hr, info.description);
     return result;

@@ -33,18 +33,33 @@ TEST(BuiltInApplication, ColumnFormatsSetAfterTheHeadingsWinInTheirColumns)
     put(get(sheet, "Range", Value::text("G2")), "Value", Value::r8(4.5));
 
     const std::string heading = " valign=center wrap bold border-bottom=continuous fill=#D5FBCE";
-    EXPECT_EQ(dumpOf(sheet), "sheet \"Sheet1\"\n"
-                             "column D: halign=left\n"
-                             "column F: halign=right\n"
-                             "column G: width=12 halign=right numfmt=\"#0.00\"\n"
-                             "A1: text \"Nr.\" halign=center" + heading + "\n"
-                             "B1: blank halign=center" + heading + "\n"
-                             "C1: blank halign=center" + heading + "\n"
-                             "D1: blank halign=left" + heading + "\n"
-                             "E1: blank halign=center" + heading + "\n"
-                             "F1: blank halign=right" + heading + "\n"
-                             "G1: text \"Total\" halign=right" + heading + " numfmt=\"#0.00\"\n"
-                             "G2: number 4.5 halign=right numfmt=\"#0.00\"\n");
+    EXPECT_EQ(dumpOf(sheet),
+              "sheet \"Sheet1\"\n"
+              "column D: halign=left\n"
+              "column F: halign=right\n"
+              "column G: width=12 halign=right numfmt=\"#0.00\"\n"
+              "A1: text \"Nr.\" halign=center"
+                  + heading
+                  + "\n"
+                    "B1: blank halign=center"
+                  + heading
+                  + "\n"
+                    "C1: blank halign=center"
+                  + heading
+                  + "\n"
+                    "D1: blank halign=left"
+                  + heading
+                  + "\n"
+                    "E1: blank halign=center"
+                  + heading
+                  + "\n"
+                    "F1: blank halign=right"
+                  + heading
+                  + "\n"
+                    "G1: text \"Total\" halign=right"
+                  + heading
+                  + " numfmt=\"#0.00\"\n"
+                    "G2: number 4.5 halign=right numfmt=\"#0.00\"\n");
 
     // The last write wins again: a cell set after its column.
     put(get(sheet, "Range", Value::text("D1")), "HorizontalAlignment", Value::i4(kCenter));
@@ -61,13 +76,14 @@ TEST(BuiltInApplication, EdgesAndColumnWidthsBelongToTheRangesEdgesAndColumns)
     put(get(block, "Borders", Value::i4(7)), "LineStyle", Value::r8(-4115));
     put(block, "ColumnWidth", Value::i4(5));
     put(get(block, "Interior"), "Color", Value::ui4(16777160));
-    EXPECT_EQ(dumpOf(sheet), "sheet \"Sheet1\"\n"
-                             "column B: width=5\n"
-                             "column C: width=5\n"
-                             "B2: blank border-left=dash fill=#C8FFFF\n"
-                             "C2: blank fill=#C8FFFF\n"
-                             "B3: blank border-left=dash border-bottom=continuous fill=#C8FFFF\n"
-                             "C3: blank border-bottom=continuous fill=#C8FFFF\n");
+    EXPECT_EQ(dumpOf(sheet),
+              "sheet \"Sheet1\"\n"
+              "column B: width=5\n"
+              "column C: width=5\n"
+              "B2: blank border-left=dash fill=#C8FFFF\n"
+              "C2: blank fill=#C8FFFF\n"
+              "B3: blank border-left=dash border-bottom=continuous fill=#C8FFFF\n"
+              "C3: blank border-bottom=continuous fill=#C8FFFF\n");
     EXPECT_EQ(get(get(block, "Borders", Value::i4(9)), "LineStyle"), Value::i4(1));
     EXPECT_EQ(get(get(block, "Borders", Value::i4(8)), "LineStyle"), Value::i4(-4142));
 }

@@ -16,7 +16,7 @@ AutomationObject sheetWithData(ExcelSession& excel)
 {
     const AutomationObject sheet = excel.addWorkbookSheet();
     const std::pair<const char*, Value> cells[] = {
-        {"A1", Value::i4(1)},   {"A2", Value::r8(2)},       {"A3", Value::text("3")},
+        {"A1", Value::i4(1)},       {"A2", Value::r8(2)},         {"A3", Value::text("3")},
         {"B1", Value::text("ore")}, {"B2", Value::boolean(true)}, {"B3", Value::text("'5")},
     };
     for (const auto& [at, value] : cells)
@@ -30,7 +30,7 @@ struct FormulaCase {
     const char* written; // as the dump and the file carry it
 };
 
-class FormulaValue : public testing::TestWithParam<FormulaCase> {};
+class FormulaValue : public testing::TestWithParam<FormulaCase> { };
 
 TEST_P(FormulaValue, ComputesWhatTheApplicationWould)
 {
@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormulaCase{"=SUM(A:A)", Value::r8(6), "=SUM(A:A)"},
                     // A range below the formula's own cell, in its column: no cycle.
                     FormulaCase{"=SUM(C5:D9)+1", Value::r8(1), "=SUM(C5:D9)+1"},
-                    FormulaCase{"=B3+1", Value::r8(6), "=B3+1"},
-                    FormulaCase{"=C9", Value::r8(0), "=C9"},
+                    FormulaCase{"=B3+1", Value::r8(6), "=B3+1"}, FormulaCase{"=C9", Value::r8(0), "=C9"},
                     FormulaCase{"=\"x\"", Value::text("x"), R"(=\"x\")"},
                     FormulaCase{"=A1/0", Value::text("#DIV/0!"), "=A1/0"},
                     FormulaCase{"=B1*2", Value::text("#VALUE!"), "=B1*2"},
@@ -77,8 +76,8 @@ TEST(BuiltInApplication, RefusesFormulasItCannotRead)
     const AutomationObject cell = get(sheet, "Range", Value::text("D1"));
     put(cell, "Value", Value::text("=A1"));
     const std::string before = dumpOf(sheet);
-    for (const char* typed : {"=", "=1+", "=SUM()", "=(1", "=1)", "=SUM(A1", "=A1:", "=1 2", "=\"open",
-                              "=1+#", "=A1:7"}) {
+    for (const char* typed :
+         {"=", "=1+", "=SUM()", "=(1", "=1)", "=SUM(A1", "=A1:", "=1 2", "=\"open", "=1+#", "=A1:7"}) {
         EXPECT_EQ(statusOf([&] { put(cell, "Value", Value::text(typed)); }), status::exception) << typed;
     }
     EXPECT_EQ(dumpOf(sheet), before) << "a refused formula leaves the cell as it was";
@@ -105,7 +104,8 @@ TEST(BuiltInApplication, DeepNestingIsRefusedNotOverflowed)
         EXPECT_EQ(problem, "The formula is not valid: it nests more than 256 levels deep.");
     }
     // Deep, but as deep as people write: kept.
-    const std::string fine = "=" + std::string(100, '(') + "-1" + std::string(100, ')') + "+" + std::string(100, '-') + "2";
+    const std::string fine =
+        "=" + std::string(100, '(') + "-1" + std::string(100, ')') + "+" + std::string(100, '-') + "2";
     put(cell, "Value", Value::text(fine));
     EXPECT_EQ(get(cell, "Value"), Value::r8(1));
     // A long flat chain is not nesting.
@@ -156,13 +156,14 @@ TEST(BuiltInApplication, CircularReferencesShowZeroAndEnd)
     EXPECT_EQ(get(at("A1"), "Value"), Value::r8(0));
     EXPECT_EQ(get(at("B1"), "Value"), Value::r8(0));
     EXPECT_EQ(get(at("C1"), "Value"), Value::r8(0));
-    EXPECT_EQ(dumpOf(sheet), "sheet \"Sheet1\"\n"
-                             "A1: formula \"=A1\" = 0\n"
-                             "B1: formula \"=C1+1\" = 0\n"
-                             "C1: formula \"=B1+1\" = 0\n"
-                             "G1: number 5\n"
-                             "G2: formula \"=SUM(G1:G2)\" = 0\n"
-                             "G3: formula \"=G2+1\" = 1\n");
+    EXPECT_EQ(dumpOf(sheet),
+              "sheet \"Sheet1\"\n"
+              "A1: formula \"=A1\" = 0\n"
+              "B1: formula \"=C1+1\" = 0\n"
+              "C1: formula \"=B1+1\" = 0\n"
+              "G1: number 5\n"
+              "G2: formula \"=SUM(G1:G2)\" = 0\n"
+              "G3: formula \"=G2+1\" = 1\n");
 
     // Sixteen cells each summing the whole column they stand in, itself and
     // the others included; once this took time growing with the factorial of

@@ -67,7 +67,7 @@ TEST_F(HandOver, WritesTheWorkbookAReaderSeesAsTheApplicationHeldIt)
     const fs::path file = opener.opened[0];
     EXPECT_EQ(file.filename(), fs::path(u8"Normă și ore țintă.xlsx"));
     EXPECT_EQ(file.parent_path().parent_path(), temp.path());
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(stat(file.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder is the user's alone";
 
@@ -101,7 +101,9 @@ TEST_F(HandOver, AnUnwritableTemporaryFolderIsReportedByName)
     excel.addWorkbookSheet();
     // A file where the temporary folder should be: no user, root included, can make folders in it.
     const fs::path notAFolder = temp.path() / "not-a-folder";
-    { std::ofstream(notAFolder) << "x"; }
+    {
+        std::ofstream(notAFolder) << "x";
+    }
     ScopedEnvironment broken("TMPDIR", notAFolder.string());
 
     const std::string message = failureText([&] { put(excel.app(), "Visible", Value::boolean(true)); });
@@ -124,7 +126,8 @@ TEST_F(HandOver, AFileNoProgramOpensIsKeptAndReportedByName)
     EXPECT_NE(message.find("no spreadsheet program is installed"), std::string::npos) << message;
     EXPECT_TRUE(fs::is_regular_file(file));
     EXPECT_EQ(get(excel.app(), "Visible"), Value::boolean(false));
-    EXPECT_EQ(statusOf([&] { put(excel.app(), "Visible", Value::boolean(true)); }), status::workbookNotOpened);
+    EXPECT_EQ(statusOf([&] { put(excel.app(), "Visible", Value::boolean(true)); }),
+              status::workbookNotOpened);
 }
 
 /// The desktop's own opener, with a stand-in xdg-open first on PATH.
@@ -171,7 +174,8 @@ TEST_F(DesktopOpener, ARefusalOrAMissingProgramMeansNotOpened)
     EXPECT_NE(message.find("xdg-open exited with status 3"), std::string::npos) << message;
 
     fs::remove(bin.path() / "xdg-open");
-    EXPECT_EQ(statusOf([&] { put(excel.app(), "Visible", Value::boolean(true)); }), status::workbookNotOpened);
+    EXPECT_EQ(statusOf([&] { put(excel.app(), "Visible", Value::boolean(true)); }),
+              status::workbookNotOpened);
     message = failureText([&] { put(excel.app(), "Visible", Value::boolean(true)); });
     EXPECT_NE(message.find("xdg-open: No such file or directory"), std::string::npos) << message;
 }

@@ -39,14 +39,16 @@ TEST(LibreOfficeInterop, ShowsTheReportWithItsSums)
     ASSERT_FALSE(written.empty());
 
     const fs::path out = temp.path() / "csv";
-    const ProgramRun run = runProgram({PLATAORA_SOFFICE, "-env:UserInstallation=file://" + (temp.path() / "profile").string(),
-                                       "--headless", "--convert-to", kCsvUtf8AsShown, "--outdir", out.string(), written.string()});
+    const ProgramRun run = runProgram(
+        {PLATAORA_SOFFICE, "-env:UserInstallation=file://" + (temp.path() / "profile").string(), "--headless",
+         "--convert-to", kCsvUtf8AsShown, "--outdir", out.string(), written.string()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string csv = readFile(out / (written.stem().string() + ".csv"));
-    EXPECT_EQ(csv, "Nr.,Disciplina,Formația,Curs,Seminar,Laborator,Total ore\n"
-                   "1,Analiză matematică,AM1,28,14,0,42.00\n"
-                   "2,Programare,=INF2,28,0,28.5,56.50\n"
-                   ",+Total,,56,14,28.5,98.50\n")
+    EXPECT_EQ(csv,
+              "Nr.,Disciplina,Formația,Curs,Seminar,Laborator,Total ore\n"
+              "1,Analiză matematică,AM1,28,14,0,42.00\n"
+              "2,Programare,=INF2,28,0,28.5,56.50\n"
+              ",+Total,,56,14,28.5,98.50\n")
         << run.output << run.errors;
 }
 

@@ -22,7 +22,7 @@ struct NameCase {
     bool accepted;
 };
 
-class SheetName : public testing::TestWithParam<NameCase> {};
+class SheetName : public testing::TestWithParam<NameCase> { };
 
 TEST_P(SheetName, IsAcceptedOnlyWhereTheApplicationWouldTakeIt)
 {
@@ -38,29 +38,24 @@ TEST_P(SheetName, IsAcceptedOnlyWhereTheApplicationWouldTakeIt)
 
 INSTANTIATE_TEST_SUITE_P(
     BuiltInApplication, SheetName,
-    testing::Values(NameCase{"Ore didactice", true},
-                    NameCase{"Normă și oră țintă ăîâ", true},
-                    NameCase{"", false},
-                    NameCase{repeated("x", 31), true},
+    testing::Values(NameCase{"Ore didactice", true}, NameCase{"Normă și oră țintă ăîâ", true},
+                    NameCase{"", false}, NameCase{repeated("x", 31), true},
                     NameCase{repeated("x", 32), false},
                     // Characters count, not bytes: 31 two-byte letters fit.
-                    NameCase{repeated("ș", 31), true},
-                    NameCase{repeated("ș", 32), false},
+                    NameCase{repeated("ș", 31), true}, NameCase{repeated("ș", 32), false},
                     NameCase{"a:b", false}, NameCase{"a\\b", false}, NameCase{"a/b", false},
                     NameCase{"a?b", false}, NameCase{"a*b", false}, NameCase{"a[b", false},
-                    NameCase{"a]b", false},
-                    NameCase{"'quoted", false}, NameCase{"quoted'", false}, NameCase{"it's", true},
-                    NameCase{"History", false}, NameCase{"HISTORY", false}, NameCase{"History 2", true},
+                    NameCase{"a]b", false}, NameCase{"'quoted", false}, NameCase{"quoted'", false},
+                    NameCase{"it's", true}, NameCase{"History", false}, NameCase{"HISTORY", false},
+                    NameCase{"History 2", true},
                     // Unique in the workbook without regard to case, also for ș and Ș.
-                    NameCase{"sheet2", false}, NameCase{"SHEET1", true},
-                    NameCase{"Sheet 2", true},
+                    NameCase{"sheet2", false}, NameCase{"SHEET1", true}, NameCase{"Sheet 2", true},
                     NameCase{"\xC8\x98", true}, // Ș
                     NameCase{"bad \xC3", false}, // not UTF-8
                     // The workbook's XML cannot carry control characters: a reader
                     // refuses the whole file (found by fuzzing).
-                    NameCase{std::string("com\0\0\0\0.cx", 10), false},
-                    NameCase{"tab\there", false}, NameCase{"bell\x07", false},
-                    NameCase{"\xEF\xBF\xBF", false}, // U+FFFF
+                    NameCase{std::string("com\0\0\0\0.cx", 10), false}, NameCase{"tab\there", false},
+                    NameCase{"bell\x07", false}, NameCase{"\xEF\xBF\xBF", false}, // U+FFFF
                     NameCase{"\xC2\xA0nbsp", true})); // U+00A0 is text
 
 TEST(BuiltInApplication, SheetNamesCompareWithoutRegardToRomanianCase)

@@ -66,34 +66,61 @@ std::string teachingReportDump()
            "column D: halign=left\n"
            "column F: halign=right\n"
            "column G: width=12 halign=right numfmt=\"#0.00\"\n"
-           "A1: text \"Nr.\" halign=center" + h + "\n"
-           "B1: text \"Disciplina\" halign=center" + h + "\n"
-           "C1: text \"Formația\" halign=center" + h + "\n"
-           "D1: text \"Curs\" halign=left" + h + "\n"
-           "E1: text \"Seminar\" halign=center" + h + "\n"
-           "F1: text \"Laborator\" halign=right" + h + "\n"
-           "G1: text \"Total ore\" halign=right" + h + " numfmt=\"#0.00\"\n"
-           "A2: number 1\n"
-           "B2: text \"Analiză matematică\"\n"
-           "C2: text \"AM1\"\n"
-           "D2: number 28 halign=left\n"
-           "E2: number 14\n"
-           "F2: number 0 halign=right\n"
-           "G2: formula \"=SUM(D2:F2)\" = 42 halign=right numfmt=\"#0.00\"\n"
-           "A3: number 2\n"
-           "B3: text \"Programare\"\n"
-           "C3: text \"=INF2\" quote-prefix\n"
-           "D3: number 28 halign=left\n"
-           "E3: number 0\n"
-           "F3: number 28.5 halign=right\n"
-           "G3: formula \"=SUM(D3:F3)\" = 56.5 halign=right numfmt=\"#0.00\"\n"
-           "A4: blank" + t + "\n"
-           "B4: text \"+Total\" quote-prefix" + t + "\n"
-           "C4: blank" + t + "\n"
-           "D4: formula \"=SUM(D2:D3)\" = 56 halign=left" + t + "\n"
-           "E4: formula \"=SUM(E2:E3)\" = 14" + t + "\n"
-           "F4: formula \"=SUM(F2:F3)\" = 28.5 halign=right" + t + "\n"
-           "G4: formula \"=SUM(G2:G3)\" = 98.5 halign=right" + t + " numfmt=\"#0.00\"\n";
+           "A1: text \"Nr.\" halign=center"
+        + h
+        + "\n"
+          "B1: text \"Disciplina\" halign=center"
+        + h
+        + "\n"
+          "C1: text \"Formația\" halign=center"
+        + h
+        + "\n"
+          "D1: text \"Curs\" halign=left"
+        + h
+        + "\n"
+          "E1: text \"Seminar\" halign=center"
+        + h
+        + "\n"
+          "F1: text \"Laborator\" halign=right"
+        + h
+        + "\n"
+          "G1: text \"Total ore\" halign=right"
+        + h
+        + " numfmt=\"#0.00\"\n"
+          "A2: number 1\n"
+          "B2: text \"Analiză matematică\"\n"
+          "C2: text \"AM1\"\n"
+          "D2: number 28 halign=left\n"
+          "E2: number 14\n"
+          "F2: number 0 halign=right\n"
+          "G2: formula \"=SUM(D2:F2)\" = 42 halign=right numfmt=\"#0.00\"\n"
+          "A3: number 2\n"
+          "B3: text \"Programare\"\n"
+          "C3: text \"=INF2\" quote-prefix\n"
+          "D3: number 28 halign=left\n"
+          "E3: number 0\n"
+          "F3: number 28.5 halign=right\n"
+          "G3: formula \"=SUM(D3:F3)\" = 56.5 halign=right numfmt=\"#0.00\"\n"
+          "A4: blank"
+        + t
+        + "\n"
+          "B4: text \"+Total\" quote-prefix"
+        + t
+        + "\n"
+          "C4: blank"
+        + t
+        + "\n"
+          "D4: formula \"=SUM(D2:D3)\" = 56 halign=left"
+        + t
+        + "\n"
+          "E4: formula \"=SUM(E2:E3)\" = 14"
+        + t
+        + "\n"
+          "F4: formula \"=SUM(F2:F3)\" = 28.5 halign=right"
+        + t
+        + "\n"
+          "G4: formula \"=SUM(G2:G3)\" = 98.5 halign=right"
+        + t + " numfmt=\"#0.00\"\n";
 }
 
 } // namespace plataora::spreadsheet::test

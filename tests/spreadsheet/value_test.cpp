@@ -15,7 +15,7 @@ struct ValueCase {
     std::string dumped; // the cell's line in the sheet dump, empty where the cell is empty
 };
 
-class CellValue : public testing::TestWithParam<ValueCase> {};
+class CellValue : public testing::TestWithParam<ValueCase> { };
 
 TEST_P(CellValue, IsStoredAsTheApplicationReadsIt)
 {
@@ -52,13 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{Value::text("Anul I, seria \"A\""), Value::text("Anul I, seria \"A\""),
                   "text \"Anul I, seria \\\"A\\\"\""},
         ValueCase{Value::text("=1+2"), Value::r8(3), "formula \"=1+2\" = 3"},
-        ValueCase{Value::text(""), Value(), ""},
-        ValueCase{Value::i4(-7), Value::r8(-7), "number -7"},
+        ValueCase{Value::text(""), Value(), ""}, ValueCase{Value::i4(-7), Value::r8(-7), "number -7"},
         ValueCase{Value::ui4(4000000000u), Value::r8(4000000000.0), "number 4000000000"},
         ValueCase{Value::r4(0.5f), Value::r8(0.5), "number 0.5"},
         ValueCase{Value::r8(0.1), Value::r8(0.1), "number 0.1"},
-        ValueCase{Value::boolean(true), Value::boolean(true), "bool TRUE"},
-        ValueCase{Value(), Value(), ""},
+        ValueCase{Value::boolean(true), Value::boolean(true), "bool TRUE"}, ValueCase{Value(), Value(), ""},
         ValueCase{Value::null(), Value(), ""}));
 
 TEST(BuiltInApplication, EmptyingACellKeepsItsFormatting)
@@ -80,11 +78,12 @@ TEST(BuiltInApplication, AValuePutOnARangeFillsEachCell)
     put(get(sheet, "Range", Value::text("A1:A2")), "Value", Value::i4(2));
     // A formula is copied as a person would fill it down: relative references move.
     put(get(sheet, "Range", Value::text("B1:B2")), "Value", Value::text("=A1*10+$A$1"));
-    EXPECT_EQ(dumpOf(sheet), "sheet \"Sheet1\"\n"
-                             "A1: number 2\n"
-                             "B1: formula \"=A1*10+$A$1\" = 22\n"
-                             "A2: number 2\n"
-                             "B2: formula \"=A2*10+$A$1\" = 22\n");
+    EXPECT_EQ(dumpOf(sheet),
+              "sheet \"Sheet1\"\n"
+              "A1: number 2\n"
+              "B1: formula \"=A1*10+$A$1\" = 22\n"
+              "A2: number 2\n"
+              "B2: formula \"=A2*10+$A$1\" = 22\n");
     EXPECT_EQ(statusOf([&] { put(get(sheet, "Columns", Value::i4(3)), "Value", Value::i4(1)); }),
               status::exception);
 }

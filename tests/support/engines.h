@@ -18,6 +18,6 @@ inline constexpr const char* kPostgresSkipped =
 } // namespace plataora::test
 
 /// Skips the running test, saying how to run it, where it needs PostgreSQL and the run has none.
-#define PLATAORA_SKIP_UNLESS_POSTGRES_FOR(needsPostgres)                                   \
-    if ((needsPostgres) && !::plataora::test::postgresAvailable())                         \
+#define PLATAORA_SKIP_UNLESS_POSTGRES_FOR(needsPostgres)                                                     \
+    if ((needsPostgres) && !::plataora::test::postgresAvailable())                                           \
     GTEST_SKIP() << ::plataora::test::kPostgresSkipped

@@ -11,16 +11,17 @@ namespace plataora::test {
 
 inline std::string headingBlock(const std::string& acronym)
 {
-    std::string out = "sheet \"" + acronym + "\"\n"
-        "column A: width=10 halign=center\n"
-        "column B: width=5 halign=center\n"
-        "column C: width=8 halign=center\n"
-        "column D: width=30 halign=left\n"
-        "column E: width=8 halign=center\n"
-        "column F: width=10 halign=right numfmt=\"#0.00\"\n"
-        "column G: width=10 halign=right numfmt=\"#0.00\"\n";
-    const char* headings[] = {"Depart.", "Nr. Post", "Den. Post", "NUME Prenume", "Grad did.",
-                              "Norma did.", "Ore conv."};
+    std::string out = "sheet \"" + acronym
+        + "\"\n"
+          "column A: width=10 halign=center\n"
+          "column B: width=5 halign=center\n"
+          "column C: width=8 halign=center\n"
+          "column D: width=30 halign=left\n"
+          "column E: width=8 halign=center\n"
+          "column F: width=10 halign=right numfmt=\"#0.00\"\n"
+          "column G: width=10 halign=right numfmt=\"#0.00\"\n";
+    const char* headings[] = {"Depart.",   "Nr. Post",   "Den. Post", "NUME Prenume",
+                              "Grad did.", "Norma did.", "Ore conv."};
     const char* aligns[] = {"center", "center", "center", "left", "center", "right", "right"};
     for (int i = 0; i < 7; ++i) {
         out += std::string(1, char('A' + i)) + "1: text \"" + headings[i] + "\" halign=" + aligns[i]
@@ -38,8 +39,8 @@ inline std::string cellText(const std::string& text)
 }
 
 inline std::string dataRow(int row, const std::string& acronym, const std::string& post,
-                    const std::string& postName, const std::string& name, const std::string& grade,
-                    const std::string& hours)
+                           const std::string& postName, const std::string& name, const std::string& grade,
+                           const std::string& hours)
 {
     const std::string r = std::to_string(row);
     std::string out;
@@ -56,8 +57,8 @@ inline std::string dataRow(int row, const std::string& acronym, const std::strin
 }
 
 inline std::string totalsRow(int row, const std::string& acronym, const std::string& name,
-                      const std::string& grade, const std::string& norm, int from, int to,
-                      const std::string& sum)
+                             const std::string& grade, const std::string& norm, int from, int to,
+                             const std::string& sum)
 {
     const std::string r = std::to_string(row);
     const std::string style = " bold border-bottom=continuous fill=#C8FFFF";
@@ -65,14 +66,12 @@ inline std::string totalsRow(int row, const std::string& acronym, const std::str
     const std::string total = from <= to
         ? "formula \"=SUM(G" + std::to_string(from) + ":G" + std::to_string(to) + ")\" = " + sum
         : "number 0";
-    return "A" + r + ": " + cellText(acronym) + " halign=center" + style + "\n"
-        + "B" + r + ": blank halign=center" + style + "\n"
-        + "C" + r + ": text \"Total\" halign=center" + style + "\n"
-        + "D" + r + ": " + cellText(name) + " halign=left" + style + "\n"
-        + "E" + r + ": " + cellText(grade) + " halign=center" + style + "\n"
-        + "F" + r + ": " + (norm.empty() ? "blank" : "number " + norm) + " halign=right" + style
-        + " numfmt=\"#0.00\"\n"
-        + "G" + r + ": " + total + " halign=right" + style + " numfmt=\"#0.00\"\n";
+    return "A" + r + ": " + cellText(acronym) + " halign=center" + style + "\n" + "B" + r
+        + ": blank halign=center" + style + "\n" + "C" + r + ": text \"Total\" halign=center" + style + "\n"
+        + "D" + r + ": " + cellText(name) + " halign=left" + style + "\n" + "E" + r + ": " + cellText(grade)
+        + " halign=center" + style + "\n" + "F" + r + ": " + (norm.empty() ? "blank" : "number " + norm)
+        + " halign=right" + style + " numfmt=\"#0.00\"\n" + "G" + r + ": " + total + " halign=right" + style
+        + " numfmt=\"#0.00\"\n";
 }
 
 /// The sheet the export of the reference fixture (insertReferenceFixture)
@@ -81,8 +80,7 @@ inline std::string totalsRow(int row, const std::string& acronym, const std::str
 /// "Weiß Anna" (1.5 hours) on position 101, which keep a group each.
 inline std::vector<std::string> referenceExportSheets(const std::string& F, bool sharpSPair = false)
 {
-    const std::string before = headingBlock(F)
-        + dataRow(2, F, "101", "Prof.", "MARIN Ana", "Conf.", "1.25")
+    const std::string before = headingBlock(F) + dataRow(2, F, "101", "Prof.", "MARIN Ana", "Conf.", "1.25")
         + dataRow(3, F, "102", "Lect.", "MARIN Ana", "Lect.", "2")
         + totalsRow(4, F, "MARIN Ana", "Lect.", "14", 2, 3, "3.25")
         + dataRow(5, F, "102", "Lect.", "O'BRIEN Sean", "Asist.", "5")

@@ -19,7 +19,8 @@ namespace plataora::test {
 ScratchFolder::ScratchFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "plataora-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "plataora-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path_ = pattern;

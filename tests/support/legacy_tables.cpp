@@ -12,14 +12,10 @@ namespace plataora::test {
 const char* legacyKindName(LegacyKind kind)
 {
     switch (kind) {
-    case LegacyKind::Paradox1250:
-        return "Paradox1250";
-    case LegacyKind::Paradox852:
-        return "Paradox852";
-    case LegacyKind::DBase1250:
-        return "DBase1250";
-    case LegacyKind::DBase852:
-        return "DBase852";
+    case LegacyKind::Paradox1250: return "Paradox1250";
+    case LegacyKind::Paradox852: return "Paradox852";
+    case LegacyKind::DBase1250: return "DBase1250";
+    case LegacyKind::DBase852: return "DBase852";
     }
     return "?";
 }
@@ -63,11 +59,15 @@ void insertLegacyFixture(const ScratchDatabase& db)
         QStringLiteral("insert into personal values (10, 'ŞERBAN ÂNA-MARIA', 'Asist.')"),
         // Blank hours, a position number of five digits, a subject too long for a record.
         QStringLiteral("insert into posturi values (12, 12345, 'Şef lucr.', 'PO', 0)"),
-        QStringLiteral("insert into catalog_ore values (40, 12, 9, 'N', 1, 'CTI', 1, "
-                       "'Programarea calculatoarelor şi limbaje de programare', 2, 0, 2, 0, null, 'G1', 'Informatică')"),
-        QStringLiteral("insert into catalog_ore values (41, 12, 9, 'N', 1, 'CTI', 2, 'Ţesături', null, null, null, null, 2.75, 'G2', 'Informatică')"),
-        QStringLiteral("insert into catalog_ore values (42, 11, 10, null, 2, 'IS', 1, 'Baze', 1, 0, 0, 0, 4.5, 'G3', 'Automatică')"),
-        QStringLiteral("insert into catalog_ore values (43, 12, 0, 'N', 2, 'IS', 2, 'Grafică', 1, 0, 1, 0, null, 'G7', 'Informatică')"),
+        QStringLiteral(
+            "insert into catalog_ore values (40, 12, 9, 'N', 1, 'CTI', 1, "
+            "'Programarea calculatoarelor şi limbaje de programare', 2, 0, 2, 0, null, 'G1', 'Informatică')"),
+        QStringLiteral("insert into catalog_ore values (41, 12, 9, 'N', 1, 'CTI', 2, 'Ţesături', null, null, "
+                       "null, null, 2.75, 'G2', 'Informatică')"),
+        QStringLiteral("insert into catalog_ore values (42, 11, 10, null, 2, 'IS', 1, 'Baze', 1, 0, 0, 0, "
+                       "4.5, 'G3', 'Automatică')"),
+        QStringLiteral("insert into catalog_ore values (43, 12, 0, 'N', 2, 'IS', 2, 'Grafică', 1, 0, 1, 0, "
+                       "null, 'G7', 'Informatică')"),
     });
 }
 

@@ -44,10 +44,7 @@ QSqlDatabase maintenanceConnection(const QString& name)
 
 } // namespace
 
-const char* engineName(Engine engine)
-{
-    return engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
-}
+const char* engineName(Engine engine) { return engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
 
 ScratchDatabase::ScratchDatabase(Engine engine) : engine_(engine), writerName_(uniqueName("writer"))
 {
@@ -143,32 +140,54 @@ void insertReferenceFixture(const ScratchDatabase& db)
         QStringLiteral("insert into posturi values (99999, 999, 'Div.', 'NB', 1)"),
         // Catalogue: id, legpost, legdeclora, comasat, an, sectia, semestrul,
         // materia, curs, seminar, laborator, proiect, oreconv, formatia, catedra.
-        QStringLiteral("insert into catalog_ore values (1, 10, 1, 'N', 1, 'CTI', 1, 'Analiza', 2, 1, 0, 0, 2.5, 'G1', 'Matematica')"),
-        QStringLiteral("insert into catalog_ore values (2, 10, 1, 'N', 1, 'CTI', 2, 'Algebra', 2, 0, 0, 0, 4, 'G2', 'Matematica')"),
-        QStringLiteral("insert into catalog_ore values (3, 10, 1, 'N', 2, 'IS', 1, 'Fizica', 2, 0, 0, 0, 3, 'G3', 'Fizica')"),
-        QStringLiteral("insert into catalog_ore values (4, 11, 2, 'N', 3, 'IS', 1, 'Baze de date', 0, 0, 2, 0, 6, 'G4', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (5, 11, 3, null, 3, 'IS', 2, 'Retele', 0, 0, 2, 0, 7, 'G5', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (6, 11, 3, 'N', 3, 'IS', 2, 'Retele', 0, 0, 2, 0, 5, 'G6', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (7, 10, 4, 'N', 1, 'CTI', 1, 'Logica', 1, 1, 0, 0, 1.25, 'G1', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (8, 11, 5, 'N', 1, 'CTI', 1, 'Logica', 1, 1, 0, 0, 2, 'G2', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (9, 10, 6, 'N', 4, 'AIA', 1, 'Robotica', 2, 0, 2, 0, 8, 'G1', 'Automatica')"),
+        QStringLiteral("insert into catalog_ore values (1, 10, 1, 'N', 1, 'CTI', 1, 'Analiza', 2, 1, 0, 0, "
+                       "2.5, 'G1', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (2, 10, 1, 'N', 1, 'CTI', 2, 'Algebra', 2, 0, 0, 0, "
+                       "4, 'G2', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (3, 10, 1, 'N', 2, 'IS', 1, 'Fizica', 2, 0, 0, 0, 3, "
+                       "'G3', 'Fizica')"),
+        QStringLiteral("insert into catalog_ore values (4, 11, 2, 'N', 3, 'IS', 1, 'Baze de date', 0, 0, 2, "
+                       "0, 6, 'G4', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (5, 11, 3, null, 3, 'IS', 2, 'Retele', 0, 0, 2, 0, 7, "
+                       "'G5', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (6, 11, 3, 'N', 3, 'IS', 2, 'Retele', 0, 0, 2, 0, 5, "
+                       "'G6', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (7, 10, 4, 'N', 1, 'CTI', 1, 'Logica', 1, 1, 0, 0, "
+                       "1.25, 'G1', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (8, 11, 5, 'N', 1, 'CTI', 1, 'Logica', 1, 1, 0, 0, 2, "
+                       "'G2', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (9, 10, 6, 'N', 4, 'AIA', 1, 'Robotica', 2, 0, 2, 0, "
+                       "8, 'G1', 'Automatica')"),
         // Merged entries count nowhere.
-        QStringLiteral("insert into catalog_ore values (10, 10, 1, 'C', 1, 'CTI', 1, 'Analiza', 2, 1, 0, 0, 100, 'G1', 'Matematica')"),
-        QStringLiteral("insert into catalog_ore values (11, 20, 1, 'C', 1, 'CTI', 1, 'Analiza', 2, 1, 0, 0, 100, 'G1', 'Matematica')"),
-        QStringLiteral("insert into catalog_ore values (12, 10, 0, 'C', 1, 'CTI', 1, 'Analiza', 2, 1, 0, 0, 100, 'G1', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (10, 10, 1, 'C', 1, 'CTI', 1, 'Analiza', 2, 1, 0, 0, "
+                       "100, 'G1', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (11, 20, 1, 'C', 1, 'CTI', 1, 'Analiza', 2, 1, 0, 0, "
+                       "100, 'G1', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (12, 10, 0, 'C', 1, 'CTI', 1, 'Analiza', 2, 1, 0, 0, "
+                       "100, 'G1', 'Matematica')"),
         // Base-norm hours.
-        QStringLiteral("insert into catalog_ore values (13, 20, 1, 'N', 1, 'CTI', 1, 'Analiza', 2, 0, 0, 0, 10.5, 'G1', 'Matematica')"),
-        QStringLiteral("insert into catalog_ore values (14, 20, 1, 'N', 1, 'CTI', 2, 'Algebra', 2, 0, 0, 0, 4, 'G1', 'Matematica')"),
-        QStringLiteral("insert into catalog_ore values (15, 99999, 1, 'N', 1, 'CTI', 2, 'Diverse', 2, 0, 0, 0, 50, 'G1', 'Matematica')"),
-        QStringLiteral("insert into catalog_ore values (16, 21, 3, 'N', 2, 'IS', 1, 'Retele', 0, 2, 0, 0, 12, 'G2', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (17, 22, 4, 'N', 2, 'IS', 1, 'Logica', 0, 2, 0, 0, 8, 'G3', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (18, 23, 5, 'N', 2, 'IS', 1, 'Logica', 0, 2, 0, 0, 6, 'G4', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (13, 20, 1, 'N', 1, 'CTI', 1, 'Analiza', 2, 0, 0, 0, "
+                       "10.5, 'G1', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (14, 20, 1, 'N', 1, 'CTI', 2, 'Algebra', 2, 0, 0, 0, "
+                       "4, 'G1', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (15, 99999, 1, 'N', 1, 'CTI', 2, 'Diverse', 2, 0, 0, "
+                       "0, 50, 'G1', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (16, 21, 3, 'N', 2, 'IS', 1, 'Retele', 0, 2, 0, 0, "
+                       "12, 'G2', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (17, 22, 4, 'N', 2, 'IS', 1, 'Logica', 0, 2, 0, 0, 8, "
+                       "'G3', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (18, 23, 5, 'N', 2, 'IS', 1, 'Logica', 0, 2, 0, 0, 6, "
+                       "'G4', 'Informatica')"),
         // Base-norm hours on someone else's position do not count for the holder.
-        QStringLiteral("insert into catalog_ore values (19, 20, 2, 'N', 2, 'IS', 1, 'Analiza', 0, 2, 0, 0, 9, 'G4', 'Matematica')"),
+        QStringLiteral("insert into catalog_ore values (19, 20, 2, 'N', 2, 'IS', 1, 'Analiza', 0, 2, 0, 0, "
+                       "9, 'G4', 'Matematica')"),
         // Hours allocated to nobody, on an existing position and on a missing one.
-        QStringLiteral("insert into catalog_ore values (20, 11, 0, 'N', 2, 'IS', 2, 'Grafica', 2, 0, 2, 0, 3.5, 'G7', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (21, 77, 0, 'N', 2, 'IS', 2, 'Grafica', 2, 0, 2, 0, 3.5, 'G7', 'Informatica')"),
-        QStringLiteral("insert into catalog_ore values (22, 10, 0, null, 2, 'IS', 2, 'Grafica', 2, 0, 2, 0, 3.5, 'G7', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (20, 11, 0, 'N', 2, 'IS', 2, 'Grafica', 2, 0, 2, 0, "
+                       "3.5, 'G7', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (21, 77, 0, 'N', 2, 'IS', 2, 'Grafica', 2, 0, 2, 0, "
+                       "3.5, 'G7', 'Informatica')"),
+        QStringLiteral("insert into catalog_ore values (22, 10, 0, null, 2, 'IS', 2, 'Grafica', 2, 0, 2, 0, "
+                       "3.5, 'G7', 'Informatica')"),
     });
 }
 

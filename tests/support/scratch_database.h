@@ -16,7 +16,6 @@ enum class Engine { SQLite, PostgreSQL };
 /// "SQLite" / "PostgreSQL", for test names.
 const char* engineName(Engine engine);
 
-
 /// A fresh, writable teaching-load database for one test: an SQLite file in a
 /// temporary folder, or a new database on the throwaway PostgreSQL server,
 /// dropped again when the test ends.

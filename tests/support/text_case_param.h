@@ -12,9 +12,6 @@ struct TextCase {
     std::string expected;
 };
 
-inline void PrintTo(const TextCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
+inline void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
 
 } // namespace plataora

@@ -16,10 +16,7 @@
 
 namespace plataora::sample {
 
-void PrintTo(Engine engine, std::ostream* out)
-{
-    *out << (engine == Engine::Sqlite ? "sqlite" : "postgres");
-}
+void PrintTo(Engine engine, std::ostream* out) { *out << (engine == Engine::Sqlite ? "sqlite" : "postgres"); }
 
 } // namespace plataora::sample
 
@@ -30,8 +27,9 @@ namespace {
 int nextConnection = 0;
 
 // Columns that hold hours: compared as numbers, not as each engine prints them.
-const std::set<QString> hourColumns{QStringLiteral("curs"), QStringLiteral("seminar"), QStringLiteral("laborator"),
-                                    QStringLiteral("proiect"), QStringLiteral("oreconv")};
+const std::set<QString> hourColumns{QStringLiteral("curs"), QStringLiteral("seminar"),
+                                    QStringLiteral("laborator"), QStringLiteral("proiect"),
+                                    QStringLiteral("oreconv")};
 
 // The SQL drivers are plugins, which want an application object.
 class QtEnvironment : public ::testing::Environment {
@@ -162,9 +160,9 @@ QMap<QString, QString> contentHashes(QSqlDatabase& db)
 std::vector<std::pair<QString, QString>> secondaryIndexes(QSqlDatabase& db)
 {
     const QString sql = engineOf(db) == Engine::Sqlite
-                            ? QStringLiteral("select tbl_name, sql from sqlite_master where type = 'index' and sql is not null")
-                            : QStringLiteral("select tablename, indexdef from pg_indexes "
-                                             "where schemaname = current_schema() and indexname not like '%pkey'");
+        ? QStringLiteral("select tbl_name, sql from sqlite_master where type = 'index' and sql is not null")
+        : QStringLiteral("select tablename, indexdef from pg_indexes "
+                         "where schemaname = current_schema() and indexname not like '%pkey'");
     static const QRegularExpression column(QStringLiteral("\\(\\s*(\\w+)\\s*\\)"));
     std::vector<std::pair<QString, QString>> result;
     for (const QVariantList& row : rows(db, sql))

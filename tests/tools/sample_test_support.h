@@ -35,7 +35,6 @@ using plataora::test::postgresAvailable;
 /// "sqlite" or "postgres", for parameterised test names.
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
-
 /// Scratch databases for one test: SQLite files in a temporary folder, or on PostgreSQL
 /// a schema of its own (so tests may run side by side), dropped at the end.
 class Scratch {

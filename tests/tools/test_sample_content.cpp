@@ -33,7 +33,7 @@ const Repeat repeats[] = {
     {"5000 entries", sized(5000, 42), sized(5000, 43)},
 };
 
-class Content : public PerEngine {};
+class Content : public PerEngine { };
 
 TEST_P(Content, SeedDecidesTheContent)
 {
@@ -84,8 +84,9 @@ TEST_P(Content, IndexesOnlyWhenAskedFor)
         bool indexes;
     };
     int n = 0;
-    for (const Case c : {Case{"generated", true, true}, Case{"generated without indexes", true, false},
-                         Case{"empty schema", false, true}, Case{"empty schema without indexes", false, false}}) {
+    for (const Case c :
+         {Case{"generated", true, true}, Case{"generated without indexes", true, false},
+          Case{"empty schema", false, true}, Case{"empty schema without indexes", false, false}}) {
         SCOPED_TRACE(c.how);
         QSqlDatabase db = scratch().open(QStringLiteral("idx%1").arg(++n));
         if (c.generated) {
@@ -95,7 +96,8 @@ TEST_P(Content, IndexesOnlyWhenAskedFor)
         } else {
             createSchema(db, c.indexes);
             for (const char* table : {"personal", "posturi", "catalog_ore"})
-                EXPECT_EQ(rows(db, QStringLiteral("select count(*) from %1").arg(table)).at(0).at(0).toInt(), 0);
+                EXPECT_EQ(rows(db, QStringLiteral("select count(*) from %1").arg(table)).at(0).at(0).toInt(),
+                          0);
         }
         EXPECT_EQ(secondaryIndexes(db), c.indexes ? reportIndexes : IndexList{});
     }

@@ -27,8 +27,7 @@ struct Feature {
 const Feature features[] = {
     {"a few tens of persons", "select legom from personal", any, 30, 60},
     {"a few hundred entries", "select idcatalog from catalog_ore", any, 200, 900},
-    {"names are mostly capitalised, surname first",
-     "select nume from personal",
+    {"names are mostly capitalised, surname first", "select nume from personal",
      [](const QVariantList& r) {
          const QStringList words = r[0].toString().split(u' ');
          return words.size() >= 2 && words[0][0].isUpper() && words[1][0].isUpper();
@@ -41,8 +40,10 @@ const Feature features[] = {
     {"names with î", "select nume from personal", [](const QVariantList& r) { return hasText(r, "î"); }, 1},
     {"names with ș", "select nume from personal", [](const QVariantList& r) { return hasText(r, "ș"); }, 1},
     {"names with ț", "select nume from personal", [](const QVariantList& r) { return hasText(r, "ț"); }, 1},
-    {"names with an apostrophe", "select nume from personal", [](const QVariantList& r) { return hasText(r, "'"); }, 2},
-    {"two persons with the very same name", "select nume from personal group by nume having count(*) = 2", any, 1},
+    {"names with an apostrophe", "select nume from personal",
+     [](const QVariantList& r) { return hasText(r, "'"); }, 2},
+    {"two persons with the very same name", "select nume from personal group by nume having count(*) = 2",
+     any, 1},
     {"grade Prof.", "select legom from personal where functdid = 'Prof.'", any, 1},
     {"grade Conf.", "select legom from personal where functdid = 'Conf.'", any, 1},
     {"grade Lect.", "select legom from personal where functdid = 'Lect.'", any, 1},
@@ -52,7 +53,8 @@ const Feature features[] = {
     {"no grade recorded", "select legom from personal where functdid is null", any, 1},
     {"positions paid by the hour", "select legpost from posturi where acoperire = 'PO'", any, 1},
     {"base-norm positions", "select legpost from posturi where acoperire = 'NB'", any, 1},
-    {"the catch-all position", "select legpost from posturi where legpost = 99999 and legtit <> 0", any, 1, 1},
+    {"the catch-all position", "select legpost from posturi where legpost = 99999 and legtit <> 0", any, 1,
+     1},
     {"vacant positions marked 0", "select legpost from posturi where legtit = 0", any, 1},
     {"vacant positions marked NULL", "select legpost from posturi where legtit is null", any, 1},
     {"holders are staff",
@@ -65,18 +67,21 @@ const Feature features[] = {
     {"ordinary entries", "select idcatalog from catalog_ore where comasat = 'N'", any, 100},
     {"entries without a group", "select idcatalog from catalog_ore where formatia is null", any, 1},
     {"entries without conventional hours", "select idcatalog from catalog_ore where oreconv is null", any, 1},
-    {"conventional hours never go past the hundredth", "select oreconv from catalog_ore where oreconv is not null",
+    {"conventional hours never go past the hundredth",
+     "select oreconv from catalog_ore where oreconv is not null",
      [](const QVariantList& r) {
          const double cents = r[0].toDouble() * 100;
          return std::abs(cents - std::round(cents)) > 1e-6;
      },
      0, 0},
-    {"conventional hours that need both decimals", "select oreconv from catalog_ore where oreconv is not null",
+    {"conventional hours that need both decimals",
+     "select oreconv from catalog_ore where oreconv is not null",
      [](const QVariantList& r) { return std::llround(r[0].toDouble() * 100) % 25 != 0; }, 1},
     {"several departments", "select distinct catedra from catalog_ore", any, 3},
     {"entries on the catch-all position", "select idcatalog from catalog_ore where legpost = 99999", any, 1},
     {"entries belong to positions",
-     "select idcatalog from catalog_ore co where not exists (select 1 from posturi po where po.legpost = co.legpost)",
+     "select idcatalog from catalog_ore co where not exists (select 1 from posturi po where po.legpost = "
+     "co.legpost)",
      any, 0, 0},
     {"allocated entries belong to staff",
      "select idcatalog from catalog_ore co where legdeclora <> 0 and not exists "
@@ -93,12 +98,13 @@ const Feature features[] = {
      "exists (select 1 from posturi po where po.legtit = pe.legom and po.acoperire = 'PO')",
      any, 10},
     {"hourly teaching across departments",
-     "select co.legdeclora from catalog_ore co, posturi po where co.legpost = po.legpost and po.acoperire = 'PO' "
+     "select co.legdeclora from catalog_ore co, posturi po where co.legpost = po.legpost and po.acoperire = "
+     "'PO' "
      "group by co.legdeclora having count(distinct co.catedra) > 1",
      any, 5},
 };
 
-class DemoFeatures : public PerEngine {};
+class DemoFeatures : public PerEngine { };
 
 TEST_P(DemoFeatures, DemoDatabaseShowsEveryFeature)
 {
@@ -120,7 +126,8 @@ TEST_P(DemoFeatures, DemoDatabaseShowsEveryFeature)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DemoFeatures, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, DemoFeatures, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         engineName);
 
 } // namespace
 } // namespace plataora::sample::test

@@ -26,7 +26,7 @@ ProgramRun runProgram(const QStringList& arguments)
     return run;
 }
 
-class Program : public PerEngine {};
+class Program : public PerEngine { };
 
 TEST_P(Program, WritesWhatTheLibraryWrites)
 {
@@ -43,9 +43,12 @@ TEST_P(Program, WritesWhatTheLibraryWrites)
     sized.entries = 2500;
     sized.seed = 9;
     const Case cases[] = {
-        {"demo", {QStringLiteral("--demo"), QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--no-indexes")},
+        {"demo",
+         {QStringLiteral("--demo"), QStringLiteral("--seed"), QStringLiteral("5"),
+          QStringLiteral("--no-indexes")},
          demo},
-        {"sized", {QStringLiteral("--entries"), QStringLiteral("2500"), QStringLiteral("--seed"), QStringLiteral("9")},
+        {"sized",
+         {QStringLiteral("--entries"), QStringLiteral("2500"), QStringLiteral("--seed"), QStringLiteral("9")},
          sized},
     };
     for (const Case& c : cases) {
@@ -73,7 +76,8 @@ TEST(ProgramUsage, RefusesBadArgumentsBeforeTouchingTheDatabase)
         {},
         {QStringLiteral("--demo")},
         {QStringLiteral("--sqlite"), file, QStringLiteral("--postgres"), QStringLiteral("dbname=x")},
-        {QStringLiteral("--sqlite"), file, QStringLiteral("--demo"), QStringLiteral("--entries"), QStringLiteral("10")},
+        {QStringLiteral("--sqlite"), file, QStringLiteral("--demo"), QStringLiteral("--entries"),
+         QStringLiteral("10")},
         {QStringLiteral("--sqlite"), file, QStringLiteral("--entries"), QStringLiteral("0")},
         {QStringLiteral("--sqlite"), file, QStringLiteral("--entries"), QStringLiteral("many")},
         {QStringLiteral("--sqlite"), file, QStringLiteral("--seed"), QStringLiteral("-1")},
@@ -92,7 +96,8 @@ TEST(ProgramUsage, RefusesBadArgumentsBeforeTouchingTheDatabase)
 TEST(ProgramUsage, ReportsADatabaseItCannotOpen)
 {
     QTemporaryDir dir;
-    const ProgramRun run = runProgram({QStringLiteral("--sqlite"), dir.filePath(QStringLiteral("missing/folder/x.db"))});
+    const ProgramRun run =
+        runProgram({QStringLiteral("--sqlite"), dir.filePath(QStringLiteral("missing/folder/x.db"))});
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("cannot open"))) << run.output.toStdString();
 }

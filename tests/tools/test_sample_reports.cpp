@@ -12,25 +12,28 @@ const QString unallocatedSql = QStringLiteral(
     "from catalog_ore co, posturi po where co.legpost=po.legpost and co.legdeclora=0 and comasat<>'C'");
 
 const QString summarySql = QStringLiteral(
-    "select co.catedra as departament, po.numarpost, po.denpost, pe.nume, pe.functdid, sum(co.oreconv) as oreconv "
+    "select co.catedra as departament, po.numarpost, po.denpost, pe.nume, pe.functdid, sum(co.oreconv) as "
+    "oreconv "
     "from catalog_ore co, posturi po, personal pe "
     "where co.legdeclora = pe.legom and co.legpost = po.legpost and co.comasat<>'C' and po.acoperire='PO' "
     "and co.legdeclora<>0 "
     "group by co.catedra, po.numarpost, po.denpost, pe.nume, pe.functdid order by pe.nume, po.numarpost");
 
 // %1 picks the person; %2 is the catch-all filter, left out to show that it matters.
-const QString normTemplate = QStringLiteral(
-    "select sum(co.oreconv) as norma from catalog_ore co, posturi po, personal pe "
-    "where co.legpost = po.legpost and co.legdeclora = pe.legom and pe.legom = po.legtit "
-    "and co.comasat<>'C' %2 and po.acoperire='NB' and %1");
-const QString normSql = normTemplate.arg(QStringLiteral("pe.nume = :nume"), QStringLiteral("and co.legpost<>99999"));
+const QString normTemplate =
+    QStringLiteral("select sum(co.oreconv) as norma from catalog_ore co, posturi po, personal pe "
+                   "where co.legpost = po.legpost and co.legdeclora = pe.legom and pe.legom = po.legtit "
+                   "and co.comasat<>'C' %2 and po.acoperire='NB' and %1");
+const QString normSql =
+    normTemplate.arg(QStringLiteral("pe.nume = :nume"), QStringLiteral("and co.legpost<>99999"));
 
 double normOfPerson(QSqlDatabase& db, const QVariant& legom, bool catchAllFilter = true)
 {
-    const auto result = rows(db,
-                             normTemplate.arg(QStringLiteral("pe.legom = :legom"),
-                                              catchAllFilter ? QStringLiteral("and co.legpost<>99999") : QString()),
-                             {{QStringLiteral("legom"), legom}});
+    const auto result =
+        rows(db,
+             normTemplate.arg(QStringLiteral("pe.legom = :legom"),
+                              catchAllFilter ? QStringLiteral("and co.legpost<>99999") : QString()),
+             {{QStringLiteral("legom"), legom}});
     return result.at(0).at(0).toDouble();
 }
 
@@ -50,7 +53,7 @@ const Size sizes[] = {
     {"10k", false, 10000, 0.07, 0.15},
 };
 
-class Reports : public PerEngine {};
+class Reports : public PerEngine { };
 
 TEST_P(Reports, QueriesGiveNonTrivialAnswers)
 {
@@ -70,8 +73,10 @@ TEST_P(Reports, QueriesGiveNonTrivialAnswers)
         EXPECT_LE(static_cast<double>(unallocated.size()), 0.08 * static_cast<double>(counts.entries));
 
         const auto summary = rows(db, summarySql);
-        EXPECT_GE(static_cast<double>(summary.size()), size.minSummaryShare * static_cast<double>(counts.entries));
-        EXPECT_LE(static_cast<double>(summary.size()), size.maxSummaryShare * static_cast<double>(counts.entries));
+        EXPECT_GE(static_cast<double>(summary.size()),
+                  size.minSummaryShare * static_cast<double>(counts.entries));
+        EXPECT_LE(static_cast<double>(summary.size()),
+                  size.maxSummaryShare * static_cast<double>(counts.entries));
 
         // Ordered by name, as the engine itself compares names...
         QSqlQuery compare(db);
@@ -99,11 +104,13 @@ TEST_P(Reports, NormOfSomeoneWithoutBaseNormIsEmpty)
     options.demo = true;
     generate(db, options);
     // Someone who teaches, holds no base-norm position and shares the name with nobody.
-    const auto persons = rows(db, QStringLiteral(
-        "select pe.nume from personal pe where not exists "
-        "(select 1 from posturi po where po.legtit = pe.legom and po.acoperire = 'NB') "
-        "and exists (select 1 from catalog_ore co where co.legdeclora = pe.legom and co.oreconv > 0) "
-        "and (select count(*) from personal p2 where p2.nume = pe.nume) = 1"));
+    const auto persons = rows(
+        db,
+        QStringLiteral(
+            "select pe.nume from personal pe where not exists "
+            "(select 1 from posturi po where po.legtit = pe.legom and po.acoperire = 'NB') "
+            "and exists (select 1 from catalog_ore co where co.legdeclora = pe.legom and co.oreconv > 0) "
+            "and (select count(*) from personal p2 where p2.nume = pe.nume) = 1"));
     ASSERT_FALSE(persons.empty());
     for (const QVariantList& person : persons) {
         SCOPED_TRACE(person[0].toString().toStdString());
@@ -120,10 +127,11 @@ TEST_P(Reports, NamesakesGetOneSummedNorm)
     options.demo = true;
     options.seed = 5;
     generate(db, options);
-    const auto namesakes = rows(db, QStringLiteral(
-        "select nume from personal pe where exists "
-        "(select 1 from posturi po where po.legtit = pe.legom and po.acoperire = 'NB') "
-        "group by nume having count(*) = 2"));
+    const auto namesakes =
+        rows(db,
+             QStringLiteral("select nume from personal pe where exists "
+                            "(select 1 from posturi po where po.legtit = pe.legom and po.acoperire = 'NB') "
+                            "group by nume having count(*) = 2"));
     ASSERT_FALSE(namesakes.empty());
     for (const QVariantList& name : namesakes) {
         SCOPED_TRACE(name[0].toString().toStdString());

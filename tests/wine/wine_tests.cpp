@@ -166,9 +166,11 @@ void variantConversions()
         {Value::boolean(false), VT_BOOL, [](const VARIANT& v) { return V_BOOL(&v) == VARIANT_FALSE; }},
         {Value::text("ș ț ă Ș"), VT_BSTR,
          [](const VARIANT& v) {
-             return SysStringLen(V_BSTR(&v)) == 7 && std::wstring(V_BSTR(&v)) == L"\u0219 \u021B \u0103 \u0218";
+             return SysStringLen(V_BSTR(&v)) == 7
+                 && std::wstring(V_BSTR(&v)) == L"\u0219 \u021B \u0103 \u0218";
          }},
-        {Value::text(""), VT_BSTR, [](const VARIANT& v) { return V_BSTR(&v) && SysStringLen(V_BSTR(&v)) == 0; }},
+        {Value::text(""), VT_BSTR,
+         [](const VARIANT& v) { return V_BSTR(&v) && SysStringLen(V_BSTR(&v)) == 0; }},
     };
     for (const Case& c : cases) {
         VARIANT v;
@@ -259,8 +261,8 @@ void systemObject()
     checkEqual(getProperty(dictionary, "Count"), Value::i4(static_cast<int>(std::size(entries))),
                "Count after the adds");
     Value exists;
-    checkStatus(invokeByName(dictionary, "Exists", kDispatchMethod, {Value::text("ș ț ă")}, &exists), status::ok,
-                "Exists");
+    checkStatus(invokeByName(dictionary, "Exists", kDispatchMethod, {Value::text("ș ț ă")}, &exists),
+                status::ok, "Exists");
     checkEqual(exists, Value::boolean(true), "a non-ASCII key is found again");
 
     // A put with a positional argument: Item(key) = value.
@@ -281,8 +283,9 @@ void systemObject()
     checkEqual(getProperty(innerBack, "Item", Value::text("x")), Value::i4(5), "calls on the item returned");
 
     auto* local = new LocalObject;
-    checkStatus(invokeByName(dictionary, "Add", kDispatchMethod, {Value::text("ours"), Value::dispatch(local)}),
-                status::ok, "Add(\"ours\", an object of ours)");
+    checkStatus(
+        invokeByName(dictionary, "Add", kDispatchMethod, {Value::text("ours"), Value::dispatch(local)}),
+        status::ok, "Add(\"ours\", an object of ours)");
     check(getProperty(dictionary, "Item", Value::text("ours")).asDispatch() == local,
           "our object item comes back as itself");
 
@@ -328,7 +331,8 @@ struct Scratch {
     std::filesystem::path dir;
     Scratch()
     {
-        dir = std::filesystem::temp_directory_path() / ("plataora-wine-" + std::to_string(GetCurrentProcessId()));
+        dir = std::filesystem::temp_directory_path()
+            / ("plataora-wine-" + std::to_string(GetCurrentProcessId()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "Ravelis.ini", std::ios::binary) << "[ANTET]\r\nAcronim=FIESC\r\n";
     }
@@ -404,7 +408,8 @@ G9: formula "=SUM(G8:G8)" = 5 halign=right bold border-bottom=continuous fill=#C
     checkEqual(readFile(dump), expected, "the server's sheet is the one expected");
     // The hand-over wrote the workbook as usual; only its opening was replaced.
     const std::string workbook = readFile(dump.wstring() + L".path");
-    const std::filesystem::path workbookPath = std::filesystem::path(std::u8string(workbook.begin(), workbook.end()));
+    const std::filesystem::path workbookPath =
+        std::filesystem::path(std::u8string(workbook.begin(), workbook.end()));
     check(!workbook.empty() && readFile(workbookPath).rfind("PK", 0) == 0, "an .xlsx was written", workbook);
     if (!workbook.empty()) {
         std::error_code ignored;
@@ -430,11 +435,16 @@ void serverKilledMidRun()
         const std::string& report = ui.events[2];
         const std::string head = report.substr(0, report.find("\nLine: "));
         std::printf("lost server reported as: %s\n", report.substr(8, report.find('\n') - 8).c_str());
-        check(head == "report: The RPC server is unavailable\nType: AutomationError\nFile: automation/automation.cpp"
-                  || head == "report: The remote procedure call failed\nType: AutomationError\nFile: automation/automation.cpp",
+        check(head
+                      == "report: The RPC server is unavailable\nType: AutomationError\nFile: "
+                         "automation/automation.cpp"
+                  || head
+                      == "report: The remote procedure call failed\nType: AutomationError\nFile: "
+                         "automation/automation.cpp",
               "the report names the lost server", report);
         const std::string line = report.substr(report.rfind(' ') + 1);
-        check(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos, "the report's line", line);
+        check(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos, "the report's line",
+              line);
     }
     check(elapsed < 20000, "the lost server is noticed promptly", std::to_string(elapsed) + " ms");
     releaseExportHandles();
@@ -445,8 +455,9 @@ void serverKilledMidRun()
     test::RecordingUi again;
     runWith(scratch, again);
     const std::string saved = "report: The workbook was saved as \"";
-    const std::string unopened = ".xlsx\", but no program could open it: no program is associated with .xlsx files.\n"
-                                 "Type: AutomationError\nFile: automation/automation.cpp\nLine: ";
+    const std::string unopened =
+        ".xlsx\", but no program could open it: no program is associated with .xlsx files.\n"
+        "Type: AutomationError\nFile: automation/automation.cpp\nLine: ";
     check(again.events.size() == 3 && again.events[2].rfind(saved, 0) == 0
               && again.events[2].find(unopened) != std::string::npos,
           "a new run after the loss reaches the hand-over", again.events.empty() ? "" : again.events.back());
@@ -457,7 +468,8 @@ void unregisteredClass()
 {
     section = "unregistered ProgID";
     auto error = raised([] { createObject("Plataora.NoSuchClass"); });
-    check(error && error->status() == status::invalidClassString && error->message() == "Invalid class string",
+    check(error && error->status() == status::invalidClassString
+              && error->message() == "Invalid class string",
           "invalid class string", error ? hex(error->status()) + " " + error->message() : "no error");
 
     // A ProgID that COM does not know is answered by this process's own classes.
@@ -492,8 +504,8 @@ int main()
     const HResult initialized = initializeForThisThread();
     check(succeeded(initialized), "COM initialised", hex(initialized));
 
-    for (void (*suite)() : {variantConversions, systemObject, exportThroughServer, serverKilledMidRun,
-                            unregisteredClass}) {
+    for (void (*suite)() :
+         {variantConversions, systemObject, exportThroughServer, serverKilledMidRun, unregisteredClass}) {
         try {
             suite();
         } catch (const std::exception& error) {

@@ -3,8 +3,8 @@
 // captured-N.xlsx (the first free N), and the path it was given in
 // captured-N.txt, written last so that a watcher sees a complete pair.
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -29,10 +29,7 @@ namespace {
 
 // The fixture helpers and the reader report through GoogleTest; outside a
 // test their failures are collected here.
-bool fixtureFailed()
-{
-    return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed();
-}
+bool fixtureFailed() { return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed(); }
 
 int makeDatabase(const QString& folder, const QByteArray& acronym)
 {
@@ -87,8 +84,9 @@ int compare(const QString& workbook, const std::string& acronym)
         if (written == sheet)
             return 0;
     }
-    std::cerr << "the workbook differs from the expected sheet.\n--- written\n" << written
-              << "--- expected\n" << expected[0];
+    std::cerr << "the workbook differs from the expected sheet.\n--- written\n"
+              << written << "--- expected\n"
+              << expected[0];
     return 1;
 }
 
