@@ -4,8 +4,10 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <shellapi.h>
+// windows.h first: shellapi.h relies on what it defines.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <random>
 #else

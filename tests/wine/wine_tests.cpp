@@ -391,7 +391,7 @@ void exportThroughServer()
         + dataRow(5, F, "103", "Prof.", "ȘTEFĂNESCU ţepeş ana", "Lect.", "3")
         + dataRow(6, F, "104", "Lect.", "ȘTEFĂNESCU ţepeş ana", "Lect.", "1234567.89")
         + totalsRow(7, F, "ȘTEFĂNESCU ţepeş ana", "Lect.", "8", 5, 6, "1234570.89")
-        + R"(A8: text "FIESC" halign=center
+        + R"sheet(A8: text "FIESC" halign=center
 B8: number 105 halign=center
 C8: text "=1+1" quote-prefix halign=center
 D8: text "=POP Ion" quote-prefix halign=left
@@ -404,7 +404,7 @@ D9: text "=POP Ion" quote-prefix halign=left bold border-bottom=continuous fill=
 E9: text "@x" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
 F9: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
 G9: formula "=SUM(G8:G8)" = 5 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
-)";
+)sheet";
     checkEqual(readFile(dump), expected, "the server's sheet is the one expected");
     // The hand-over wrote the workbook as usual; only its opening was replaced.
     const std::string workbook = readFile(dump.wstring() + L".path");

@@ -3,8 +3,10 @@
 // captured-N.xlsx (the first free N), and the path it was given in
 // captured-N.txt, written last so that a watcher sees a complete pair.
 
-#include <shellapi.h>
+// windows.h first: shellapi.h relies on what it defines.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
