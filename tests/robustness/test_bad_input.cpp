@@ -282,6 +282,27 @@ void addToRecordCount(QByteArray& b, int at)
 
 const QString kLongName = QStringLiteral("'Popescu ' || hex(zeroblob(50000))");
 
+/// TMPDIR set to `folder`, relative to the working folder: the workbook
+/// still reaches the opener by an absolute path.
+BadInput temporaryFolderNamed(const char* name, const char* folder)
+{
+    return {name,
+            [folder](WindowUnderTest&) {
+                QDir().mkpath(QString::fromUtf8(folder));
+                TemporaryFolderSetting::pointAt(folder);
+            },
+            nullptr,
+            nullptr,
+            "FIESC.xlsx",
+            {"sheet \"FIESC\""},
+            [folder](WindowUnderTest& w) {
+                TemporaryFolderSetting::restore();
+                w.writeGoodSettings();
+                w.forgetWorkbooks();
+                QDir().rmdir(QString::fromUtf8(folder));
+            }};
+}
+
 const BadInput kCases[] = {
     // The database file.
     {"DatabaseFileMissing", [](WindowUnderTest& w) { pointAt(w, "missing.db"); },
@@ -722,36 +743,8 @@ const BadInput kCases[] = {
      [](WindowUnderTest&) { TemporaryFolderSetting::restore(); }},
     // Relative, or beginning with "-": the workbook still reaches the opener
     // by an absolute path, which no program takes for an option.
-    {"TemporaryFolderRelative",
-     [](WindowUnderTest&) {
-         QDir().mkpath(QStringLiteral("plataora-relative-tmp"));
-         TemporaryFolderSetting::pointAt("plataora-relative-tmp");
-     },
-     nullptr,
-     nullptr,
-     "FIESC.xlsx",
-     {"sheet \"FIESC\""},
-     [](WindowUnderTest& w) {
-         TemporaryFolderSetting::restore();
-         w.writeGoodSettings();
-         w.forgetWorkbooks();
-         QDir().rmdir(QStringLiteral("plataora-relative-tmp"));
-     }},
-    {"TemporaryFolderLikeAnOption",
-     [](WindowUnderTest&) {
-         QDir().mkpath(QStringLiteral("-plataora-tmp"));
-         TemporaryFolderSetting::pointAt("-plataora-tmp");
-     },
-     nullptr,
-     nullptr,
-     "FIESC.xlsx",
-     {"sheet \"FIESC\""},
-     [](WindowUnderTest& w) {
-         TemporaryFolderSetting::restore();
-         w.writeGoodSettings();
-         w.forgetWorkbooks();
-         QDir().rmdir(QStringLiteral("-plataora-tmp"));
-     }},
+    temporaryFolderNamed("TemporaryFolderRelative", "plataora-relative-tmp"),
+    temporaryFolderNamed("TemporaryFolderLikeAnOption", "-plataora-tmp"),
 };
 
 class BadInputMatrix : public ::testing::TestWithParam<BadInput> { };
