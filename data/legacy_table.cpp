@@ -353,10 +353,13 @@ ParadoxLayout checkParadoxLayout(std::string_view b)
         throw TableFormatError("the file is cut short: the header counts " + std::to_string(fileBlocks)
                                + " data blocks, more than the file holds");
 
-    // Walk the blocks as pxlib will, counting the records they hold.
+    // Walk the blocks as pxlib will, counting the records they hold. pxlib
+    // follows the chain from the first block whatever the block count says,
+    // and frees its block list twice when a block of the chain is not there:
+    // an empty table must name no first block.
     std::vector<bool> seen(fileBlocks + 1, false);
     std::size_t counted = 0;
-    std::size_t block = layout.records == 0 && fileBlocks == 0 ? 0 : firstBlock;
+    std::size_t block = firstBlock;
     while (block != 0) {
         if (block > fileBlocks || seen[block])
             throw TableFormatError("the chain of data blocks is broken");
@@ -469,6 +472,43 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
     }
 }
 
+/// pxlib copies a fixed-size field by the width the header gives it, into a
+/// buffer of the type's own size: a header that gives another width would have
+/// it read stray bytes or write past that buffer. Such a column is damaged.
+void checkParadoxFieldWidth(const pxfield_t& field)
+{
+    int width = 0;
+    switch (field.px_ftype) {
+    case pxfShort:
+        width = 2;
+        break;
+    case pxfLong:
+    case pxfAutoInc:
+        width = 4;
+        break;
+    case pxfNumber:
+    case pxfCurrency:
+        width = 8;
+        break;
+    case pxfLogical:
+        width = 1;
+        break;
+    case pxfBCD:
+        // 17 bytes: a sign and exponent byte, then 32 digits; at most 32 of them after the point.
+        if (field.px_fdc > 32)
+            throw TableFormatError(std::string("the column ") + (field.px_fname ? field.px_fname : "?")
+                                   + " gives a number more decimal places than it holds");
+        width = 17;
+        break;
+    default:
+        return;
+    }
+    if (field.px_flen != width)
+        throw TableFormatError(std::string("the column ") + (field.px_fname ? field.px_fname : "?")
+                               + " is " + std::to_string(field.px_flen) + " bytes wide, where its type takes "
+                               + std::to_string(width));
+}
+
 void readParadox(const TableBytes& bytes, const std::vector<std::string>& columns, TableContents& contents,
                  const RowSink& sink)
 {
@@ -520,6 +560,8 @@ void readParadox(const TableBytes& bytes, const std::vector<std::string>& column
     const std::vector<int> at = matchColumns(names, columns, contents);
     if (!contents.missingColumns.empty())
         return;
+    for (const int f : at)
+        checkParadoxFieldWidth(head->px_fields[f]);
 
     const TextCodePage page{layout.version >= 40 ? head->px_doscodepage : 0};
     const std::size_t memoSize = bytes.memo ? bytes.memo->size() : 0;

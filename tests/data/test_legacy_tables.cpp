@@ -274,6 +274,14 @@ const Damage kDamages[] = {
          b[header + 1] = 0;
      },
      "the chain of data blocks is broken"},
+    {"ParadoxNumberWiderThanItsType", true, "PERSONAL.DB",
+     [](QByteArray& b) {
+         // The first field, a long integer, given 8 bytes, and the text after it 4 fewer.
+         const int fieldInfo = 0x58 + 0x20;
+         b[fieldInfo + 1] = 8;
+         b[fieldInfo + 3] = static_cast<char>(static_cast<unsigned char>(b[fieldInfo + 3]) - 4);
+     },
+     "is 8 bytes wide, where its type takes 4"},
     {"ParadoxEmptyFile", true, "PERSONAL.DB", [](QByteArray& b) { b.clear(); }, "is not a Paradox table"},
     {"DbaseCutShort", false, "Catalog_Ore.dbf", [](QByteArray& b) { b.truncate(b.size() / 2); },
      "the file is cut short: the header counts"},
