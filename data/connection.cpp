@@ -156,14 +156,18 @@ std::string postgresServerOptions(int lockWaitMs)
     return "-c default_transaction_read_only=on -c lock_timeout=" + std::to_string(lockWaitMs);
 }
 
-void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings)
+bool sessionIsReadOnly(QSqlDatabase& db)
 {
     QSqlQuery check(db);
     const bool asked = check.exec(QStringLiteral(
         "select current_setting('default_transaction_read_only'), current_setting('transaction_read_only')"));
-    const bool readOnly = asked && check.next() && check.value(0).toString() == QLatin1String("on")
+    return asked && check.next() && check.value(0).toString() == QLatin1String("on")
         && check.value(1).toString() == QLatin1String("on");
-    if (readOnly)
+}
+
+void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings)
+{
+    if (sessionIsReadOnly(db))
         return;
     throw DatabaseError(QStringLiteral("Cannot open %1: the session could change the database "
                                        "(default_transaction_read_only or transaction_read_only is "

@@ -77,6 +77,9 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
 /// that a writer changed meanwhile (the file changed, or a writer has it open).
 bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path);
 
+/// Every transaction of the PostgreSQL session is read-only.
+bool sessionIsReadOnly(QSqlDatabase& db);
+
 /// Raises a DatabaseError unless every transaction of the PostgreSQL session is
 /// read-only.
 void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings);

@@ -1,28 +1,9 @@
 #include "data/dataset.h"
 
 #include "common/error.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include "data/statement_runner.h"
 
 namespace plataora::data {
-
-namespace {
-
-QString engineMessage(const QSqlError& error)
-{
-    // The engine's own words reach the user; the driver's wrapper text is only
-    // a fallback for failures the engine did not describe.
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    return text;
-}
-
-} // namespace
 
 Dataset::Dataset(QString name, QObject* parent) : QObject(parent), name_(std::move(name))
 {
@@ -70,28 +51,10 @@ void Dataset::setParameter(const QString& placeholder, const QVariant& value)
 void Dataset::readResult(QStringList& names, std::vector<QVariant>& cells, int& rows)
 {
     QSqlDatabase db = provider_();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(text()))
-        throw DatabaseError(engineMessage(query.lastError()).toStdString());
-    for (const auto& [placeholder, value] : parameters_)
-        query.bindValue(placeholder, value);
-    if (!query.exec())
-        throw DatabaseError(engineMessage(query.lastError()).toStdString());
-
-    const QSqlRecord record = query.record();
-    names.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        names.append(record.fieldName(i));
-
-    const int columns = static_cast<int>(names.size());
-    while (query.next()) {
-        for (int c = 0; c < columns; ++c)
-            cells.push_back(query.value(c));
-        ++rows;
-    }
-    if (query.lastError().isValid())
-        throw DatabaseError(engineMessage(query.lastError()).toStdString());
+    StatementResult result = runStatement(db, text(), parameters_);
+    names = std::move(result.names);
+    cells = std::move(result.cells);
+    rows = result.rows;
 }
 
 void Dataset::open()

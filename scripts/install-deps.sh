@@ -14,7 +14,7 @@ profile="${1:-build}"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
-  libxlsxwriter-dev pxlib-dev libshp-dev
+  libxlsxwriter-dev pxlib-dev libshp-dev libpq-dev libsqlite3-dev
   sqlite3 python3
   fonts-dejavu-core fonts-liberation2 xdg-utils
 )
@@ -31,7 +31,7 @@ case "$profile" in
 esac
 if [ "$profile" = test ]; then
   PACKAGES+=(
-    libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
     postgresql postgresql-client
     python3-openpyxl python3-dbf libreoffice-calc-nogui poppler-utils
     xvfb xauth xdotool x11-utils

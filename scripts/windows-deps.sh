@@ -206,6 +206,12 @@ build_qt() {
   source=$(source_of qt6-base)
   # Kept between runs: an interrupted build resumes where it stopped.
   build=$SRC/qt-build
+  # Qt 6.4's Windows platform plugin takes the DirectWrite font database
+  # wherever DirectWrite 3 is there, but Qt Gui builds that database only along
+  # with Direct2D, which is left out below: the plugin then stays with the GDI
+  # font database, as it does where DirectWrite 3 is not there. (Idempotent.)
+  sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+    "$source/src/plugins/platforms/windows/qwindowsintegration.cpp"
   # Also left out, as nothing here uses them (they are in this part's stamp, not
   # in the folder's name): the Direct2D platform plugin, a second build of the
   # Windows one, and FreeType, which Windows' own font engines make unneeded.

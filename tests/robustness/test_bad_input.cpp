@@ -938,6 +938,34 @@ TEST(PostgreSQLLocks, AStatementWaitingForALockGivesUpInBoundedTime)
     w.expectWorking("once the lock is released");
 }
 
+TEST(PostgreSQLCancel, ALongStatementIsCancelledOnTheServerFromItsProgressWindow)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    WindowUnderTest w(Engine::PostgreSQL);
+    // The server works for minutes before the first row: the window thread
+    // must not be the one waiting in the client library.
+    w.scratch->exec({"alter table posturi rename to posturi_old",
+                     "create view posturi as select p.* from posturi_old p cross join (select pg_sleep(300)) s"});
+    Canceller::start();
+    w.refresh();
+    Canceller::stop();
+    ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(w.boxes.shown[0].contains("canceling statement due to user request"))
+        << w.boxes.shown[0].toStdString();
+    EXPECT_FALSE(w.boxes.shown[0].contains("has not stopped it")) << w.boxes.shown[0].toStdString();
+    // Nothing of the statement is left running on the server.
+    QSqlQuery left(w.scratch->writer());
+    ASSERT_TRUE(left.exec("select count(*) from pg_stat_activity where datname = current_database() "
+                          "and pid <> pg_backend_pid() and state = 'active'"));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
+
+    w.scratch->exec({"drop view posturi", "alter table posturi_old rename to posturi"});
+    w.boxes.shown.clear();
+    w.expectWorking("after the cancelled statement");
+}
+
 TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
 {
     if (!test::postgresAvailable())

@@ -1,0 +1,204 @@
+#include "data/statement_runner.h"
+
+#include "common/error.h"
+#include "data/command_progress.h"
+#include "data/connection.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace plataora::data {
+
+namespace {
+
+QString engineMessage(const QSqlError& error)
+{
+    // The engine's own words reach the user; the driver's wrapper text is only
+    // a fallback for failures the engine did not describe.
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+/// Runs the query here, on this thread's connection. Returns the engine's
+/// message, or an empty text where all went well.
+QString runHere(QSqlDatabase& db, const QString& text,
+                const std::vector<std::pair<QString, QVariant>>& parameters, StatementResult& result)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(text))
+        return engineMessage(query.lastError());
+    for (const auto& [placeholder, value] : parameters)
+        query.bindValue(placeholder, value);
+    if (!query.exec())
+        return engineMessage(query.lastError());
+
+    const QSqlRecord record = query.record();
+    result.names.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        result.names.append(record.fieldName(i));
+
+    const int columns = static_cast<int>(result.names.size());
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            result.cells.push_back(query.value(c));
+        ++result.rows;
+    }
+    if (query.lastError().isValid())
+        return engineMessage(query.lastError());
+    return {};
+}
+
+/// What the window thread and the statement's thread share. The window thread
+/// may give up on a server that ignores the cancel, so the statement's thread
+/// holds it too.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    PGcancel* cancel = nullptr; // while the statement's connection is open
+    bool cancelAsked = false;
+    bool couldNotConnect = false;
+    StatementResult result;
+    QString error;
+};
+
+std::atomic<unsigned> gStatementCount{0};
+
+void runOnItsOwnConnection(const std::shared_ptr<Shared>& shared, const QString& from, const QString& name,
+                           const QString& text, const std::vector<std::pair<QString, QVariant>>& parameters)
+{
+    StatementResult result;
+    QString error;
+    bool couldNotConnect = false;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(from, name);
+        if (!db.open()) {
+            error = db.lastError().text();
+            couldNotConnect = true;
+        } else {
+            const QVariant handle = db.driver()->handle();
+            // The driver names the type after libpq's struct, whose typedef is PGconn.
+            const bool isConnection = handle.isValid()
+                && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
+            PGconn* connection = isConnection ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
+            bool cancelled = false;
+            {
+                const std::lock_guard lock(shared->mutex);
+                if (connection)
+                    shared->cancel = PQgetCancel(connection);
+                cancelled = shared->cancelAsked;
+            }
+            if (cancelled)
+                error = QStringLiteral("canceling statement due to user request");
+            else if (!sessionIsReadOnly(db))
+                error = QStringLiteral("the server's session could change the database "
+                                       "(default_transaction_read_only or transaction_read_only is not on), "
+                                       "and this program only reads");
+            else
+                error = runHere(db, text, parameters, result);
+            const std::lock_guard lock(shared->mutex);
+            if (shared->cancel)
+                PQfreeCancel(shared->cancel);
+            shared->cancel = nullptr;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    const std::lock_guard lock(shared->mutex);
+    shared->result = std::move(result);
+    shared->error = std::move(error);
+    shared->couldNotConnect = couldNotConnect;
+    shared->done = true;
+    shared->changed.notify_all();
+}
+
+/// Asks the server to stop the statement; false where the server could not be told.
+bool askToCancel(Shared& shared)
+{
+    const std::lock_guard lock(shared.mutex);
+    shared.cancelAsked = true;
+    if (!shared.cancel)
+        return true; // the statement's thread sees the request before it starts
+    char message[256] = {};
+    return PQcancel(shared.cancel, message, sizeof message) == 1;
+}
+
+StatementResult runOnWorker(QSqlDatabase& db, const QString& text,
+                            const std::vector<std::pair<QString, QVariant>>& parameters)
+{
+    using namespace std::chrono_literals;
+    // How long a server that was asked to cancel may take before the window
+    // stops waiting for it.
+    constexpr auto kCancelGrace = 5s;
+    constexpr auto kPoll = 20ms;
+
+    auto shared = std::make_shared<Shared>();
+    const QString name = db.connectionName() + QStringLiteral("/statement-%1").arg(++gStatementCount);
+    std::thread worker(runOnItsOwnConnection, shared, db.connectionName(), name, text, parameters);
+
+    std::optional<std::chrono::steady_clock::time_point> cancelledAt;
+    std::unique_lock lock(shared->mutex);
+    while (!shared->done) {
+        shared->changed.wait_for(lock, kPoll);
+        if (shared->done)
+            break;
+        lock.unlock();
+        if (!cancelledAt) {
+            if (!CommandProgress::statementMayGoOn()) {
+                cancelledAt = std::chrono::steady_clock::now();
+                askToCancel(*shared);
+            }
+        } else if (std::chrono::steady_clock::now() - *cancelledAt > kCancelGrace) {
+            // The statement's thread ends on its own once the server answers or
+            // the connection drops; what it leaves is its own.
+            worker.detach();
+            throw DatabaseError("canceling statement due to user request; the server has not stopped it yet, "
+                                "and its connection will close when it does");
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    worker.join();
+    // The server is gone or refuses connections now: the window's own
+    // connection is closed too, so that the next command opens it again and
+    // says what it tried.
+    if (shared->couldNotConnect)
+        db.close();
+    if (!shared->error.isEmpty())
+        throw DatabaseError(shared->error.toStdString());
+    return std::move(shared->result);
+}
+
+} // namespace
+
+StatementResult runStatement(QSqlDatabase& db, const QString& text,
+                             const std::vector<std::pair<QString, QVariant>>& parameters)
+{
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return runOnWorker(db, text, parameters);
+    StatementResult result;
+    const QString error = runHere(db, text, parameters, result);
+    if (!error.isEmpty())
+        throw DatabaseError(error.toStdString());
+    return result;
+}
+
+} // namespace plataora::data
