@@ -2,10 +2,18 @@
 
 #include "common/text_encoding.h"
 
+// A Windows build may be made without pxlib (its source is not always to be
+// had); it then reads dBASE tables only, and says so for Paradox ones.
+#ifndef PLATAORA_HAVE_PXLIB
+#define PLATAORA_HAVE_PXLIB 1
+#endif
+
+#if PLATAORA_HAVE_PXLIB
 // pxlib's header declares C functions without saying so to C++.
 extern "C" {
 #include <paradox.h>
 }
+#endif
 #include <shapefil.h>
 
 #include <sys/types.h>
@@ -20,6 +28,7 @@ extern "C" {
 #include <memory>
 #include <set>
 
+#if PLATAORA_HAVE_PXLIB
 // Declared by pxlib's library but left out of the header Debian ships: reading
 // from a stream of one's own is how the table stays in memory.
 extern "C" {
@@ -30,6 +39,7 @@ int PX_set_io_stream(pxdoc_t* pxdoc,
                      long (*tellproc)(pxdoc_t* p, pxstream_t* stream));
 int PX_open_stream(pxdoc_t* pxdoc, void* stream);
 }
+#endif
 
 namespace plataora::legacy {
 
@@ -184,6 +194,31 @@ Cell realCell(double value) { return std::isnan(value) ? Cell::null() : Cell::of
 
 // ---------------------------------------------------------------- Paradox
 
+// The header's file types of a data table, keyed or not (indexes share the
+// header); known here too, so that a build without pxlib still tells a Paradox
+// table from other files.
+constexpr unsigned char kParadoxKeyedTable = 0;
+constexpr unsigned char kParadoxUnkeyedTable = 2;
+constexpr std::size_t kParadoxHeaderSize = 0x58;
+
+int paradoxVersion(unsigned char id)
+{
+    if (id == 3)
+        return 30;
+    if (id == 4)
+        return 35;
+    if (id >= 5 && id <= 9)
+        return 40;
+    if (id == 10 || id == 11)
+        return 50;
+    if (id == 12)
+        return 70;
+    return 0;
+}
+
+#if PLATAORA_HAVE_PXLIB
+static_assert(kParadoxKeyedTable == pxfFileTypIndexDB && kParadoxUnkeyedTable == pxfFileTypNonIndexDB);
+
 struct MemoryStream {
     std::string_view bytes;
     std::size_t position = 0;
@@ -276,7 +311,6 @@ struct ParadoxDocDeleter {
     }
 };
 
-constexpr std::size_t kParadoxHeaderSize = 0x58;
 constexpr std::size_t kParadoxDataHeaderSize = 0x20;
 
 struct ParadoxLayout {
@@ -285,21 +319,6 @@ struct ParadoxLayout {
     std::size_t recordSize = 0;
     std::size_t records = 0;
 };
-
-int paradoxVersion(unsigned char id)
-{
-    if (id == 3)
-        return 30;
-    if (id == 4)
-        return 35;
-    if (id >= 5 && id <= 9)
-        return 40;
-    if (id == 10 || id == 11)
-        return 50;
-    if (id == 12)
-        return 70;
-    return 0;
-}
 
 // pxlib trusts the header and the chain of data blocks: it follows a chain that
 // loops for ever, and copies a table name that has no end. So what it will
@@ -579,6 +598,14 @@ void readParadox(const TableBytes& bytes, const std::vector<std::string>& column
         ++contents.rows;
     }
 }
+#else
+void readParadox(const TableBytes&, const std::vector<std::string>&, TableContents&, const RowSink&)
+{
+    throw TableFormatError("this build of the program was made without pxlib, the library that reads "
+                           "Paradox tables, so it reads none: save the tables as dBASE tables (.DBF), "
+                           "which it reads, or use a build made with pxlib");
+}
+#endif
 
 // ---------------------------------------------------------------- dBASE
 
@@ -876,7 +903,7 @@ bool looksLikeParadoxTable(std::string_view head)
     const auto blockKb = static_cast<unsigned char>(head[0x05]);
     const int version = paradoxVersion(static_cast<unsigned char>(head[0x39]));
     // Data tables only (keyed or not); indexes share the header but hold no rows.
-    return (fileType == pxfFileTypIndexDB || fileType == pxfFileTypNonIndexDB) && blockKb >= 1
+    return (fileType == kParadoxKeyedTable || fileType == kParadoxUnkeyedTable) && blockKb >= 1
         && blockKb <= 32 && version != 0 && recordSize > 0 && headerSize >= kParadoxHeaderSize
         && headerSize % 0x800 == 0;
 }

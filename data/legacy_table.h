@@ -84,7 +84,8 @@ bool looksLikeDbaseTable(std::string_view head);
 
 /// Reads the columns named (compared without regard to case). Texts are turned
 /// into UTF-8 from the table's own code page; where the table names none, UTF-8
-/// is taken as it is and anything else as Windows-1250. Throws TableFormatError.
+/// is taken as it is and anything else as Windows-1250. Throws TableFormatError,
+/// which a build made without pxlib (a Windows one) gives for every Paradox table.
 TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<std::string>& columns,
                         const RowSink& sink);
 

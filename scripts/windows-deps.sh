@@ -13,6 +13,9 @@
 # Each part leaves a stamp named after a hash of its own recipe, so a run that
 # failed half-way resumes at the part that failed, and changing one recipe (or
 # one hook script) rebuilds that part and what depends on it, not everything.
+# A part that did without something it could not get this time (a hook whose
+# library's source the archive did not serve) writes why into $PART_RETRY: it
+# counts as built, and the next run that builds runs it again.
 #
 #   bash scripts/windows-deps.sh            build what is missing; print the prefix last
 #   bash scripts/windows-deps.sh --prefix   print the prefix only (builds nothing)
@@ -102,26 +105,27 @@ part() {
     [ -f "$STAMPS/$name.key" ] && [ "$(cat "$STAMPS/$name.key")" = "$key" ] || NOT_READY=1
     return 0
   fi
-  if [ -f "$STAMPS/$name.key" ] && [ "$(cat "$STAMPS/$name.key")" = "$key" ]; then
+  if [ -f "$STAMPS/$name.key" ] && [ "$(cat "$STAMPS/$name.key")" = "$key" ] && [ ! -f "$STAMPS/$name.retry" ]; then
     return 0
   fi
   # Two runs at once (two checkouts) take turns on a part instead of both building it.
   exec {lock}>"$STAMPS/$name.lock"
   flock "$lock"
-  if [ -f "$STAMPS/$name.key" ] && [ "$(cat "$STAMPS/$name.key")" = "$key" ]; then
+  if [ -f "$STAMPS/$name.key" ] && [ "$(cat "$STAMPS/$name.key")" = "$key" ] && [ ! -f "$STAMPS/$name.retry" ]; then
     exec {lock}>&-
     return 0
   fi
-  rm -f "$STAMPS/$name.key"
+  rm -f "$STAMPS/$name.key" "$STAMPS/$name.retry"
   echo "windows-deps: building $name (log: $LOGS/$name.log)" >&2
   local t=$SECONDS
   # Not inside "if" or "||": there bash would ignore "set -e" in the recipe.
   local status=0
   set +e
-  ( set -euo pipefail; "$fn" ) >"$LOGS/$name.log" 2>&1
+  ( set -euo pipefail; export PART_RETRY=$STAMPS/$name.retry; "$fn" ) >"$LOGS/$name.log" 2>&1
   status=$?
   set -e
   if [ "$status" -ne 0 ]; then
+    rm -f "$STAMPS/$name.retry"
     echo "windows-deps: $name failed; the end of its log:" >&2
     tail -n 40 "$LOGS/$name.log" >&2
     exit 1
@@ -129,6 +133,9 @@ part() {
   echo "$key" >"$STAMPS/$name.key"
   exec {lock}>&-
   echo "windows-deps: $name built in $((SECONDS - t)) s" >&2
+  if [ -f "$STAMPS/$name.retry" ]; then
+    echo "windows-deps: $name: $(cat "$STAMPS/$name.retry")" >&2
+  fi
 }
 
 # source_of PACKAGE: unpacks Debian's source package once into $SRC; prints its folder.

@@ -1,0 +1,102 @@
+// The reader of tables as a build made without pxlib has it (a Windows build
+// whose libraries were made where pxlib's source was not to be had): dBASE
+// tables are read as ever; Paradox tables are still told by their headers, so
+// that a folder of them is not taken for something else, and refused with a
+// message that says why.
+
+#include "data/legacy_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace plataora::legacy {
+namespace {
+
+/// One table of the fuzzers' seeds: a byte choosing the columns, the table
+/// file's length (four bytes, little-endian), the table file, its memo file.
+struct Seed {
+    std::string bytes;
+    std::size_t tableSize = 0;
+
+    TableBytes view() const
+    {
+        TableBytes b;
+        b.table = std::string_view(bytes).substr(5, tableSize);
+        if (5 + tableSize < bytes.size())
+            b.memo = std::string_view(bytes).substr(5 + tableSize);
+        return b;
+    }
+};
+
+Seed seed(const std::string& kind, const std::string& name)
+{
+    std::ifstream in(std::string(PLATAORA_FUZZ_CORPUS) + "/" + kind + "/" + name, std::ios::binary);
+    Seed s;
+    s.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (s.bytes.size() < 5)
+        throw std::runtime_error("no seed " + kind + "/" + name);
+    for (int i = 0; i < 4; ++i)
+        s.tableSize |= std::size_t{static_cast<unsigned char>(s.bytes[1 + i])} << (8 * i);
+    return s;
+}
+
+std::vector<std::vector<Cell>> readAll(TableFormat format, const Seed& s,
+                                       const std::vector<std::string>& columns)
+{
+    std::vector<std::vector<Cell>> rows;
+    const TableContents contents =
+        readTable(format, s.view(), columns, [&](const std::vector<Cell>& row) { rows.push_back(row); });
+    EXPECT_TRUE(contents.missingColumns.empty());
+    EXPECT_EQ(contents.rows, rows.size());
+    return rows;
+}
+
+TEST(LegacyTableWithoutPxlib, ReadsDbaseTablesAsEver)
+{
+    const auto people =
+        readAll(TableFormat::DBase, seed("dbase_table", "personal"), {"legom", "nume", "functdid"});
+    ASSERT_EQ(people.size(), 12u);
+    EXPECT_EQ(
+        people[0],
+        (std::vector<Cell>{Cell::ofInteger(1001), Cell::ofText("B\u0103lan Maria"), Cell::ofText("Lect.")}));
+
+    // Texts kept in the memo file (.DBT) beside the table, and numbers with decimals.
+    const auto entries = readAll(TableFormat::DBase, seed("dbase_table", "catalog_ore"),
+                                 {"idcatalog", "sectia", "materia", "curs"});
+    ASSERT_EQ(entries.size(), 12u);
+    EXPECT_EQ(entries[2][0], Cell::ofInteger(3));
+    EXPECT_EQ(entries[2][1], Cell::ofText("Mecatronic\u0103"));
+    EXPECT_EQ(entries[6][3], Cell::ofReal(1.5));
+    for (const auto& row : entries) {
+        EXPECT_EQ(row[2].kind, Cell::Kind::Text);
+        EXPECT_EQ(row[3].kind, Cell::Kind::Real);
+    }
+}
+
+TEST(LegacyTableWithoutPxlib, TellsAParadoxTableAndSaysWhyItReadsNone)
+{
+    for (const char* name : {"personal", "posturi", "catalog_ore"}) {
+        SCOPED_TRACE(name);
+        const Seed s = seed("paradox_table", name);
+        EXPECT_TRUE(looksLikeParadoxTable(s.view().table));
+        EXPECT_FALSE(looksLikeDbaseTable(s.view().table));
+        bool sunk = false;
+        try {
+            readTable(TableFormat::Paradox, s.view(), {"legom"},
+                      [&](const std::vector<Cell>&) { sunk = true; });
+            ADD_FAILURE() << "a Paradox table was read without pxlib";
+        } catch (const TableFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("made without pxlib"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Paradox tables"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(sunk);
+    }
+}
+
+} // namespace
+} // namespace plataora::legacy
