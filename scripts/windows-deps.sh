@@ -65,6 +65,14 @@ STAMPS=$CACHE/stamps
 LOGS=$CACHE/logs
 
 if [ "${1:-}" = --prefix ]; then echo "$PREFIX"; exit 0; fi
+# The builds get the toolchain file from the cache folder (its text is in the
+# folder's name), so that a build folder never depends on the checkout that
+# started it: another checkout resumes it.
+if [ "${1:-}" != --ready ]; then
+  mkdir -p "$CACHE"
+  cp "$TOOLCHAIN" "$CACHE/mingw-w64-x86_64.cmake"
+  TOOLCHAIN=$CACHE/mingw-w64-x86_64.cmake
+fi
 # --ready: exit status 0 when every part is built and current (builds nothing).
 if [ "${1:-}" = --ready ]; then CHECK_ONLY=1; NOT_READY=0; fi
 [ -n "${CHECK_ONLY:-}" ] || mkdir -p "$PREFIX" "$SRC" "$STAMPS" "$LOGS"
