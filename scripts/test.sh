@@ -4,7 +4,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+started=$SECONDS
 bash scripts/install-deps.sh test
+
+# The Windows program needs its own Qt and libraries, cross-built once into a
+# cache folder outside the checkout (about an hour on two cores). Where they are
+# not there yet, they build in the background at the lowest priority, on what
+# the tests leave idle, until a deadline that keeps the whole run within its
+# time; what is not done by then resumes at the next run.
+windows_deps_pid=
+if ! bash scripts/windows-deps.sh --ready; then
+  mkdir -p build
+  echo "The Windows libraries are not built yet: building them in the background (log: build/windows-deps.log)"
+  nice -n 19 setsid bash scripts/windows-deps.sh >build/windows-deps.log 2>&1 &
+  windows_deps_pid=$!
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPLATAORA_BUILD_TESTS=ON -DPLATAORA_BUILD_BENCH=ON >/dev/null
 cmake --build build -j2
@@ -28,5 +42,17 @@ LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
 bash scripts/fuzz.sh 15
 # The benchmarks on a tiny database, so that they keep building and running.
 bash bench/run.sh --smoke --build-dir build
-# The Windows build under Wine, against real COM.
+if [ -n "$windows_deps_pid" ]; then
+  deadline=$((${PLATAORA_WINDOWS_DEPS_MINUTES:-60} * 60))
+  while kill -0 "$windows_deps_pid" 2>/dev/null && ((SECONDS - started < deadline)); do sleep 10; done
+  if kill -0 "$windows_deps_pid" 2>/dev/null; then
+    kill -- "-$windows_deps_pid" 2>/dev/null || true
+    echo "The Windows libraries were still building after $((deadline / 60)) minutes: stopped, to resume at the next run"
+    tail -n 3 build/windows-deps.log || true
+  else
+    tail -n 3 build/windows-deps.log || true
+  fi
+fi
+# The Windows build under Wine, against real COM; then the Windows program
+# itself, installed and clicked, where its libraries are built.
 bash scripts/wine-tests.sh

@@ -16,7 +16,10 @@
 #   6. PostgreSQL on a throwaway server over TLS, with a certificate authority
 #      made here: refresh and export work; with sslmode=verify-full, a
 #      certificate for another name is refused
-#   7. silent uninstall: nothing of ours is left in the install folder, the
+#   7. a folder of dBASE tables made from the same rows: refresh and export give
+#      the same workbook; a folder of Paradox tables: read where the build has
+#      pxlib, else an error box saying why
+#   8. silent uninstall: nothing of ours is left in the install folder, the
 #      Start menu or the registry
 # WINDOW_SHOT=<file.png> also keeps a screenshot of the window after a refresh.
 set -euo pipefail
@@ -246,7 +249,40 @@ PLATAORA_PG_SERVER_OPTIONS="-c ssl=on -c ssl_cert_file=$TLS/server.crt -c ssl_ke
 rm -rf "$TLS"
 timeout 60 "$WINESERVER" -k 2>/dev/null || true
 
-echo "7. silent uninstall"
+echo "7. folders of dBASE and Paradox tables"
+# The reference rows as dBASE tables (code page 1250, as Romanian planners have
+# them): the grids and the workbook are those of the SQLite file.
+TABLES=$WORK/dbase-tables
+mkdir -p "$TABLES"
+/usr/bin/python3 tools/dbase_tables.py "$DATA/Ravelis.db" "$TABLES/Tabele" cp1250 >/dev/null
+next_capture=$(( $(find "$CAPTURED" -name 'captured-*.xlsx' | wc -l) + 1 ))
+if start_in "$TABLES" "dbase:Tabele"; then
+  check "refresh from dBASE tables shows no error box" test -z "$box"
+  export_
+  check "the workbook reaches the program .xlsx opens with" wait_for_capture "$next_capture"
+  check "the workbook from dBASE tables is the expected sheet" \
+    "$PROOF" compare "$CAPTURED/captured-$next_capture.xlsx" FIESC
+  stop_program
+fi
+# Paradox tables are read where the Windows build has pxlib; without it, the
+# user is told why in an error box, and the window stays.
+if [ -x "$ROOT/build/tools/plataora-paradox-tables" ] || cmake --build build -j2 --target plataora-paradox-tables >/dev/null 2>&1; then
+  TABLES=$WORK/paradox-tables
+  mkdir -p "$TABLES"
+  "$ROOT/build/tools/plataora-paradox-tables" --sqlite "$DATA/Ravelis.db" --out "$TABLES/Tabele" --code-page 1250 >/dev/null
+  if start_in "$TABLES" "paradox:Tabele"; then
+    if [ -f "$(bash scripts/windows-deps.sh --prefix)/lib/libpx.a" ]; then
+      check "refresh from Paradox tables shows no error box" test -z "$box"
+    else
+      check "a build without pxlib says so in an error box when pointed at Paradox tables" test -n "$box"
+      [ -z "$box" ] || import -window "$box" "$WORK/paradox-refused.png"
+    fi
+    stop_program
+  fi
+fi
+timeout 60 "$WINESERVER" -k 2>/dev/null || true
+
+echo "8. silent uninstall"
 timeout 300 "$WINE" "$(winpath "$INSTDIR/uninstall.exe")" /S /CurrentUser >/dev/null 2>&1 || true
 timeout 120 "$WINESERVER" -w
 left=$(find "$INSTDIR" 2>/dev/null | head -n5)
