@@ -228,7 +228,11 @@ postgres_step() {
   start_in "$WORK/pg-verify" "postgresql://postgres@localhost:$port/$db?sslmode=verify-full" || return 0
   check "refresh over TLS (verify-full) shows no error box" test -z "$box"
   export_
-  check "the workbook reaches the program .xlsx opens with" wait_for_capture 3
+  check "the workbook reaches the program .xlsx opens with" wait_for_capture 3 || true
+  if [ ! -f "$CAPTURED/captured-3.txt" ]; then
+    echo "  the export handed nothing over; error box: '$(error_box 3 || true)'; the program said:"
+    tail -n 20 "$WORK/program-pg.log"
+  fi
   check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-3.xlsx" FIESC
   stop_program
   start_in "$WORK/pg-require" "postgresql://postgres@localhost:$port/$db?sslmode=require" || return 0
@@ -250,42 +254,46 @@ rm -rf "$TLS"
 timeout 60 "$WINESERVER" -k 2>/dev/null || true
 
 echo "7. folders of dBASE and Paradox tables"
-# The reference rows as dBASE tables (code page 1250, as Romanian planners have
-# them): the grids and the workbook are those of the SQLite file.
-TABLES=$WORK/dbase-tables
-mkdir -p "$TABLES"
-/usr/bin/python3 tools/dbase_tables.py "$DATA/Ravelis.db" "$TABLES/Tabele" cp1250 >/dev/null
-next_capture=$(( $(find "$CAPTURED" -name 'captured-*.xlsx' | wc -l) + 1 ))
-if start_in "$TABLES" "dbase:Tabele"; then
+# The rows older tables hold (Romanian s and t with a cedilla, blank hours, a
+# memo), once in an SQLite file and once as dBASE tables in code page 1250: the
+# workbooks exported from the two are the same, whole.
+next_capture() { echo $(($(find "$CAPTURED" -name 'captured-*.xlsx' | wc -l) + 1)); }
+TABLES=$WORK/dbase
+"$PROOF" tables "$TABLES" FIESC dbase
+from_sqlite=$(next_capture)
+if start_in "$TABLES/sqlite" "Ravelis.db"; then
+  export_
+  check "the workbook from the SQLite file reaches the program .xlsx opens with" wait_for_capture "$from_sqlite"
+  stop_program
+fi
+from_tables=$(next_capture)
+if start_in "$TABLES/tables" "dbase:Tabele"; then
   check "refresh from dBASE tables shows no error box" test -z "$box"
   export_
-  check "the workbook reaches the program .xlsx opens with" wait_for_capture "$next_capture"
-  check "the workbook from dBASE tables is the expected sheet" \
-    "$PROOF" compare "$CAPTURED/captured-$next_capture.xlsx" FIESC
+  check "the workbook reaches the program .xlsx opens with" wait_for_capture "$from_tables"
+  check "the workbook from the dBASE tables is the one from the SQLite file" \
+    "$PROOF" same "$CAPTURED/captured-$from_sqlite.xlsx" "$CAPTURED/captured-$from_tables.xlsx"
   stop_program
 fi
 # Paradox tables are read where the Windows build has pxlib; without it, the
-# user is told why in an error box, and the window stays.
-if [ -x "$ROOT/build/tools/plataora-paradox-tables" ] || cmake --build build -j2 --target plataora-paradox-tables >/dev/null 2>&1; then
-  TABLES=$WORK/paradox-tables
-  mkdir -p "$TABLES"
-  "$ROOT/build/tools/plataora-paradox-tables" --sqlite "$DATA/Ravelis.db" --out "$TABLES/Tabele" --code-page 1250 >/dev/null
-  if start_in "$TABLES" "paradox:Tabele"; then
-    if [ -f "$(bash scripts/windows-deps.sh --prefix)/lib/libpx.a" ]; then
-      check "refresh from Paradox tables shows no error box" test -z "$box"
-    else
-      check "a build without pxlib says so in an error box when pointed at Paradox tables" test -n "$box"
-      [ -z "$box" ] || import -window "$box" "$WORK/paradox-refused.png"
-    fi
-    stop_program
+# user is told why in an error box.
+TABLES=$WORK/paradox
+"$PROOF" tables "$TABLES" FIESC paradox
+if start_in "$TABLES/tables" "paradox:Tabele"; then
+  if [ -f "$(bash scripts/windows-deps.sh --prefix)/lib/libpx.a" ]; then
+    check "refresh from Paradox tables shows no error box" test -z "$box"
+  else
+    check "a build without pxlib says so in an error box when pointed at Paradox tables" test -n "$box"
+    [ -z "$box" ] || import -window "$box" "$WORK/paradox-refused.png"
   fi
+  stop_program
 fi
 timeout 60 "$WINESERVER" -k 2>/dev/null || true
 
 echo "8. silent uninstall"
 timeout 300 "$WINE" "$(winpath "$INSTDIR/uninstall.exe")" /S /CurrentUser >/dev/null 2>&1 || true
 timeout 120 "$WINESERVER" -w
-left=$(find "$INSTDIR" 2>/dev/null | head -n5)
+left=$(find "$INSTDIR" 2>/dev/null | head -n5 || true)
 check "nothing is left in the install folder ($installed_files files were installed)" test -z "$left"
 check "the Start-menu entry is gone" test ! -e "$APPDATA/Microsoft/Windows/Start Menu/Programs/plataora.lnk"
 check "the uninstall registration is gone" bash -c "! timeout 60 '$WINE' reg query '$UNINSTKEY' >/dev/null 2>&1"

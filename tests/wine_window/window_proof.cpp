@@ -8,13 +8,21 @@
 //   plataora-window-proof compare WORKBOOK.xlsx ACRONYM
 //       reads the workbook back with openpyxl and compares it with the sheet
 //       the Linux tests expect from the same teaching load
+//   plataora-window-proof tables FOLDER ACRONYM dbase|paradox
+//       writes the teaching load older tables hold (s and t with a cedilla,
+//       blank hours, a memo) twice: as FOLDER/sqlite/Ravelis.db, and as a
+//       planner's folder of tables FOLDER/tables/Tabele with its Ravelis.ini
+//   plataora-window-proof same WORKBOOK.xlsx WORKBOOK.xlsx
+//       reads both workbooks back and compares them whole
 // Exit status 0 when all went well; what differed goes to standard error.
 
 #include "tests/support/expected_sheet.h"
 #include "tests/support/files_and_programs.h"
+#include "tests/support/legacy_tables.h"
 #include "tests/support/scratch_database.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -90,11 +98,66 @@ int compare(const QString& workbook, const std::string& acronym)
     return 1;
 }
 
+bool writeSettings(const QString& folder, const QByteArray& text)
+{
+    QFile settings(folder + QStringLiteral("/Ravelis.ini"));
+    if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::cerr << "cannot write " << settings.fileName().toStdString() << "\n";
+        return false;
+    }
+    settings.write(text);
+    return true;
+}
+
+int makeTables(const QString& folder, const QByteArray& acronym, const QString& kind)
+{
+    if (kind != QLatin1String("dbase") && kind != QLatin1String("paradox"))
+        return 2;
+    test::ScratchDatabase scratch(test::Engine::SQLite);
+    test::insertLegacyFixture(scratch);
+    scratch.writer().close();
+    const QString sqliteFolder = folder + QStringLiteral("/sqlite");
+    const QString tablesFolder = folder + QStringLiteral("/tables");
+    QDir().mkpath(sqliteFolder);
+    QDir().mkpath(tablesFolder);
+    QFile::remove(sqliteFolder + QStringLiteral("/Ravelis.db"));
+    if (!QFile::copy(scratch.sqliteFile(), sqliteFolder + QStringLiteral("/Ravelis.db"))) {
+        std::cerr << "cannot write " << sqliteFolder.toStdString() << "/Ravelis.db\n";
+        return 1;
+    }
+    test::writeLegacyTables(kind == QLatin1String("dbase") ? test::LegacyKind::DBase1250
+                                                           : test::LegacyKind::Paradox1250,
+                            scratch.sqliteFile(), tablesFolder + QStringLiteral("/Tabele"));
+    if (fixtureFailed())
+        return 1;
+    const QByteArray heading = "[ANTET]\r\nAcronim=" + acronym + "\r\n";
+    return writeSettings(sqliteFolder, heading)
+            && writeSettings(tablesFolder, heading + "[BAZA]\r\nConexiune=" + kind.toUtf8() + ":Tabele\r\n")
+        ? 0
+        : 1;
+}
+
+int same(const QString& first, const QString& second)
+{
+    const std::string a = test::readBack(first.toStdString());
+    const std::string b = test::readBack(second.toStdString());
+    if (fixtureFailed())
+        return 1;
+    if (a == b && !a.empty())
+        return 0;
+    std::cerr << "the workbooks differ.\n--- " << first.toStdString() << "\n"
+              << a << "--- " << second.toStdString() << "\n"
+              << b;
+    return 1;
+}
+
 int usage()
 {
     std::cerr << "usage: plataora-window-proof database FOLDER ACRONYM\n"
                  "       plataora-window-proof postgresql ACRONYM -- COMMAND [ARGUMENT...]\n"
-                 "       plataora-window-proof compare WORKBOOK.xlsx ACRONYM\n";
+                 "       plataora-window-proof compare WORKBOOK.xlsx ACRONYM\n"
+                 "       plataora-window-proof tables FOLDER ACRONYM dbase|paradox\n"
+                 "       plataora-window-proof same WORKBOOK.xlsx WORKBOOK.xlsx\n";
     return 2;
 }
 
@@ -110,5 +173,9 @@ int main(int argc, char** argv)
         return withPostgres(args[1].toUtf8(), args.mid(3));
     if (args.size() == 3 && args[0] == QLatin1String("compare"))
         return compare(args[1], args[2].toStdString());
+    if (args.size() == 4 && args[0] == QLatin1String("tables"))
+        return makeTables(args[1], args[2].toUtf8(), args[3]);
+    if (args.size() == 3 && args[0] == QLatin1String("same"))
+        return same(args[1], args[2]);
     return usage();
 }
