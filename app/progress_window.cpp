@@ -6,7 +6,7 @@
 namespace plataora::app {
 
 namespace {
-constexpr qint64 kEventsEveryMs = 100;
+constexpr qint64 kEventsEveryMs = 250;
 }
 
 ProgressWindow::ProgressWindow(QWidget* owner) : owner_(owner) { }

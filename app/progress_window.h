@@ -12,7 +12,7 @@ namespace plataora::app {
 
 /// The progress window of a long refresh or export: shown once the command
 /// has run for about a second, modal, with a Cancel button that stops the
-/// running statement. Meanwhile the window thread answers its events ten
+/// running statement. Meanwhile the window thread answers its events four
 /// times a second, no more, so that progress costs little while the engine works.
 class ProgressWindow : public data::ProgressUi {
 public:

@@ -20,6 +20,7 @@ MODES = {
     "full": ([10_000, 100_000, 1_000_000], 3),
     "quick": ([10_000, 100_000], 3),
     "smoke": ([2_000], 1),
+    "progress": ([1_000_000], 5),
 }
 ENGINES = ["sqlite", "postgres"]
 
@@ -134,8 +135,53 @@ class Variant:
                                "--norms", os.path.join(queries, "norms.sql"), "--out", out]
                             + (["--scan"] if scan else []))
 
-    def window(self, build, command):
-        return run_measured([os.path.join(build, "bench", "plataora-bench-window"), self.dir, command])
+    def window(self, build, command, *options):
+        return run_measured([os.path.join(build, "bench", "plataora-bench-window"), self.dir, command, *options])
+
+
+def progress_cost(build, work, docs, repeats):
+    """The export at 1M entries with the progress window and without it (nor the
+    engine's calls that let it show), interleaved, best of each."""
+    rows = []
+    for engine in ENGINES:
+        v = Variant(engine, MODES["progress"][0][0], True, work)
+        v.generate(build)
+        with_it, without = [], []
+        for _ in range(repeats):
+            with_it.append(v.window(build, "export"))
+            without.append(v.window(build, "export", "--no-progress"))
+        a_all = [s["figures"]["seconds"] for s in with_it]
+        b_all = [s["figures"]["seconds"] for s in without]
+        a, b = min(a_all), min(b_all)
+        loads = [s["load"] for s in with_it + without]
+        rows.append((engine, a, max(a_all) - a, b, max(b_all) - b, min(loads), max(loads)))
+        print("bench: progress %-8s with %.3f s, without %.3f s: %+.1f%%" % (engine, a, b, (a / b - 1) * 100),
+              flush=True)
+        if engine == "sqlite":
+            os.remove(v.sqlite_file)
+        else:
+            psql("postgres", "drop database %s" % v.pg_database)
+    m = machine()
+    lines = ["# What the progress window costs", "",
+             "The export at 1 million catalogue entries, with the recommended indexes, clicked in the window",
+             "with the progress window in place (the engine calls back every 10,000 steps; after a second the",
+             "window shows and answers its events four times a second) and without it (no window and no",
+             "calls back). Best of %d runs of each, interleaved; `bash bench/run.sh --progress`, %s." % (
+                 repeats, time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())),
+             "Machine: %s, %d cores, %.1f GB, %s." % (m["cpu"], m["cores"], m["memory_gb"], m["system"]), "",
+             "A cost smaller than the spread of the runs cannot be told from the machine's own noise: read",
+             "the spreads (slowest minus fastest) before the cost.", "",
+             "| engine | with it s (spread) | without it s (spread) | cost | target | load average |",
+             "|---|---|---|---|---|---|"]
+    for engine, a, sa, b, sb, lo, hi in rows:
+        cost = (a / b - 1) * 100
+        verdict = "" if cost <= 2 else (" (missed)" if a - b > max(sa, sb) else " (within the spread)")
+        lines.append("| %s | %.3f (%.3f) | %.3f (%.3f) | %+.1f%% | at most 2%%%s | %.2f to %.2f |" % (
+            "SQLite" if engine == "sqlite" else "PostgreSQL", a, sa, b, sb, cost, verdict, lo, hi))
+    with open(os.path.join(docs, "benchmarks-progress.md"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    print("bench: wrote %s" % os.path.join(docs, "benchmarks-progress.md"))
+    return 0
 
 
 def automation(build, smoke):
@@ -166,6 +212,8 @@ def main():
     os.environ.setdefault("XDG_RUNTIME_DIR", os.path.join(args.work, "runtime"))
     os.makedirs(os.environ["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
     began = time.time()
+    if args.mode == "progress":
+        return progress_cost(build, args.work, args.docs, repeats)
 
     queries = os.path.join(args.work, "queries")
     os.makedirs(queries)

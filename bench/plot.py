@@ -13,15 +13,13 @@ NORMS_TARGET = 1.0  # seconds for the grouped norm query alone
 # Why a row of the last full run misses its target, by (table, engine, indexes),
 # indexes None for both cases. Written after reading that run's figures.
 MISS_REASONS = {
-    ("norms", "sqlite", None): "wall time with a load average of 24 on 2 cores, the shell had about a quarter "
-                               "of a core; its own processor time is in the CPU column",
-    ("norms", "postgres", None): "wall time with a load average of 16 to 17 on 2 cores; the plan reads the "
-                                 "catalogue once and takes 4.3 to 4.6 times the plain scan beside it",
-    ("export", "sqlite", False): "load average 25; the same plan and code on the indexed database came out at "
-                                 "1.72 in the same run, and the three runs spread by 2.5 s",
-    ("export", "postgres", False): "load average 16; the same plan on the indexed database came out at 1.97, "
-                                   "and the three runs spread by 1.8 s",
-    ("growth", "sqlite", False): "the 100k runs had a load average of 18, the 1M runs 25; with indexes 9.1×",
+    ("refresh", "postgres", True): "the window's three runs spread by 1.0 s and the engine's by 0.9 s, at a load "
+                                   "average of 1.6; the same two queries without indexes came out at 1.13",
+    ("export", "sqlite", False): "the grouped norm query itself takes 0.25 s more without indexes (0.885 s against "
+                                 "0.632 s alone); the rest of the gap is not explained: the indexed database's "
+                                 "three exports spread by 0.95 s and the progress measurement's indexed "
+                                 "exports ran from 2.2 to 3.3 s, so part of it is this machine's noise",
+    ("growth", "sqlite", False): "the 1M export without indexes, as above; with indexes 9.7×",
 }
 
 
@@ -283,9 +281,20 @@ def write_docs(results, docs):
         f.write(svg(results))
 
 
+LEGACY_HEADING = "\n## Paradox and dBASE tables"
+
+
 if __name__ == "__main__":
     # Draws the table and plot again from the raw figures: python3 bench/plot.py docs
+    # (the tables' section, which bench/legacy_tables.py appends, is kept as it was).
     import json
     import sys
+    path = os.path.join(sys.argv[1], "benchmarks.md")
+    with open(path) as f:
+        old = f.read()
+    kept = old[old.index(LEGACY_HEADING):] if LEGACY_HEADING in old else ""
     with open(os.path.join(sys.argv[1], "benchmarks.json")) as f:
         write_docs(json.load(f), sys.argv[1])
+    if kept:
+        with open(path, "a") as f:
+            f.write(kept)

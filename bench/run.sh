@@ -4,6 +4,8 @@
 #                               best of 3; writes docs/benchmarks.md and docs/benchmarks.svg (~20 min)
 #   bash bench/run.sh --quick   10 and 100 thousand entries, best of 3; writes the same files
 #   bash bench/run.sh --smoke   a tiny database, once; checks that every bench program runs, writes nothing
+#   bash bench/run.sh --progress  what the progress window costs the export at 1 million entries,
+#                               with and without it, best of 5; writes docs/benchmarks-progress.md
 # Options: --build-dir DIR (default build-bench, built Release here; the test command passes its own).
 # Every database is generated afresh, on SQLite and on a throwaway PostgreSQL server, with and
 # without the recommended indexes. Exits non-zero where any bench program fails.
@@ -17,8 +19,9 @@ while (($#)); do
   case "$1" in
     --quick) mode=quick ;;
     --smoke) mode=smoke ;;
+    --progress) mode=progress ;;
     --build-dir) build_dir="$2"; configure=0; shift ;;
-    *) echo "usage: $0 [--quick|--smoke] [--build-dir DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--quick|--smoke|--progress] [--build-dir DIR]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -35,5 +38,7 @@ export QT_QPA_PLATFORM=offscreen
 exec_rc=0
 bash scripts/with-postgres.sh /usr/bin/python3 bench/bench.py --mode "$mode" --build "$build_dir" \
   --work "$work" --docs docs || exec_rc=$?
-/usr/bin/python3 bench/legacy_tables.py --mode "$mode" --build "$build_dir" --work "$work" --docs docs || exec_rc=$?
+[ "$mode" = progress ] ||
+  /usr/bin/python3 bench/legacy_tables.py --mode "$mode" --build "$build_dir" --work "$work" --docs docs ||
+  exec_rc=$?
 exit "$exec_rc"

@@ -4,6 +4,8 @@
 //                                           to both grids filled and painted
 //   plataora-bench-window WORKDIR export    a refresh first (not timed), then the time from the
 //                                           click on "Exporta in EXCEL" to the workbook written
+//   ... WORKDIR export --no-progress        the same without the progress window and without the
+//                                           engine's calls that let it show (what it costs)
 //
 //   plataora-bench-window --queries DIR     writes the program's query texts, one statement
 //                                           per file, for the engines' own shells and the floor
@@ -13,13 +15,18 @@
 // base_kb is the peak before the timed click. Exits 1 where the command reported
 // an error or wrote no workbook.
 
+#include "data/command_progress.h"
 #include "data/dataset.h"
+#include "data/default_database.h"
 #include "data/report_queries.h"
 #include "tools/window_driver.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSqlDriver>
 #include <QTableView>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -66,8 +73,10 @@ int main(int argc, char* argv[])
             && writeQuery(args[2], "norms", q::normsByNameQueryLines());
         return ok ? 0 : 1;
     }
-    if (args.size() != 3 || (args[2] != QLatin1String("refresh") && args[2] != QLatin1String("export"))) {
-        std::fprintf(stderr, "usage: plataora-bench-window WORKDIR refresh|export\n");
+    const bool quiet = args.size() == 4 && args[3] == QLatin1String("--no-progress");
+    if ((args.size() != 3 && !quiet)
+        || (args[2] != QLatin1String("refresh") && args[2] != QLatin1String("export"))) {
+        std::fprintf(stderr, "usage: plataora-bench-window WORKDIR refresh|export [--no-progress]\n");
         return 2;
     }
     const bool exporting = args[2] == QLatin1String("export");
@@ -81,6 +90,12 @@ int main(int argc, char* argv[])
     if (exporting) {
         window.refresh();
         QApplication::processEvents();
+        if (quiet) {
+            plataora::data::CommandProgress::setUi(nullptr);
+            const QVariant handle = form.database().connection().driver()->handle();
+            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+                sqlite3_progress_handler(*static_cast<sqlite3* const*>(handle.data()), 0, nullptr, nullptr);
+        }
         base = peakKilobytes();
         start = Clock::now();
         window.exportSummary();
