@@ -153,10 +153,23 @@ source_of() {
   local package=$1 dir version
   dir=$(find "$SRC" -mindepth 1 -maxdepth 1 -type d -name "$package-[0-9]*" | head -n1)
   if [ -z "$dir" ]; then
+    # Unpacked aside and moved into place whole: a run stopped half-way (the
+    # test command stops a background build at its deadline) leaves no half
+    # tree to be taken for the source by the next run.
+    local unpack=$SRC/.unpack-$package got
     for version in "" $(apt-cache showsrc "$package" 2>/dev/null |
                           sed -n "/^Package: $package\$/,/^\$/s/^Version: //p" | sort -Vr); do
-      (cd "$SRC" && apt-get source -qq "$package${version:+=$version}" >&2) && break
+      rm -rf "$unpack"
+      mkdir -p "$unpack"
+      if (cd "$unpack" && apt-get source -qq "$package${version:+=$version}" >&2); then
+        got=$(find "$unpack" -mindepth 1 -maxdepth 1 -type d -name "$package-[0-9]*" | head -n1)
+        if [ -n "$got" ]; then
+          mv "$got" "$SRC/"
+          break
+        fi
+      fi
     done
+    rm -rf "$unpack"
     dir=$(find "$SRC" -mindepth 1 -maxdepth 1 -type d -name "$package-[0-9]*" | head -n1)
     if [ -z "$dir" ]; then
       echo "'apt-get source $package' failed (are deb-src entries set up? see scripts/install-deps.sh test)" >&2
