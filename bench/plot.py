@@ -15,10 +15,10 @@ NORMS_TARGET = 1.0  # seconds for the grouped norm query alone
 MISS_REASONS = {
     ("refresh", "postgres", True): "the window's three runs spread by 1.0 s and the engine's by 0.9 s, at a load "
                                    "average of 1.6; the same two queries without indexes came out at 1.13",
-    ("export", "sqlite", False): "the grouped norm query itself takes 0.25 s more without indexes (0.885 s against "
-                                 "0.632 s alone); the rest of the gap is not explained: the indexed database's "
-                                 "three exports spread by 0.95 s and the progress measurement's indexed "
-                                 "exports ran from 2.2 to 3.3 s, so part of it is this machine's noise",
+    ("export", "sqlite", False): "this machine runs at two speeds: measured again afterwards, interleaved, "
+                                 "the same 1M export took 2.96 to 3.18 s with indexes and 2.21 to 3.17 s "
+                                 "without, so the indexed row's 2.19 s was a fast moment, not a better plan; "
+                                 "the norm query alone takes 0.25 s more without indexes (0.885 s against 0.632 s)",
     ("growth", "sqlite", False): "the 1M export without indexes, as above; with indexes 9.7×",
 }
 
