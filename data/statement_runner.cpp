@@ -14,9 +14,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace plataora::data {
@@ -81,6 +84,16 @@ struct Shared {
 
 std::atomic<unsigned> gStatementCount{0};
 
+void finish(Shared& shared, StatementResult result, QString error, bool couldNotConnect)
+{
+    const std::lock_guard lock(shared.mutex);
+    shared.result = std::move(result);
+    shared.error = std::move(error);
+    shared.couldNotConnect = couldNotConnect;
+    shared.done = true;
+    shared.changed.notify_all();
+}
+
 void runOnItsOwnConnection(const std::shared_ptr<Shared>& shared, const QString& from, const QString& name,
                            const QString& text, const std::vector<std::pair<QString, QVariant>>& parameters)
 {
@@ -122,13 +135,63 @@ void runOnItsOwnConnection(const std::shared_ptr<Shared>& shared, const QString&
     }
     QSqlDatabase::removeDatabase(name);
 
-    const std::lock_guard lock(shared->mutex);
-    shared->result = std::move(result);
-    shared->error = std::move(error);
-    shared->couldNotConnect = couldNotConnect;
-    shared->done = true;
-    shared->changed.notify_all();
+    finish(*shared, std::move(result), std::move(error), couldNotConnect);
 }
+
+/// The threads statements run on. They are kept, parked between statements,
+/// and never end: a thread that ends runs its thread_local destructors, and
+/// MinGW's emulated thread-local storage may be freed before they run (GCC bug
+/// 80816). Qt keeps such an object (the regular-expression JIT stack, which the
+/// PostgreSQL driver fills when it opens), so on Windows a statement thread
+/// that ended could crash the program. A thread is added only where all are
+/// busy, which happens only while a statement given up on is still running.
+class StatementThreads {
+public:
+    static StatementThreads& instance()
+    {
+        // Never destroyed: parked threads wait on it until the process ends.
+        static auto* const threads = new StatementThreads;
+        return *threads;
+    }
+
+    void post(std::function<void()> job)
+    {
+        const std::lock_guard lock(mutex_);
+        if (idle_ <= jobs_.size()) {
+            try {
+                std::thread(&StatementThreads::work, this).detach();
+            } catch (const std::system_error& e) {
+                throw DatabaseError(std::string("the statement's thread could not be started: ") + e.what());
+            }
+        }
+        jobs_.push_back(std::move(job));
+        wake_.notify_one();
+    }
+
+private:
+    StatementThreads() = default;
+
+    void work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [this] { return !jobs_.empty(); });
+            --idle_;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr; // what the job holds goes before the thread parks
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::size_t idle_ = 0;
+};
 
 /// Asks the server to stop the statement; false where the server could not be told.
 bool askToCancel(Shared& shared)
@@ -152,7 +215,13 @@ StatementResult runOnWorker(QSqlDatabase& db, const QString& text,
 
     auto shared = std::make_shared<Shared>();
     const QString name = db.connectionName() + QStringLiteral("/statement-%1").arg(++gStatementCount);
-    std::thread worker(runOnItsOwnConnection, shared, db.connectionName(), name, text, parameters);
+    StatementThreads::instance().post([shared, from = db.connectionName(), name, text, parameters] {
+        try {
+            runOnItsOwnConnection(shared, from, name, text, parameters);
+        } catch (const std::exception& e) {
+            finish(*shared, {}, QString::fromLocal8Bit(e.what()), false);
+        }
+    });
 
     std::optional<std::chrono::steady_clock::time_point> cancelledAt;
     std::unique_lock lock(shared->mutex);
@@ -167,16 +236,14 @@ StatementResult runOnWorker(QSqlDatabase& db, const QString& text,
                 askToCancel(*shared);
             }
         } else if (std::chrono::steady_clock::now() - *cancelledAt > kCancelGrace) {
-            // The statement's thread ends on its own once the server answers or
-            // the connection drops; what it leaves is its own.
-            worker.detach();
+            // The statement's thread goes back to the others once the server
+            // answers or the connection drops; what it leaves is its own.
             throw DatabaseError("canceling statement due to user request; the server has not stopped it yet, "
                                 "and its connection will close when it does");
         }
         lock.lock();
     }
     lock.unlock();
-    worker.join();
     // The server is gone or refuses connections now: the window's own
     // connection is closed too, so that the next command opens it again and
     // says what it tried.

@@ -20,8 +20,8 @@ struct StatementResult {
 /// Runs a query over the connection and reads its whole result. The engine's
 /// message is raised unchanged as a DatabaseError.
 ///
-/// On a PostgreSQL server the statement runs on a thread of its own over a
-/// connection of its own, opened like the given one: the window thread waits
+/// On a PostgreSQL server the statement runs on another thread (one of a few
+/// kept for statements) over a connection of its own, opened like the given one: the window thread waits
 /// for it while answering the progress window, and Cancel there cancels the
 /// statement on the server. (An SQLite statement runs right here: the engine
 /// asks the progress window itself.)

@@ -8,6 +8,8 @@
 #
 # The Windows libraries come from scripts/windows-deps.sh (built once into a
 # cache folder, about an hour the first time). Prints the two packages' paths.
+# It also builds build-windows/tests/wine/plataora-statements-proof.exe for the
+# window's checks under Wine; it is not shipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -30,7 +32,7 @@ PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="" \
   -DPLATAORA_BUILD_TESTS=OFF -DPLATAORA_BUILD_BENCH=OFF >"$BUILD/configure.log" 2>&1 ||
   { cat "$BUILD/configure.log" >&2; exit 1; }
-cmake --build "$BUILD" -j"$JOBS" --target plataora plataora-sample >"$BUILD/build.log" 2>&1 ||
+cmake --build "$BUILD" -j"$JOBS" --target plataora plataora-sample plataora-statements-proof >"$BUILD/build.log" 2>&1 ||
   { tail -n 60 "$BUILD/build.log" >&2; exit 1; }
 
 rm -rf "$BUILD/dist" "$PACKAGES"

@@ -15,7 +15,8 @@
 #      window stays usable afterwards
 #   6. PostgreSQL on a throwaway server over TLS, with a certificate authority
 #      made here: refresh and export work; with sslmode=verify-full, a
-#      certificate for another name is refused
+#      certificate for another name is refused; the report queries, run
+#      again and again on statement threads, end cleanly
 #   7. a folder of dBASE tables made from the same rows: refresh and export give
 #      the same workbook; a folder of Paradox tables: read where the build has
 #      pxlib, else an error box saying why
@@ -28,6 +29,8 @@ ROOT=$PWD
 
 PACKAGES=$(bash scripts/windows-build.sh)
 SETUP=$(printf '%s\n' "$PACKAGES" | grep -- '-setup-' )
+PORTABLE=$(printf '%s\n' "$PACKAGES" | grep -- '-windows-x64\.zip$')
+STATEMENTS_PROOF=$ROOT/build-windows/tests/wine/plataora-statements-proof.exe
 bash scripts/mingw-build.sh >/dev/null
 cmake --build build -j2 --target plataora-window-proof >/dev/null
 PROOF=$ROOT/build/tests/wine_window/plataora-window-proof
@@ -112,12 +115,25 @@ uninstall_string=$(timeout 60 "$WINE" reg query "$UNINSTKEY" /v QuietUninstallSt
 check "the uninstaller is registered" test -n "$uninstall_string"
 installed_files=$(find "$INSTDIR" -type f | wc -l)
 
+# The id of a visible window whose title matches $1, waiting up to $2 seconds.
+# xdotool's own wait gives up when a window closes while it looks through them
+# (BadWindow), as the previous program's windows do: it is asked again instead.
+find_window() {
+  local deadline=$((SECONDS + $2)) id
+  while :; do
+    id=$(timeout 10 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -z "$id" ] || { echo "$id"; return 0; }
+    ((SECONDS < deadline)) || return 1
+    sleep 0.5
+  done
+}
+
 echo "2. the installed program in the data folder"
 "$PROOF" database "$DATA" FIESC
 PROGRAM_WIN=$(winpath "$INSTDIR/plataora.exe")
 (cd "$DATA" && exec timeout 900 "$WINE" "$PROGRAM_WIN" >"$WORK/program.log" 2>&1) &
 PROGRAM_PID=$!
-window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) || true
+window=$(find_window '^Form1$' 120) || true
 check "Form1 appears" test -n "$window"
 if [ -z "$window" ]; then
   echo "wine-window-tests: the window did not appear; the program said:" >&2
@@ -140,7 +156,7 @@ wait_for_capture() {
   done
   return 1
 }
-error_box() { timeout "${1:-30}" xdotool search --sync --onlyvisible --name '^Plataora$' 2>/dev/null | head -n1; }
+error_box() { find_window '^Plataora$' "${1:-30}"; }
 
 echo "3. refresh and export to the built-in spreadsheet"
 check "nothing is registered as Excel.Application" \
@@ -212,7 +228,7 @@ start_in() {
   printf '[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=%s\r\n' "$2" >"$1/Ravelis.ini"
   (cd "$1" && exec timeout 600 "$WINE" "$PROGRAM_WIN" >"$WORK/program-pg.log" 2>&1) &
   PROGRAM_PID=$!
-  window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) || true
+  window=$(find_window '^Form1$' 120) || true
   [ -n "$window" ] || { fail "Form1 appears"; return 1; }
   sleep 2
   refresh
@@ -235,6 +251,15 @@ postgres_step() {
   fi
   check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-3.xlsx" FIESC
   stop_program
+  # Beside the portable zip's libraries. A statement thread that ended could
+  # crash the program on Windows, as its thread-local objects were destroyed.
+  local bin=$WORK/statements-proof
+  mkdir -p "$bin"
+  python3 -m zipfile -e "$PORTABLE" "$bin"
+  cp "$STATEMENTS_PROOF" "$bin"/*/
+  check "twenty rounds of the report queries over TLS end cleanly" \
+    timeout 300 "$WINE" "$(echo "$bin"/*/plataora-statements-proof.exe)" \
+    "postgresql://postgres@localhost:$port/$db?sslmode=verify-full" 20
   start_in "$WORK/pg-require" "postgresql://postgres@localhost:$port/$db?sslmode=require" || return 0
   check "refresh over TLS (require) shows no error box" test -z "$box"
   stop_program
@@ -245,8 +270,9 @@ postgres_step() {
   [ -z "$box" ] || import -window "$box" "$WORK/tls-refused.png"
   stop_program
 }
-export -f start_in stop_program postgres_step check pass fail click refresh export_ wait_for_capture error_box
-export WINE PROGRAM_WIN WORK PROOF CAPTURED
+export -f start_in stop_program postgres_step check pass fail click refresh export_ wait_for_capture error_box \
+  find_window
+export WINE PROGRAM_WIN WORK PROOF CAPTURED PORTABLE STATEMENTS_PROOF
 PLATAORA_PG_SERVER_OPTIONS="-c ssl=on -c ssl_cert_file=$TLS/server.crt -c ssl_key_file=$TLS/server.key -c hba_file=$TLS/pg_hba.conf" \
   bash scripts/with-postgres.sh "$PROOF" postgresql FIESC -- bash -c 'failures=0; postgres_step; exit $failures' ||
   failures=$((failures + 1))

@@ -1,0 +1,54 @@
+// Runs the program's report queries many times, one after another, on the
+// PostgreSQL server the connection setting names, the way the program runs
+// them: each on a statement thread over a connection of its own. A statement
+// thread that ended could crash the program on Windows, as its thread-local
+// objects were destroyed; this program must print its last line and end with
+// status 0, every round giving the same rows.
+//   plataora-statements-proof.exe <connection setting> <rounds>
+#include "common/error.h"
+#include "data/connection.h"
+#include "data/report_queries.h"
+#include "data/statement_runner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <connection setting> <rounds>\n", argv[0]);
+        return 2;
+    }
+    using namespace plataora::data;
+    try {
+        const ConnectionSettings settings = parseConnectionSetting(QString::fromLocal8Bit(argv[1]), QDir::current());
+        OpenedDatabase opened = openReadOnly(settings, QStringLiteral("proof"));
+        const std::vector<QString> queries{
+            unallocatedHoursQueryLines().join(QLatin1Char('\n')),
+            payByTheHourQueryLines().join(QLatin1Char('\n')),
+            normsByNameQueryLines().join(QLatin1Char('\n')),
+        };
+        const int rounds = QString::fromLocal8Bit(argv[2]).toInt();
+        std::vector<int> rows(queries.size(), -1);
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t q = 0; q < queries.size(); ++q) {
+                const StatementResult result = runStatement(opened.db, queries[q], {});
+                if (rows[q] >= 0 && result.rows != rows[q])
+                    throw std::runtime_error("a query's rows changed between rounds");
+                rows[q] = result.rows;
+            }
+        }
+        std::printf("%d rounds of %zu queries: %d, %d and %d rows each time\n", rounds, queries.size(), rows[0],
+                    rows[1], rows[2]);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
