@@ -13,13 +13,13 @@ NORMS_TARGET = 1.0  # seconds for the grouped norm query alone
 # Why a row of the last full run misses its target, by (table, engine, indexes),
 # indexes None for both cases. Written after reading that run's figures.
 MISS_REASONS = {
-    ("refresh", "postgres", True): "the window's three runs spread by 1.0 s and the engine's by 0.9 s, at a load "
-                                   "average of 1.6; the same two queries without indexes came out at 1.13",
-    ("export", "sqlite", False): "this machine runs at two speeds: measured again afterwards, interleaved, "
-                                 "the same 1M export took 2.96 to 3.18 s with indexes and 2.21 to 3.17 s "
-                                 "without, so the indexed row's 2.19 s was a fast moment, not a better plan; "
-                                 "the norm query alone takes 0.25 s more without indexes (0.885 s against 0.632 s)",
-    ("growth", "sqlite", False): "the 1M export without indexes, as above; with indexes 9.7×",
+    ("refresh", "sqlite", True): "the engine's three runs spread by 0.80 s (2.48, 1.68 and 1.80 s) and the "
+                                 "window's by 0.55 s (2.08 to 2.63 s); without indexes the window took 2.01 s and "
+                                 "the engine 2.28 s (0.88); the run before this one gave 1.14 here",
+    ("refresh", "postgres", True): "the second full run in a row to miss it (1.26, then 1.27): the window's refresh takes "
+                                   "2.3 to 2.6 s with indexes as without, while psql alone is about 0.1 s faster "
+                                   "with them; the window also opens a connection per statement and reads the "
+                                   "131,868 rows into its grids; not profiled yet",
 }
 
 
