@@ -48,10 +48,29 @@ void Dataset::setParameter(const QString& placeholder, const QVariant& value)
     parameters_.emplace_back(placeholder, value);
 }
 
+Dataset::~Dataset() = default;
+
+void Dataset::startAhead()
+{
+    forgetStartedAhead();
+    if (!provider_)
+        return;
+    try {
+        startedAhead_ = startStatement(provider_(), text(), parameters_);
+    } catch (const std::exception&) {
+        // open() meets the same trouble and says what it is.
+        startedAhead_.reset();
+    }
+}
+
+void Dataset::forgetStartedAhead() { startedAhead_.reset(); }
+
 void Dataset::readResult(QStringList& names, std::vector<QVariant>& cells, int& rows)
 {
     QSqlDatabase db = provider_();
-    StatementResult result = runStatement(db, text(), parameters_);
+    std::unique_ptr<StartedStatement> started = std::move(startedAhead_);
+    StatementResult result = started && started->isFor(text(), parameters_) ? started->wait(db)
+                                                                             : runStatement(db, text(), parameters_);
     names = std::move(result.names);
     cells = std::move(result.cells);
     rows = result.rows;

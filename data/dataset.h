@@ -6,9 +6,12 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace plataora::data {
+
+class StartedStatement;
 
 /// A named query over the database, read whole when it opens, with a current
 /// record that a grid follows. Lives on the window thread.
@@ -19,6 +22,7 @@ public:
     using ConnectionProvider = std::function<QSqlDatabase()>;
 
     explicit Dataset(QString name, QObject* parent = nullptr);
+    ~Dataset() override;
 
     const QString& name() const { return name_; }
 
@@ -42,6 +46,14 @@ public:
     void open();
     void close();
     bool isOpen() const { return open_; }
+
+    /// Starts the query on a PostgreSQL server ahead of open(), which then
+    /// takes its result if the text and parameters are still the same. Nothing
+    /// changes until then: an open dataset keeps its rows. Where nothing can be
+    /// started ahead (SQLite, no connection yet), open() runs the query itself.
+    void startAhead();
+    /// Cancels what startAhead() started, if open() has not taken it.
+    void forgetStartedAhead();
 
     void first();
     void next();
@@ -96,6 +108,7 @@ private:
     std::function<bool()> readCheck_;
     QStringList lines_;
     std::vector<std::pair<QString, QVariant>> parameters_;
+    std::unique_ptr<StartedStatement> startedAhead_;
     bool open_ = false;
     QStringList fieldNames_;
     std::vector<QVariant> cells_; // row-major

@@ -204,15 +204,9 @@ bool askToCancel(Shared& shared)
     return PQcancel(shared.cancel, message, sizeof message) == 1;
 }
 
-StatementResult runOnWorker(QSqlDatabase& db, const QString& text,
-                            const std::vector<std::pair<QString, QVariant>>& parameters)
+std::shared_ptr<Shared> startOnWorker(const QSqlDatabase& db, const QString& text,
+                                      const std::vector<std::pair<QString, QVariant>>& parameters)
 {
-    using namespace std::chrono_literals;
-    // How long a server that was asked to cancel may take before the window
-    // stops waiting for it.
-    constexpr auto kCancelGrace = 5s;
-    constexpr auto kPoll = 20ms;
-
     auto shared = std::make_shared<Shared>();
     const QString name = db.connectionName() + QStringLiteral("/statement-%1").arg(++gStatementCount);
     StatementThreads::instance().post([shared, from = db.connectionName(), name, text, parameters] {
@@ -222,18 +216,28 @@ StatementResult runOnWorker(QSqlDatabase& db, const QString& text,
             finish(*shared, {}, QString::fromLocal8Bit(e.what()), false);
         }
     });
+    return shared;
+}
+
+StatementResult waitFor(QSqlDatabase& db, Shared& shared)
+{
+    using namespace std::chrono_literals;
+    // How long a server that was asked to cancel may take before the window
+    // stops waiting for it.
+    constexpr auto kCancelGrace = 5s;
+    constexpr auto kPoll = 20ms;
 
     std::optional<std::chrono::steady_clock::time_point> cancelledAt;
-    std::unique_lock lock(shared->mutex);
-    while (!shared->done) {
-        shared->changed.wait_for(lock, kPoll);
-        if (shared->done)
+    std::unique_lock lock(shared.mutex);
+    while (!shared.done) {
+        shared.changed.wait_for(lock, kPoll);
+        if (shared.done)
             break;
         lock.unlock();
         if (!cancelledAt) {
             if (!CommandProgress::statementMayGoOn()) {
                 cancelledAt = std::chrono::steady_clock::now();
-                askToCancel(*shared);
+                askToCancel(shared);
             }
         } else if (std::chrono::steady_clock::now() - *cancelledAt > kCancelGrace) {
             // The statement's thread goes back to the others once the server
@@ -247,20 +251,61 @@ StatementResult runOnWorker(QSqlDatabase& db, const QString& text,
     // The server is gone or refuses connections now: the window's own
     // connection is closed too, so that the next command opens it again and
     // says what it tried.
-    if (shared->couldNotConnect)
+    if (shared.couldNotConnect)
         db.close();
-    if (!shared->error.isEmpty())
-        throw DatabaseError(shared->error.toStdString());
-    return std::move(shared->result);
+    if (!shared.error.isEmpty())
+        throw DatabaseError(shared.error.toStdString());
+    return std::move(shared.result);
 }
 
 } // namespace
 
+StartedStatement::StartedStatement(std::shared_ptr<void> state, QString text,
+                                   std::vector<std::pair<QString, QVariant>> parameters)
+    : state_(std::move(state)), text_(std::move(text)), parameters_(std::move(parameters))
+{
+}
+
+StartedStatement::~StartedStatement()
+{
+    if (!state_)
+        return;
+    // Not waited for: the server is asked to stop it, and the window waits a
+    // moment for that, so that nothing of it is left running.
+    using namespace std::chrono_literals;
+    auto& shared = *static_cast<Shared*>(state_.get());
+    askToCancel(shared);
+    std::unique_lock lock(shared.mutex);
+    shared.changed.wait_for(lock, 2s, [&] { return shared.done; });
+}
+
+bool StartedStatement::isFor(const QString& text,
+                             const std::vector<std::pair<QString, QVariant>>& parameters) const
+{
+    return state_ && text == text_ && parameters == parameters_;
+}
+
+StatementResult StartedStatement::wait(QSqlDatabase& db)
+{
+    const std::shared_ptr<void> state = std::move(state_);
+    return waitFor(db, *static_cast<Shared*>(state.get()));
+}
+
+std::unique_ptr<StartedStatement> startStatement(const QSqlDatabase& db, const QString& text,
+                                                 const std::vector<std::pair<QString, QVariant>>& parameters)
+{
+    if (db.driverName() != QLatin1String("QPSQL") || !db.isOpen())
+        return nullptr;
+    return std::make_unique<StartedStatement>(startOnWorker(db, text, parameters), text, parameters);
+}
+
 StatementResult runStatement(QSqlDatabase& db, const QString& text,
                              const std::vector<std::pair<QString, QVariant>>& parameters)
 {
-    if (db.driverName() == QLatin1String("QPSQL"))
-        return runOnWorker(db, text, parameters);
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        const std::shared_ptr<Shared> shared = startOnWorker(db, text, parameters);
+        return waitFor(db, *shared);
+    }
     StatementResult result;
     const QString error = runHere(db, text, parameters, result);
     if (!error.isEmpty())

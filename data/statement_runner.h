@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,5 +28,37 @@ struct StatementResult {
 /// asks the progress window itself.)
 StatementResult runStatement(QSqlDatabase& db, const QString& text,
                              const std::vector<std::pair<QString, QVariant>>& parameters);
+
+/// A PostgreSQL statement started ahead of the moment its result is wanted,
+/// so that the server works on it while the window does something else (the
+/// other report's statement, say). One that is never waited for is cancelled
+/// on the server when it goes.
+class StartedStatement {
+public:
+    StartedStatement(std::shared_ptr<void> state, QString text,
+                     std::vector<std::pair<QString, QVariant>> parameters);
+    ~StartedStatement();
+    StartedStatement(const StartedStatement&) = delete;
+    StartedStatement& operator=(const StartedStatement&) = delete;
+
+    /// Whether it runs this text with these parameters.
+    bool isFor(const QString& text, const std::vector<std::pair<QString, QVariant>>& parameters) const;
+
+    /// Waits for its result as runStatement does (answering the progress
+    /// window, whose Cancel cancels it), over the connection it was started on.
+    /// Once only.
+    StatementResult wait(QSqlDatabase& db);
+
+private:
+    std::shared_ptr<void> state_;
+    QString text_;
+    std::vector<std::pair<QString, QVariant>> parameters_;
+};
+
+/// Starts the statement on a PostgreSQL server; null where there is nothing to
+/// start ahead (an SQLite database reads on the window thread, asking the
+/// progress window itself, or the connection is not open).
+std::unique_ptr<StartedStatement> startStatement(const QSqlDatabase& db, const QString& text,
+                                                 const std::vector<std::pair<QString, QVariant>>& parameters);
 
 } // namespace plataora::data

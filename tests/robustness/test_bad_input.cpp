@@ -966,6 +966,36 @@ TEST(PostgreSQLCancel, ALongStatementIsCancelledOnTheServerFromItsProgressWindow
     w.expectWorking("after the cancelled statement");
 }
 
+TEST(PostgreSQLCancel, WhenTheFirstReportFailsTheSecondIsCancelledOnTheServerAndKeepsItsRows)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    WindowUnderTest w(Engine::PostgreSQL);
+    w.refresh();
+    ASSERT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
+    const int summaryRows = w.form->Query2->rowCount();
+    ASSERT_GT(summaryRows, 0);
+    // The first report's query fails at once, while the second's, started
+    // beside it, would keep the server busy for minutes.
+    w.scratch->exec({"alter table catalog_ore rename column formatia to formatia_old",
+                     "alter table personal rename to personal_old",
+                     "create view personal as select p.* from personal_old p cross join (select pg_sleep(300)) s"});
+    w.refresh();
+    ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(w.boxes.shown[0].contains("formatia")) << w.boxes.shown[0].toStdString();
+    EXPECT_EQ(w.form->Query2->rowCount(), summaryRows);
+    QSqlQuery left(w.scratch->writer());
+    ASSERT_TRUE(left.exec("select count(*) from pg_stat_activity where datname = current_database() "
+                          "and pid <> pg_backend_pid() and state = 'active'"));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
+
+    w.scratch->exec({"drop view personal", "alter table personal_old rename to personal",
+                     "alter table catalog_ore rename column formatia_old to formatia"});
+    w.boxes.shown.clear();
+    w.expectWorking("after the failed refresh");
+}
+
 TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
 {
     if (!test::postgresAvailable())
