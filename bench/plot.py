@@ -13,13 +13,15 @@ NORMS_TARGET = 1.0  # seconds for the grouped norm query alone
 # Why a row of the last full run misses its target, by (table, engine, indexes),
 # indexes None for both cases. Written after reading that run's figures.
 MISS_REASONS = {
-    ("refresh", "sqlite", True): "the engine's three runs spread by 0.80 s (2.48, 1.68 and 1.80 s) and the "
-                                 "window's by 0.55 s (2.08 to 2.63 s); without indexes the window took 2.01 s and "
-                                 "the engine 2.28 s (0.88); the run before this one gave 1.14 here",
-    ("refresh", "postgres", True): "the second full run in a row to miss it (1.26, then 1.27): the window's refresh takes "
-                                   "2.3 to 2.6 s with indexes as without, while psql alone is about 0.1 s faster "
-                                   "with them; the window also opens a connection per statement and reads the "
-                                   "131,868 rows into its grids; not profiled yet",
+    ("refresh", "sqlite", False): "the engine's three runs spread by 0.82 s (1.75 to 2.56 s) and the window's "
+                                  "by 0.77 s (2.27 to 3.04 s); the run before this one gave 0.88 here",
+    ("export", "sqlite", None): "this run's SQLite phase at 1M fell in one of this machine's slow spells: its "
+                                "query floor took 4.84 to 5.05 s, against 3.40 to 3.46 s in the run before "
+                                "with the same SQLite code, and the export stayed at 0.65 of the query floor "
+                                "in both runs; the run before gave 1.88 and 1.90 here",
+    ("growth", "sqlite", False): "the 1M export, as above; the run before gave 6.7× here",
+    ("export", "postgres", True): "the three exports spread by 0.81 s (2.40 to 3.21 s) and the scan floors by "
+                                  "0.32 s; the run before gave 1.86 here",
 }
 
 
