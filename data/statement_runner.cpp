@@ -24,6 +24,20 @@
 
 namespace plataora::data {
 
+/// What the window thread and the statement's thread share. The window thread
+/// may give up on a server that ignores the cancel, so the statement's thread
+/// holds it too.
+struct StatementState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    PGcancel* cancel = nullptr; // while the statement's connection is open
+    bool cancelAsked = false;
+    bool couldNotConnect = false;
+    StatementResult result;
+    QString error;
+};
+
 namespace {
 
 QString engineMessage(const QSqlError& error)
@@ -68,23 +82,9 @@ QString runHere(QSqlDatabase& db, const QString& text,
     return {};
 }
 
-/// What the window thread and the statement's thread share. The window thread
-/// may give up on a server that ignores the cancel, so the statement's thread
-/// holds it too.
-struct Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool done = false;
-    PGcancel* cancel = nullptr; // while the statement's connection is open
-    bool cancelAsked = false;
-    bool couldNotConnect = false;
-    StatementResult result;
-    QString error;
-};
-
 std::atomic<unsigned> gStatementCount{0};
 
-void finish(Shared& shared, StatementResult result, QString error, bool couldNotConnect)
+void finish(StatementState& shared, StatementResult result, QString error, bool couldNotConnect)
 {
     const std::lock_guard lock(shared.mutex);
     shared.result = std::move(result);
@@ -94,7 +94,7 @@ void finish(Shared& shared, StatementResult result, QString error, bool couldNot
     shared.changed.notify_all();
 }
 
-void runOnItsOwnConnection(const std::shared_ptr<Shared>& shared, const QString& from, const QString& name,
+void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const QString& from, const QString& name,
                            const QString& text, const std::vector<std::pair<QString, QVariant>>& parameters)
 {
     StatementResult result;
@@ -194,7 +194,7 @@ private:
 };
 
 /// Asks the server to stop the statement; false where the server could not be told.
-bool askToCancel(Shared& shared)
+bool askToCancel(StatementState& shared)
 {
     const std::lock_guard lock(shared.mutex);
     shared.cancelAsked = true;
@@ -204,10 +204,10 @@ bool askToCancel(Shared& shared)
     return PQcancel(shared.cancel, message, sizeof message) == 1;
 }
 
-std::shared_ptr<Shared> startOnWorker(const QSqlDatabase& db, const QString& text,
+std::shared_ptr<StatementState> startOnWorker(const QSqlDatabase& db, const QString& text,
                                       const std::vector<std::pair<QString, QVariant>>& parameters)
 {
-    auto shared = std::make_shared<Shared>();
+    auto shared = std::make_shared<StatementState>();
     const QString name = db.connectionName() + QStringLiteral("/statement-%1").arg(++gStatementCount);
     StatementThreads::instance().post([shared, from = db.connectionName(), name, text, parameters] {
         try {
@@ -219,7 +219,7 @@ std::shared_ptr<Shared> startOnWorker(const QSqlDatabase& db, const QString& tex
     return shared;
 }
 
-StatementResult waitFor(QSqlDatabase& db, Shared& shared)
+StatementResult waitFor(QSqlDatabase& db, StatementState& shared)
 {
     using namespace std::chrono_literals;
     // How long a server that was asked to cancel may take before the window
@@ -260,7 +260,7 @@ StatementResult waitFor(QSqlDatabase& db, Shared& shared)
 
 } // namespace
 
-StartedStatement::StartedStatement(std::shared_ptr<void> state, QString text,
+StartedStatement::StartedStatement(std::shared_ptr<StatementState> state, QString text,
                                    std::vector<std::pair<QString, QVariant>> parameters)
     : state_(std::move(state)), text_(std::move(text)), parameters_(std::move(parameters))
 {
@@ -273,7 +273,7 @@ StartedStatement::~StartedStatement()
     // Not waited for: the server is asked to stop it, and the window waits a
     // moment for that, so that nothing of it is left running.
     using namespace std::chrono_literals;
-    auto& shared = *static_cast<Shared*>(state_.get());
+    StatementState& shared = *state_;
     askToCancel(shared);
     std::unique_lock lock(shared.mutex);
     shared.changed.wait_for(lock, 2s, [&] { return shared.done; });
@@ -287,8 +287,8 @@ bool StartedStatement::isFor(const QString& text,
 
 StatementResult StartedStatement::wait(QSqlDatabase& db)
 {
-    const std::shared_ptr<void> state = std::move(state_);
-    return waitFor(db, *static_cast<Shared*>(state.get()));
+    const std::shared_ptr<StatementState> state = std::move(state_);
+    return waitFor(db, *state);
 }
 
 std::unique_ptr<StartedStatement> startStatement(const QSqlDatabase& db, const QString& text,
@@ -303,7 +303,7 @@ StatementResult runStatement(QSqlDatabase& db, const QString& text,
                              const std::vector<std::pair<QString, QVariant>>& parameters)
 {
     if (db.driverName() == QLatin1String("QPSQL")) {
-        const std::shared_ptr<Shared> shared = startOnWorker(db, text, parameters);
+        const std::shared_ptr<StatementState> shared = startOnWorker(db, text, parameters);
         return waitFor(db, *shared);
     }
     StatementResult result;

@@ -22,12 +22,15 @@ struct StatementResult {
 /// message is raised unchanged as a DatabaseError.
 ///
 /// On a PostgreSQL server the statement runs on another thread (one of a few
-/// kept for statements) over a connection of its own, opened like the given one: the window thread waits
-/// for it while answering the progress window, and Cancel there cancels the
-/// statement on the server. (An SQLite statement runs right here: the engine
+/// kept for statements) over a connection of its own, opened like the given
+/// one: the window thread waits for it while answering the progress window,
+/// and Cancel there cancels the statement on the server. (An SQLite statement runs right here: the engine
 /// asks the progress window itself.)
 StatementResult runStatement(QSqlDatabase& db, const QString& text,
                              const std::vector<std::pair<QString, QVariant>>& parameters);
+
+/// What the window thread and a statement's thread share.
+struct StatementState;
 
 /// A PostgreSQL statement started ahead of the moment its result is wanted,
 /// so that the server works on it while the window does something else (the
@@ -35,7 +38,7 @@ StatementResult runStatement(QSqlDatabase& db, const QString& text,
 /// on the server when it goes.
 class StartedStatement {
 public:
-    StartedStatement(std::shared_ptr<void> state, QString text,
+    StartedStatement(std::shared_ptr<StatementState> state, QString text,
                      std::vector<std::pair<QString, QVariant>> parameters);
     ~StartedStatement();
     StartedStatement(const StartedStatement&) = delete;
@@ -50,7 +53,7 @@ public:
     StatementResult wait(QSqlDatabase& db);
 
 private:
-    std::shared_ptr<void> state_;
+    std::shared_ptr<StatementState> state_;
     QString text_;
     std::vector<std::pair<QString, QVariant>> parameters_;
 };

@@ -14,7 +14,7 @@ JOBS=${JOBS:-2}
 
 PREFIX=$(PLATAORA_DEPS_PARTS=xlsxwriter bash scripts/windows-deps.sh | tail -n1)
 
-PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig cmake -S . -B "$BUILD" -G Ninja \
+cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DPLATAORA_MINGW_PREFIX="$PREFIX" \
   -DCMAKE_BUILD_TYPE=Release -DPLATAORA_WITH_QT=OFF -DPLATAORA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$JOBS" --target plataora-spreadsheet-server plataora-spreadsheet-test-server \

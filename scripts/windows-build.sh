@@ -26,7 +26,7 @@ PACKAGES=$BUILD/packages
 mkdir -p "$BUILD"
 # The program shares one C++ runtime with the Qt DLLs (hence no "-static" here,
 # unlike the Qt-free tools of scripts/mingw-build.sh).
-PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig cmake -S . -B "$BUILD" -G Ninja \
+cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DPLATAORA_MINGW_PREFIX="$PREFIX" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="" \
