@@ -248,8 +248,9 @@ void TForm1::BitBtn1Click()
     database_.reopenIfReplaced();
     progress_->setCommand(BitBtn1->text());
     const plataora::data::CommandProgress::Command command;
-    // On a server, the second report's query runs while the first is read;
-    // if the first fails, the second is cancelled and its grid keeps its rows.
+    // The second report's query runs on a connection of its own while the
+    // first is read; if the first fails, the second is stopped and its grid
+    // keeps its rows.
     Query2->startAhead();
     struct ForgetStartedAhead {
         Dataset* query;

@@ -19,13 +19,36 @@ void DatasetExportSource::first() { dataset_.first(); }
 void DatasetExportSource::next() { dataset_.next(); }
 int DatasetExportSource::recordCount() { return dataset_.recordCount(); }
 
+int DatasetExportSource::columnOf(std::string_view field)
+{
+    for (const auto& [name, column] : columns_)
+        if (name == field)
+            return column;
+    const int column = dataset_.fieldIndex(fieldName(field));
+    columns_.emplace_back(std::string(field), column);
+    return column;
+}
+
+const QVariant* DatasetExportSource::currentValue(std::string_view field)
+{
+    // The dataset says itself what is wrong: closed, no such field. No record
+    // reads as null, which it answers too.
+    const int row = dataset_.currentRow();
+    const int column = row >= 0 ? columnOf(field) : -1;
+    return column >= 0 ? &dataset_.valueAt(row, column) : nullptr;
+}
+
 std::string DatasetExportSource::fieldAsText(std::string_view field)
 {
+    if (const QVariant* value = currentValue(field))
+        return data::Dataset::textOf(*value).toStdString();
     return dataset_.fieldAsText(fieldName(field)).toStdString();
 }
 
 double DatasetExportSource::fieldAsFloat(std::string_view field)
 {
+    if (const QVariant* value = currentValue(field))
+        return data::Dataset::floatOf(*value, fieldName(field));
     return dataset_.fieldAsFloat(fieldName(field));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace plataora::app {
 
@@ -25,7 +27,13 @@ public:
     double fieldAsFloat(std::string_view field) override;
 
 private:
+    /// The field's column, looked up once per export (-1: the result has none).
+    int columnOf(std::string_view field);
+    /// The current record's value, or null where the dataset must answer itself.
+    const QVariant* currentValue(std::string_view field);
+
     data::Dataset& dataset_;
+    std::vector<std::pair<std::string, int>> columns_;
 };
 
 /// Every person's norm from one grouped query, run on the first lookup of an

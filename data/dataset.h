@@ -47,10 +47,10 @@ public:
     void close();
     bool isOpen() const { return open_; }
 
-    /// Starts the query on a PostgreSQL server ahead of open(), which then
-    /// takes its result if the text and parameters are still the same. Nothing
-    /// changes until then: an open dataset keeps its rows. Where nothing can be
-    /// started ahead (SQLite, no connection yet), open() runs the query itself.
+    /// Starts the query on its own thread and connection ahead of open(), which
+    /// then takes its result if the text and parameters are still the same.
+    /// Nothing changes until then: an open dataset keeps its rows. Where nothing
+    /// can be started ahead (see startStatement), open() runs the query itself.
     void startAhead();
     /// Cancels what startAhead() started, if open() has not taken it.
     void forgetStartedAhead();

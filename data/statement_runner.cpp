@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -31,7 +32,11 @@ struct StatementState {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
-    PGcancel* cancel = nullptr; // while the statement's connection is open
+    PGcancel* cancel = nullptr; // while the statement's connection is open (a server)
+    sqlite3* interruptible = nullptr; // while the statement's connection is open (an SQLite file)
+    // Read by the engine between steps of an SQLite statement: an interrupt
+    // that comes before the statement's first step is forgotten by it.
+    std::atomic<bool> stopAsked{false};
     bool cancelAsked = false;
     bool couldNotConnect = false;
     StatementResult result;
@@ -84,6 +89,14 @@ QString runHere(QSqlDatabase& db, const QString& text,
 
 std::atomic<unsigned> gStatementCount{0};
 
+int stopIfAsked(void* flag)
+{
+    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+/// Virtual machine steps between two looks at the flag: well under a millisecond.
+constexpr int kStepsBetweenLooks = 10000;
+
 void finish(StatementState& shared, StatementResult result, QString error, bool couldNotConnect)
 {
     const std::lock_guard lock(shared.mutex);
@@ -111,16 +124,22 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
             const bool isConnection = handle.isValid()
                 && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
             PGconn* connection = isConnection ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
+            sqlite3* file = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                ? *static_cast<sqlite3* const*>(handle.data())
+                : nullptr;
+            if (file)
+                sqlite3_progress_handler(file, kStepsBetweenLooks, &stopIfAsked, &shared->stopAsked);
             bool cancelled = false;
             {
                 const std::lock_guard lock(shared->mutex);
                 if (connection)
                     shared->cancel = PQgetCancel(connection);
+                shared->interruptible = file;
                 cancelled = shared->cancelAsked;
             }
             if (cancelled)
-                error = QStringLiteral("canceling statement due to user request");
-            else if (!sessionIsReadOnly(db))
+                error = file ? QStringLiteral("interrupted") : QStringLiteral("canceling statement due to user request");
+            else if (!file && !sessionIsReadOnly(db))
                 error = QStringLiteral("the server's session could change the database "
                                        "(default_transaction_read_only or transaction_read_only is not on), "
                                        "and this program only reads");
@@ -130,6 +149,7 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
             if (shared->cancel)
                 PQfreeCancel(shared->cancel);
             shared->cancel = nullptr;
+            shared->interruptible = nullptr;
         }
         db.close();
     }
@@ -193,11 +213,17 @@ private:
     std::size_t idle_ = 0;
 };
 
-/// Asks the server to stop the statement; false where the server could not be told.
+/// Asks the engine to stop the statement; false where the server could not be told.
 bool askToCancel(StatementState& shared)
 {
     const std::lock_guard lock(shared.mutex);
     shared.cancelAsked = true;
+    shared.stopAsked = true;
+    if (shared.interruptible) {
+        // Made for this: any thread may interrupt a connection that stays open meanwhile.
+        sqlite3_interrupt(shared.interruptible);
+        return true;
+    }
     if (!shared.cancel)
         return true; // the statement's thread sees the request before it starts
     char message[256] = {};
@@ -294,8 +320,21 @@ StatementResult StartedStatement::wait(QSqlDatabase& db)
 std::unique_ptr<StartedStatement> startStatement(const QSqlDatabase& db, const QString& text,
                                                  const std::vector<std::pair<QString, QVariant>>& parameters)
 {
-    if (db.driverName() != QLatin1String("QPSQL") || !db.isOpen())
+    if (!db.isOpen())
         return nullptr;
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        // Another connection to the same file reads what this one would,
+        // under the same locks, except where there is no file (a database in
+        // memory, such as the copy of a folder of tables) or no locks (a file
+        // read as immutable, whose reads the window checks against its own
+        // connection's moment of opening).
+        const QString name = db.databaseName();
+        if (name.isEmpty() || name == QLatin1String(":memory:") || name.contains(QLatin1String("mode=memory"))
+            || name.contains(QLatin1String("immutable=1")))
+            return nullptr;
+    } else if (db.driverName() != QLatin1String("QPSQL")) {
+        return nullptr;
+    }
     return std::make_unique<StartedStatement>(startOnWorker(db, text, parameters), text, parameters);
 }
 

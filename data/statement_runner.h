@@ -32,10 +32,11 @@ StatementResult runStatement(QSqlDatabase& db, const QString& text,
 /// What the window thread and a statement's thread share.
 struct StatementState;
 
-/// A PostgreSQL statement started ahead of the moment its result is wanted,
-/// so that the server works on it while the window does something else (the
-/// other report's statement, say). One that is never waited for is cancelled
-/// on the server when it goes.
+/// A statement started ahead of the moment its result is wanted, on a thread
+/// and a connection of its own, so that the engine works on it while the
+/// window does something else (the other report's statement, say). One that is
+/// never waited for is cancelled (on a server) or interrupted (SQLite) when it
+/// goes.
 class StartedStatement {
 public:
     StartedStatement(std::shared_ptr<StatementState> state, QString text,
@@ -58,9 +59,10 @@ private:
     std::vector<std::pair<QString, QVariant>> parameters_;
 };
 
-/// Starts the statement on a PostgreSQL server; null where there is nothing to
-/// start ahead (an SQLite database reads on the window thread, asking the
-/// progress window itself, or the connection is not open).
+/// Starts the statement on a PostgreSQL server or over an SQLite file; null
+/// where there is nothing to start ahead: the connection is not open, its
+/// database lives only in that connection's memory, or it reads a file
+/// without locks.
 std::unique_ptr<StartedStatement> startStatement(const QSqlDatabase& db, const QString& text,
                                                  const std::vector<std::pair<QString, QVariant>>& parameters);
 

@@ -121,10 +121,18 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
             return e;
     }
     const auto formulaResults = sheet.formulaValues();
+    // A cell's formatting is its column's with its own over it, so a report's
+    // hundreds of thousands of cells need only a few of them worked out.
+    std::map<std::pair<int, std::uint32_t>, lxw_format*> formatOf;
     for (const auto& [at, cell] : sheet.cells()) {
         const auto row = static_cast<lxw_row_t>(at.first - 1);
         const auto col = static_cast<lxw_col_t>(at.second - 1);
-        lxw_format* format = formats.of(sheet.effectiveFormat(at.first, at.second));
+        auto known = formatOf.find({at.second, cell.formatId});
+        if (known == formatOf.end())
+            known = formatOf.emplace(std::pair{at.second, cell.formatId},
+                                     formats.of(sheet.effectiveFormat(at.first, at.second)))
+                        .first;
+        lxw_format* format = known->second;
         const lxw_error e = std::visit(
             [&](const auto& content) -> lxw_error {
                 using T = std::decay_t<decltype(content)>;

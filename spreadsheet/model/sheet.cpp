@@ -191,15 +191,16 @@ private:
 
 void Sheet::setContent(int row, int column, CellContent content)
 {
-    if (std::holds_alternative<std::shared_ptr<const Formula>>(content))
-        formulasByColumn_.insert({column, row});
-    else
-        formulasByColumn_.erase({column, row});
+    using FormulaContent = std::shared_ptr<const Formula>;
     auto it = cells_.find({row, column});
+    if (std::holds_alternative<FormulaContent>(content))
+        formulasByColumn_.insert({column, row});
+    else if (it != cells_.end() && std::holds_alternative<FormulaContent>(it->second.content))
+        formulasByColumn_.erase({column, row});
     if (it == cells_.end()) {
         if (std::holds_alternative<std::monostate>(content))
             return;
-        it = cells_.emplace(Position{row, column}, Cell{}).first;
+        it = cells_.emplace_hint(cells_.end(), Position{row, column}, Cell{});
     }
     it->second.content = std::move(content);
     dropIfUnused(it);
@@ -213,6 +214,8 @@ void Sheet::setQuotePrefix(int row, int column, bool quoted)
             return;
         it = cells_.emplace(Position{row, column}, Cell{}).first;
     }
+    if (formats_[it->second.formatId].quotePrefix.value_or(false) == quoted)
+        return;
     CellFormat format = formats_[it->second.formatId];
     if (format.quotePrefix.value_or(false) == quoted)
         return;

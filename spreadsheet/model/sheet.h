@@ -44,7 +44,8 @@ public:
     /// Sets the properties `patch` sets on every cell of the range; on whole
     /// columns, on the columns, which then win over what their cells had set.
     void applyFormat(const CellRange& range, const CellFormat& patch);
-    /// The formatting the cell shows: its column's, then its own.
+    /// The formatting the cell shows: its column's, then its own (so two cells
+    /// of a column with the same own format show the same).
     CellFormat effectiveFormat(int row, int column) const;
     void setColumnWidth(int column, double width);
     double columnWidth(int column) const;

@@ -238,37 +238,43 @@ void RangeObject::setValue(const Value& value)
         throw InvokeFailure{status::exception,
                             "The built-in spreadsheet does not fill whole columns with a value."};
     formatting_.checkSize();
+    const auto contentAt = [&](int r, int c, bool& typedAfterApostrophe) -> CellContent {
+        typedAfterApostrophe = false;
+        switch (value.type()) {
+        case VarType::Empty:
+        case VarType::Null: return std::monostate{};
+        case VarType::I4:
+        case VarType::UI4:
+        case VarType::R4:
+        case VarType::R8:
+            if (!std::isfinite(toNumber(value)))
+                throw InvokeFailure{status::exception, "A cell cannot hold an infinite or undefined number."};
+            return toNumber(value);
+        case VarType::Bool: return value.asBool();
+        case VarType::BStr:
+            return contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn, typedAfterApostrophe);
+        default: throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
+        }
+    };
+    Sheet& sheet = *formatting_.sheet();
+    if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn) {
+        bool typedAfterApostrophe = false;
+        sheet.setContent(range.firstRow, range.firstColumn,
+                         contentAt(range.firstRow, range.firstColumn, typedAfterApostrophe));
+        sheet.setQuotePrefix(range.firstRow, range.firstColumn, typedAfterApostrophe);
+        return;
+    }
     // Every cell's content is worked out before any is set, so that a refused
     // value leaves the range as it was.
     std::vector<CellContent> contents;
     std::vector<bool> quoted;
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
         for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
-            CellContent& content = contents.emplace_back();
             bool typedAfterApostrophe = false;
-            switch (value.type()) {
-            case VarType::Empty:
-            case VarType::Null: break;
-            case VarType::I4:
-            case VarType::UI4:
-            case VarType::R4:
-            case VarType::R8:
-                if (!std::isfinite(toNumber(value)))
-                    throw InvokeFailure{status::exception,
-                                        "A cell cannot hold an infinite or undefined number."};
-                content.emplace<double>(toNumber(value));
-                break;
-            case VarType::Bool: content.emplace<bool>(value.asBool()); break;
-            case VarType::BStr:
-                content = contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn,
-                                        typedAfterApostrophe);
-                break;
-            default: throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
-            }
+            contents.push_back(contentAt(r, c, typedAfterApostrophe));
             quoted.push_back(typedAfterApostrophe);
         }
     }
-    Sheet& sheet = *formatting_.sheet();
     auto next = contents.begin();
     auto nextQuoted = quoted.begin();
     for (int r = range.firstRow; r <= range.lastRow; ++r)

@@ -996,6 +996,31 @@ TEST(PostgreSQLCancel, WhenTheFirstReportFailsTheSecondIsCancelledOnTheServerAnd
     w.expectWorking("after the failed refresh");
 }
 
+TEST(SQLiteRefresh, WhenTheFirstReportFailsTheSecondIsInterruptedAndKeepsItsRows)
+{
+    WindowUnderTest w(Engine::SQLite);
+    w.refresh();
+    ASSERT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
+    const int summaryRows = w.form->Query2->rowCount();
+    ASSERT_GT(summaryRows, 0);
+    // The first report's query fails at once; the second's, started beside it
+    // on a connection of its own, would count for ever before its first row.
+    w.scratch->exec({"alter table catalog_ore rename column formatia to formatia_old",
+                     "alter table personal rename to personal_old",
+                     "create view personal as select p.* from personal_old p where (with recursive r(n) as "
+                     "(select 1 union all select n + 1 from r) select count(*) from r) >= 0"});
+    w.refresh();
+    ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(w.boxes.shown[0].contains("formatia")) << w.boxes.shown[0].toStdString();
+    EXPECT_EQ(w.form->Query2->rowCount(), summaryRows);
+    // A reader still at work would hold the file's shared lock, and these
+    // changes would fail with "database is locked".
+    w.scratch->exec({"drop view personal", "alter table personal_old rename to personal",
+                     "alter table catalog_ore rename column formatia_old to formatia"});
+    w.boxes.shown.clear();
+    w.expectWorking("after the failed refresh");
+}
+
 TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
 {
     if (!test::postgresAvailable())
