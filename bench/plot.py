@@ -13,15 +13,6 @@ NORMS_TARGET = 1.0  # seconds for the grouped norm query alone
 # Why a row of the last full run misses its target, by (table, engine, indexes),
 # indexes None for both cases. Written after reading that run's figures.
 MISS_REASONS = {
-    ("refresh", "sqlite", False): "the engine's three runs spread by 0.82 s (1.75 to 2.56 s) and the window's "
-                                  "by 0.77 s (2.27 to 3.04 s); the run before this one gave 0.88 here",
-    ("export", "sqlite", None): "this run's SQLite phase at 1M fell in one of this machine's slow spells: its "
-                                "query floor took 4.84 to 5.05 s, against 3.40 to 3.46 s in the run before "
-                                "with the same SQLite code, and the export stayed at 0.62 to 0.65 of the query "
-                                "floor in both runs; the run before gave 1.88 and 1.90 here",
-    ("growth", "sqlite", False): "the 1M export, as above; the run before gave 6.7× here",
-    ("export", "postgres", True): "the three exports spread by 0.81 s (2.40 to 3.21 s) and the scan floors by "
-                                  "0.32 s; the run before gave 1.86 here",
 }
 
 
