@@ -102,7 +102,9 @@ def tables(results):
     out.append("## Refresh: click to both grids filled, against the engine alone\n")
     out.append("The window: from the click on *Actualizeaza Raportarea* to both grids painted. The engine "
                "alone: the `sqlite3` shell or `psql` running the same two query texts to completion, output "
-               "to /dev/null, timed from outside (its start-up included). Memory is the process's peak; "
+               "to /dev/null, timed from outside (its start-up included). The shell runs the two one after "
+               "the other; the window runs the second on a connection of its own while the first runs. "
+               "Memory is the process's peak; "
                "*before* is the window's peak before the click, so the difference is what the rows cost. "
                "Target at the largest size: at most %.1f× the engine.\n" % REFRESH_TARGET)
     out.append("| engine | indexes | entries | rows (grid 1 + grid 2) | window s (spread) | engine s (spread) "
