@@ -89,10 +89,7 @@ QString runHere(QSqlDatabase& db, const QString& text,
 
 std::atomic<unsigned> gStatementCount{0};
 
-int stopIfAsked(void* flag)
-{
-    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
+int stopIfAsked(void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }
 
 /// Virtual machine steps between two looks at the flag: well under a millisecond.
 constexpr int kStepsBetweenLooks = 10000;
@@ -138,7 +135,8 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 cancelled = shared->cancelAsked;
             }
             if (cancelled)
-                error = file ? QStringLiteral("interrupted") : QStringLiteral("canceling statement due to user request");
+                error = file ? QStringLiteral("interrupted")
+                             : QStringLiteral("canceling statement due to user request");
             else if (!file && !sessionIsReadOnly(db))
                 error = QStringLiteral("the server's session could change the database "
                                        "(default_transaction_read_only or transaction_read_only is not on), "

@@ -127,11 +127,9 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
     for (const auto& [at, cell] : sheet.cells()) {
         const auto row = static_cast<lxw_row_t>(at.first - 1);
         const auto col = static_cast<lxw_col_t>(at.second - 1);
-        auto known = formatOf.find({at.second, cell.formatId});
-        if (known == formatOf.end())
-            known = formatOf.emplace(std::pair{at.second, cell.formatId},
-                                     formats.of(sheet.effectiveFormat(at.first, at.second)))
-                        .first;
+        const auto [known, added] = formatOf.try_emplace({at.second, cell.formatId}, nullptr);
+        if (added)
+            known->second = formats.of(sheet.effectiveFormat(at.first, at.second));
         lxw_format* format = known->second;
         const lxw_error e = std::visit(
             [&](const auto& content) -> lxw_error {

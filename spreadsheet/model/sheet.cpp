@@ -217,8 +217,6 @@ void Sheet::setQuotePrefix(int row, int column, bool quoted)
     if (formats_[it->second.formatId].quotePrefix.value_or(false) == quoted)
         return;
     CellFormat format = formats_[it->second.formatId];
-    if (format.quotePrefix.value_or(false) == quoted)
-        return;
     if (quoted)
         format.quotePrefix = true;
     else

@@ -252,7 +252,8 @@ void RangeObject::setValue(const Value& value)
             return toNumber(value);
         case VarType::Bool: return value.asBool();
         case VarType::BStr:
-            return contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn, typedAfterApostrophe);
+            return contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn,
+                                 typedAfterApostrophe);
         default: throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
         }
     };
