@@ -966,59 +966,75 @@ TEST(PostgreSQLCancel, ALongStatementIsCancelledOnTheServerFromItsProgressWindow
     w.expectWorking("after the cancelled statement");
 }
 
-TEST(PostgreSQLCancel, WhenTheFirstReportFailsTheSecondIsCancelledOnTheServerAndKeepsItsRows)
+/// The first report's query fails, while the second's, started beside it on a
+/// connection of its own, would keep the engine busy for ever behind a
+/// `personal` that never gives its first row: the second is stopped, its grid
+/// keeps its rows, nothing of it is left running, and the window works again.
+struct FirstReportFails {
+    QStringList damage; // leaves `personal` an endless view over personal_old
+    const char* firstSays;
+    Step nothingLeftRunning;
+    QStringList repair; // before the view goes
+};
+
+void secondReportStoppedWhenTheFirstFails(Engine engine, const FirstReportFails& c)
 {
-    if (!test::postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server in this run";
-    WindowUnderTest w(Engine::PostgreSQL);
+    WindowUnderTest w(engine);
     w.refresh();
     ASSERT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
     const int summaryRows = w.form->Query2->rowCount();
     ASSERT_GT(summaryRows, 0);
-    // The first report's query fails at once, while the second's, started
-    // beside it, would keep the server busy for minutes.
-    w.scratch->exec({"alter table catalog_ore rename column formatia to formatia_old",
-                     "alter table personal rename to personal_old",
-                     "create view personal as select p.* from personal_old p cross join (select pg_sleep(300)) s"});
+    w.scratch->exec(QStringList{QStringLiteral("alter table personal rename to personal_old")} + c.damage);
     w.refresh();
     ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
-    EXPECT_TRUE(w.boxes.shown[0].contains("formatia")) << w.boxes.shown[0].toStdString();
+    EXPECT_TRUE(w.boxes.shown[0].contains(QString::fromUtf8(c.firstSays))) << w.boxes.shown[0].toStdString();
     EXPECT_EQ(w.form->Query2->rowCount(), summaryRows);
-    QSqlQuery left(w.scratch->writer());
-    ASSERT_TRUE(left.exec("select count(*) from pg_stat_activity where datname = current_database() "
-                          "and pid <> pg_backend_pid() and state = 'active'"));
-    ASSERT_TRUE(left.next());
-    EXPECT_EQ(left.value(0).toInt(), 0);
+    c.nothingLeftRunning(w);
 
-    w.scratch->exec({"drop view personal", "alter table personal_old rename to personal",
-                     "alter table catalog_ore rename column formatia_old to formatia"});
+    w.scratch->exec(c.repair
+                    + QStringList{"drop view personal", "alter table personal_old rename to personal"});
     w.boxes.shown.clear();
     w.expectWorking("after the failed refresh");
 }
 
+TEST(PostgreSQLCancel, WhenTheFirstReportFailsTheSecondIsCancelledOnTheServerAndKeepsItsRows)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    secondReportStoppedWhenTheFirstFails(
+        Engine::PostgreSQL,
+        {{"alter table catalog_ore rename column formatia to formatia_old",
+          "create view personal as select p.* from personal_old p cross join (select pg_sleep(300)) s"},
+         "formatia",
+         [](WindowUnderTest& w) {
+             QSqlQuery left(w.scratch->writer());
+             ASSERT_TRUE(left.exec("select count(*) from pg_stat_activity where datname = current_database() "
+                                   "and pid <> pg_backend_pid() and state = 'active'"));
+             ASSERT_TRUE(left.next());
+             EXPECT_EQ(left.value(0).toInt(), 0);
+         },
+         {"alter table catalog_ore rename column formatia_old to formatia"}});
+}
+
 TEST(SQLiteRefresh, WhenTheFirstReportFailsTheSecondIsInterruptedAndKeepsItsRows)
 {
-    WindowUnderTest w(Engine::SQLite);
-    w.refresh();
-    ASSERT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
-    const int summaryRows = w.form->Query2->rowCount();
-    ASSERT_GT(summaryRows, 0);
-    // The first report's query fails at once; the second's, started beside it
-    // on a connection of its own, would count for ever before its first row.
-    w.scratch->exec({"alter table catalog_ore rename column formatia to formatia_old",
-                     "alter table personal rename to personal_old",
-                     "create view personal as select p.* from personal_old p where (with recursive r(n) as "
-                     "(select 1 union all select n + 1 from r) select count(*) from r) >= 0"});
-    w.refresh();
-    ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
-    EXPECT_TRUE(w.boxes.shown[0].contains("formatia")) << w.boxes.shown[0].toStdString();
-    EXPECT_EQ(w.form->Query2->rowCount(), summaryRows);
-    // A reader still at work would hold the file's shared lock, and these
-    // changes would fail with "database is locked".
-    w.scratch->exec({"drop view personal", "alter table personal_old rename to personal",
-                     "alter table catalog_ore rename column formatia_old to formatia"});
-    w.boxes.shown.clear();
-    w.expectWorking("after the failed refresh");
+    // The first report fails only after a count of its own, so that the
+    // second is well under way by then. A reader still at work would hold the
+    // file's shared lock, and the repair would fail with "database is locked".
+    secondReportStoppedWhenTheFirstFails(
+        Engine::SQLite,
+        {{"create view personal as select p.* from personal_old p where (with recursive r(n) as "
+          "(select 1 union all select n + 1 from r) select count(*) from r) >= 0",
+          "alter table catalog_ore rename column formatia to formatia_old",
+          "alter table catalog_ore rename to catalog_ore_old",
+          "create view catalog_ore as select c.*, case when (with recursive r(n) as (select 1 union all "
+          "select n + 1 from r where n < 300000) select count(*) from r) > 0 then json('late') end as "
+          "formatia "
+          "from catalog_ore_old c"},
+         "malformed JSON",
+         [](WindowUnderTest&) {},
+         {"drop view catalog_ore", "alter table catalog_ore_old rename to catalog_ore",
+          "alter table catalog_ore rename column formatia_old to formatia"}});
 }
 
 TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
