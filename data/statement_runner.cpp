@@ -126,21 +126,30 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 : nullptr;
             if (file)
                 sqlite3_progress_handler(file, kStepsBetweenLooks, &stopIfAsked, &shared->stopAsked);
-            bool cancelled = false;
             {
                 const std::lock_guard lock(shared->mutex);
                 if (connection)
                     shared->cancel = PQgetCancel(connection);
                 shared->interruptible = file;
-                cancelled = shared->cancelAsked;
             }
-            if (cancelled)
-                error = file ? QStringLiteral("interrupted")
-                             : QStringLiteral("canceling statement due to user request");
+            const auto cancelAsked = [&] {
+                const std::lock_guard lock(shared->mutex);
+                return shared->cancelAsked;
+            };
+            const QString cancelledMessage = file ? QStringLiteral("interrupted")
+                                                  : QStringLiteral("canceling statement due to user request");
+            if (cancelAsked())
+                error = cancelledMessage;
             else if (!file && !sessionIsReadOnly(db))
-                error = QStringLiteral("the server's session could change the database "
-                                       "(default_transaction_read_only or transaction_read_only is not on), "
-                                       "and this program only reads");
+                // A cancel that came meanwhile stopped the check, not the statement.
+                error = cancelAsked()
+                    ? cancelledMessage
+                    : QStringLiteral("the server's session could change the database "
+                                     "(default_transaction_read_only or transaction_read_only "
+                                     "is not on), and this program only reads");
+            else if (cancelAsked())
+                // Asked during the check: the server had nothing of the statement to cancel yet.
+                error = cancelledMessage;
             else
                 error = runHere(db, text, parameters, result);
             const std::lock_guard lock(shared->mutex);
