@@ -32,12 +32,10 @@ struct StatementState {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
-    PGcancel* cancel = nullptr; // while the statement's connection is open (a server)
-    sqlite3* interruptible = nullptr; // while the statement's connection is open (an SQLite file)
-    // Read by the engine between steps of an SQLite statement: an interrupt
-    // that comes before the statement's first step is forgotten by it.
-    std::atomic<bool> stopAsked{false};
-    bool cancelAsked = false;
+    PGcancel* cancel = nullptr; // while a server statement's connection is open
+    // Also read by the engine between the steps of an SQLite statement (an
+    // sqlite3_interrupt is forgotten by a statement not yet at its first step).
+    std::atomic<bool> cancelAsked{false};
     bool couldNotConnect = false;
     StatementResult result;
     QString error;
@@ -125,17 +123,12 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 ? *static_cast<sqlite3* const*>(handle.data())
                 : nullptr;
             if (file)
-                sqlite3_progress_handler(file, kStepsBetweenLooks, &stopIfAsked, &shared->stopAsked);
-            {
+                sqlite3_progress_handler(file, kStepsBetweenLooks, &stopIfAsked, &shared->cancelAsked);
+            if (connection) {
                 const std::lock_guard lock(shared->mutex);
-                if (connection)
-                    shared->cancel = PQgetCancel(connection);
-                shared->interruptible = file;
+                shared->cancel = PQgetCancel(connection);
             }
-            const auto cancelAsked = [&] {
-                const std::lock_guard lock(shared->mutex);
-                return shared->cancelAsked;
-            };
+            const auto cancelAsked = [&] { return shared->cancelAsked.load(); };
             const QString cancelledMessage = file ? QStringLiteral("interrupted")
                                                   : QStringLiteral("canceling statement due to user request");
             if (cancelAsked())
@@ -156,7 +149,6 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
             if (shared->cancel)
                 PQfreeCancel(shared->cancel);
             shared->cancel = nullptr;
-            shared->interruptible = nullptr;
         }
         db.close();
     }
@@ -225,14 +217,8 @@ bool askToCancel(StatementState& shared)
 {
     const std::lock_guard lock(shared.mutex);
     shared.cancelAsked = true;
-    shared.stopAsked = true;
-    if (shared.interruptible) {
-        // Made for this: any thread may interrupt a connection that stays open meanwhile.
-        sqlite3_interrupt(shared.interruptible);
-        return true;
-    }
     if (!shared.cancel)
-        return true; // the statement's thread sees the request before it starts
+        return true; // seen by the statement's thread before it starts, or by SQLite between steps
     char message[256] = {};
     return PQcancel(shared.cancel, message, sizeof message) == 1;
 }

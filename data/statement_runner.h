@@ -24,8 +24,8 @@ struct StatementResult {
 /// On a PostgreSQL server the statement runs on another thread (one of a few
 /// kept for statements) over a connection of its own, opened like the given
 /// one: the window thread waits for it while answering the progress window,
-/// and Cancel there cancels the statement on the server. (An SQLite statement runs right here: the engine
-/// asks the progress window itself.)
+/// and Cancel there cancels the statement on the server. (An SQLite statement
+/// runs right here: the engine asks the progress window itself.)
 StatementResult runStatement(QSqlDatabase& db, const QString& text,
                              const std::vector<std::pair<QString, QVariant>>& parameters);
 
