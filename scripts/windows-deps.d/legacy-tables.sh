@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build's readers of Paradox and dBASE tables: pxlib and shapelib,
-# cross-built as static libraries from Debian's source packages into $PREFIX.
+# cross-built as static libraries into $PREFIX, their licence texts into
+# $PREFIX/share/licenses/<name>/COPYING (shipped with the program).
 # Run by the Windows dependencies script with:
 #   PREFIX     install prefix (include/, lib/, lib/pkgconfig/)
 #   TOOLCHAIN  CMake toolchain file for the cross compiler
@@ -12,10 +13,18 @@
 # shapelib comes from Debian's shapelib source; where the archive does not serve
 # it, its DBF reader (the only part the program uses) is taken from Debian's
 # gdal source, which carries shapelib's own copy of it.
-# pxlib comes from Debian's pxlib source. Where the archive does not serve it,
-# this still succeeds: the Windows program is then built without Paradox
-# tables (it reads dBASE tables and databases as before), this says so, and it
-# asks, through PART_RETRY, to be run again next time, when pxlib may be there.
+#
+# pxlib's source is, in this order:
+#   1. Debian's pxlib source package, where the archive serves it;
+#   2. the tarball PLATAORA_PXLIB_SOURCE names (its sha256 in
+#      PLATAORA_PXLIB_SHA256, else that of pxlib 0.6.8 below);
+#   3. ../shared/deps/pxlib-0.6.8.tar.gz beside the checkout, when it is there.
+# A tarball is pxlib's upstream tag R-0-6-8 as it is (no generated configure);
+# its sha256 is checked before anything of it is used, and a mismatch stops the
+# build. With none of the three, this still succeeds: the Windows program is
+# then built without Paradox tables (it reads dBASE tables and databases as
+# before), this says so, and it asks, through PART_RETRY, to be run again next
+# time, when pxlib may be there.
 #
 # Each library leaves a stamp holding a hash of this script, so a later run
 # builds only what is missing or was built by another version of this recipe.
@@ -24,10 +33,14 @@ set -euo pipefail
 JOBS="${JOBS:-2}"
 HOST="${HOST:-x86_64-w64-mingw32}"
 NICE="${NICE:-}"
+# The checkout this script is in: the shared sources lie beside it.
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+PXLIB_SHARED_TARBALL="$(cd "$ROOT/.." && pwd)/shared/deps/pxlib-0.6.8.tar.gz"
+PXLIB_0_6_8_SHA256=66036fdfeb4d2910382930ae2e57c58d9a1314a574b8863de546991ce2599acb
 
 recipe="$(sha256sum <"${BASH_SOURCE[0]}" | cut -c1-16)"
 work="$SRC/legacy-tables"
-mkdir -p "$work" "$PREFIX/include" "$PREFIX/lib/pkgconfig"
+mkdir -p "$work" "$PREFIX/include" "$PREFIX/lib/pkgconfig" "$PREFIX/share/licenses"
 cd "$work"
 
 say() { echo "legacy-tables: $*"; }
@@ -62,6 +75,12 @@ fetch_into() {
 
 built() { [ -f "$PREFIX/lib/.legacy-tables-$1" ] && [ "$(head -n 1 "$PREFIX/lib/.legacy-tables-$1")" = "$recipe" ]; }
 stamp() { printf '%s\n%s\n' "$recipe" "$2" >"$PREFIX/lib/.legacy-tables-$1"; }
+
+# install_licence NAME FILE: the text the installer and the zip ship as NAME's licence.
+install_licence() {
+  mkdir -p "$PREFIX/share/licenses/$1"
+  cp "$2" "$PREFIX/share/licenses/$1/COPYING"
+}
 
 write_pc() { # NAME LIBRARY VERSION DESCRIPTION
   cat >"$PREFIX/lib/pkgconfig/$1.pc" <<PC
@@ -99,6 +118,7 @@ shapelib_from_debian() {
   lib="$(find build-shapelib -name 'libshp*.a' | head -n 1)"
   cp "$lib" "$PREFIX/lib/libshp.a"
   cp "$source/shapefil.h" "$PREFIX/include/"
+  install_licence shapelib "$source/debian/copyright"
   write_pc shapelib shp "${version%%-*}" "shapelib for $HOST, static"
   stamp shapelib "shapelib $version, from Debian's shapelib source"
   say "shapelib $version built from Debian's shapelib source"
@@ -191,6 +211,7 @@ C
   rm -f "$PREFIX/lib/libshp.a"
   "$HOST-ar" rcs "$PREFIX/lib/libshp.a" dbf-reader/dbfopen.o dbf-reader/sa_stdio_hooks.o
   cp "$header_dir/shapefil.h" "$PREFIX/include/"
+  install_licence shapelib "$header_dir/COPYING"
   write_pc shapelib shp "${version%%-*}" "shapelib's DBF reader from GDAL $version, for $HOST, static"
   stamp shapelib "shapelib's DBF reader, from Debian's gdal source $version"
   say "shapelib's DBF reader built from Debian's gdal source $version (shapelib's own source was not to be had)"
@@ -213,71 +234,123 @@ fi
 
 # ---------------------------------------------------------------- pxlib
 
-# pxlib's own CMake file builds only a DLL and installs nothing, so its sources
-# are compiled here into a static library, without iconv, recode or libgsf:
-# the program converts texts from the tables' code pages itself.
-pxlib_from_debian() {
-  local version=$1 source
-  source="$(cd "$(ls -d pxlib-source/pxlib-*/ | head -n 1)" && pwd)"
+# pxlib's own CMake file builds only a DLL, installs nothing, and at the tag
+# R-0-6-8 neither generates pxversion.h nor writes the config.h its sources
+# include, so its ten sources are compiled here into a static library, without
+# iconv, recode or libgsf: the program converts texts from the tables' code
+# pages itself. The same recipe serves Debian's source and upstream's tarball,
+# which share this layout.
+# pxlib_build SOURCE_FOLDER ORIGIN: ORIGIN says where the source came from.
+pxlib_build() {
+  local source=$1 origin=$2 version part
+  version=""
+  for part in MAJOR MINOR MICRO; do
+    version="$version${version:+.}$(sed -n "s/^PXLIB_${part}_VERSION=\([0-9][0-9]*\)\$/\1/p" "$source/configure.ac")"
+  done
+  if ! [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+    say "no pxlib version in $source/configure.ac: is this pxlib's source?" >&2
+    exit 1
+  fi
+  rm -rf cmake-pxlib
   mkdir -p cmake-pxlib
+  # What the sources ask of config.h, no more. HAVE_LOCALE_H stays undefined,
+  # as in Debian's own build of pxlib (its configure does not look for
+  # locale.h): numbers from BCD fields then take a full stop whatever the C
+  # library's locale, on Windows as on Linux.
+  cat >cmake-pxlib/config.h <<CONFIG
+/* pxlib $version for $HOST, static, without iconv, recode, libgsf or gettext. */
+#define PACKAGE "pxlib"
+#define VERSION "$version"
+#define WS_VAR_IMPORT extern
+CONFIG
   cat >cmake-pxlib/CMakeLists.txt <<CMAKE
 cmake_minimum_required(VERSION 3.13)
 project(pxlib_static C)
 set(S "$source")
 set(PX_HAVE_ICONV 0)
 set(PX_HAVE_RECODE 0)
-set(PX_HAVE_GSF 0)
+set(HAVE_GSF 0)
 set(WITH_DEBUG 0)
-set(CPACK_PACKAGE_NAME pxlib)
-set(CPACK_PACKAGE_VERSION "${version%%-*}")
-set(VERSION "\${CPACK_PACKAGE_VERSION}")
-string(REPLACE "." ";" parts "\${CPACK_PACKAGE_VERSION}")
+set(VERSION "$version")
+string(REPLACE "." ";" parts "\${VERSION}")
 list(GET parts 0 PXLIB_MAJOR_VERSION)
 list(GET parts 1 PXLIB_MINOR_VERSION)
 list(GET parts 2 PXLIB_MICRO_VERSION)
-set(WS_VAR_IMPORT extern)
-include(CheckIncludeFile)
-foreach(h fcntl.h inttypes.h stdarg.h stddef.h stdint.h stdlib.h strings.h string.h sys/time.h sys/types.h unistd.h locale.h)
-  string(TOUPPER "HAVE_\${h}" var)
-  string(REGEX REPLACE "[/.]" "_" var "\${var}")
-  check_include_file(\${h} \${var})
-endforeach()
-set(STDC_HEADERS 1)
-configure_file(\${S}/cmakeconfig.h.in \${CMAKE_BINARY_DIR}/config.h)
-configure_file(\${S}/include/paradox.h.in \${CMAKE_BINARY_DIR}/include/paradox.h)
-configure_file(\${S}/include/pxversion.h.in \${CMAKE_BINARY_DIR}/include/pxversion.h)
-configure_file(\${S}/include/paradox-gsf.h.in \${CMAKE_BINARY_DIR}/include/paradox-gsf.h)
+configure_file(\${S}/include/paradox.h.in \${CMAKE_BINARY_DIR}/include/paradox.h @ONLY)
+configure_file(\${S}/include/pxversion.h.in \${CMAKE_BINARY_DIR}/include/pxversion.h @ONLY)
+configure_file(\${S}/include/paradox-gsf.h.in \${CMAKE_BINARY_DIR}/include/paradox-gsf.h @ONLY)
 file(GLOB sources \${S}/src/*.c)
 add_library(px STATIC \${sources})
 target_compile_definitions(px PRIVATE HAVE_CONFIG_H)
-target_include_directories(px PRIVATE \${CMAKE_BINARY_DIR} \${CMAKE_BINARY_DIR}/include \${S}/include \${S}/src \${S})
+target_include_directories(px PRIVATE \${CMAKE_SOURCE_DIR} \${CMAKE_BINARY_DIR}/include \${S}/include \${S}/src)
 install(TARGETS px ARCHIVE DESTINATION lib)
 install(FILES \${CMAKE_BINARY_DIR}/include/paradox.h \${CMAKE_BINARY_DIR}/include/pxversion.h
         \${S}/include/paradox-mp.h DESTINATION include)
 CMAKE
   rm -rf build-pxlib
   cmake -S cmake-pxlib -B build-pxlib -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_INSTALL_PREFIX="$PREFIX" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_INSTALL_PREFIX="$PREFIX" >configure-pxlib.log 2>&1 || {
+    tail -n 30 configure-pxlib.log >&2
+    exit 1
+  }
   $NICE cmake --build build-pxlib -j "$JOBS" >build-pxlib.log 2>&1 || {
     tail -n 30 build-pxlib.log >&2
     exit 1
   }
   cmake --install build-pxlib >/dev/null
-  write_pc pxlib px "${version%%-*}" "pxlib for $HOST, static"
-  stamp pxlib "pxlib $version, from Debian's pxlib source"
-  say "pxlib $version built from Debian's pxlib source"
+  install_licence pxlib "$source/COPYING"
+  write_pc pxlib px "$version" "pxlib for $HOST, static"
+  stamp pxlib "pxlib $version, from $origin"
+  say "pxlib $version built from $origin"
 }
 
+pxlib_from_debian() {
+  local version=$1
+  pxlib_build "$(cd "$(ls -d pxlib-source/pxlib-*/ | head -n 1)" && pwd)" "Debian's pxlib source $version"
+}
+
+# pxlib_from_tarball FILE SHA256: the tarball's sha256 checked, then unpacked
+# afresh and built.
+pxlib_from_tarball() {
+  local tarball=$1 expected=$2 actual source
+  actual="$(sha256sum <"$tarball" | cut -d' ' -f1)"
+  if [ "$actual" != "$expected" ]; then
+    say "REFUSED $tarball: its sha256 is $actual, not the expected $expected; nothing of it is used." >&2
+    say "Put pxlib 0.6.8 there as its upstream repository tagged it (R-0-6-8), or name the right file in PLATAORA_PXLIB_SOURCE (and its sha256 in PLATAORA_PXLIB_SHA256)." >&2
+    exit 1
+  fi
+  rm -rf pxlib-tarball
+  mkdir -p pxlib-tarball
+  tar -xzf "$tarball" -C pxlib-tarball
+  source="$(dirname "$(find pxlib-tarball -mindepth 2 -maxdepth 3 -path '*/src/paradox.c' | head -n 1)")"
+  if [ "$source" = . ] || [ ! -f "$source/../include/paradox.h.in" ]; then
+    say "$tarball holds no pxlib source (src/paradox.c, include/paradox.h.in)" >&2
+    exit 1
+  fi
+  pxlib_build "$(cd "$source/.." && pwd)" "the tarball $tarball (sha256 $actual)"
+}
+
+# Fetching is tried in a condition, building is not (see shapelib above).
 if built pxlib; then
   say "$(sed -n 2p "$PREFIX/lib/.legacy-tables-pxlib"): already built"
 elif version=$(fetch_into pxlib-source pxlib); then
   pxlib_from_debian "$version"
+elif [ -n "${PLATAORA_PXLIB_SOURCE:-}" ]; then
+  say "'apt-get source pxlib' failed; taking pxlib from PLATAORA_PXLIB_SOURCE"
+  if [ ! -f "$PLATAORA_PXLIB_SOURCE" ]; then
+    say "PLATAORA_PXLIB_SOURCE names $PLATAORA_PXLIB_SOURCE, which is not a file" >&2
+    exit 1
+  fi
+  pxlib_from_tarball "$PLATAORA_PXLIB_SOURCE" "${PLATAORA_PXLIB_SHA256:-$PXLIB_0_6_8_SHA256}"
+elif [ -f "$PXLIB_SHARED_TARBALL" ]; then
+  say "'apt-get source pxlib' failed; taking pxlib from the shared sources beside the checkout"
+  pxlib_from_tarball "$PXLIB_SHARED_TARBALL" "$PXLIB_0_6_8_SHA256"
 elif [ -f "$PREFIX/lib/pkgconfig/pxlib.pc" ] && [ -f "$PREFIX/lib/libpx.a" ]; then
-  say "'apt-get source pxlib' failed; the pxlib built before is kept"
+  say "'apt-get source pxlib' failed and no pxlib tarball is at hand; the pxlib built before is kept"
 else
   # Not a failure: everything else the Windows program needs is there, and
   # Paradox tables are the one thing it will lack.
-  reason="'apt-get source pxlib' failed, so the Windows program is built WITHOUT Paradox tables: it reads dBASE tables, SQLite and PostgreSQL, and says so when pointed at Paradox tables. pxlib is tried again on the next run."
+  reason="'apt-get source pxlib' failed and no pxlib tarball is at hand (PLATAORA_PXLIB_SOURCE, or ../shared/deps/pxlib-0.6.8.tar.gz beside the checkout), so the Windows program is built WITHOUT Paradox tables: it reads dBASE tables, SQLite and PostgreSQL, and says so when pointed at Paradox tables. pxlib is tried again on the next run."
   say "$reason"
   say "$reason" >&2
   if [ -n "${PART_RETRY:-}" ]; then
