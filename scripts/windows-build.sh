@@ -95,6 +95,13 @@ for package in qt6-base openssl postgresql-15 sqlite3 libxlsxwriter; do
   copyright=$(find "$SRC" -maxdepth 3 -path "*/$package-[0-9]*/debian/copyright" -print -quit)
   [ -z "$copyright" ] || cp "$copyright" "$DIST/licenses/$package.txt"
 done
+# And those of the libraries that scripts/windows-deps.d adds (pxlib, shapelib),
+# which their hooks install into the prefix: linked into the program, shipped
+# with it.
+for licence in "$PREFIX"/share/licenses/*/COPYING; do
+  [ -f "$licence" ] || continue
+  cp "$licence" "$DIST/licenses/$(basename "$(dirname "$licence")").txt"
+done
 
 # The portable zip: the folder as it is.
 (cd "$BUILD/dist" && python3 -m zipfile -c "$PACKAGES/$NAME-windows-x64.zip" "$NAME")
