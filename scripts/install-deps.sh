@@ -56,6 +56,19 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# The checks under Wine run with the planners' Romanian locale (code page 1250):
+# Wine takes its system locale from the host's, which must exist for that.
+if [ "$profile" = test ] && ! locale -a 2>/dev/null | grep -qix 'ro_RO\.utf-\?8'; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  if grep -q '^# *ro_RO\.UTF-8 UTF-8' /etc/locale.gen; then
+    $SUDO sed -i 's/^# *\(ro_RO\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^ro_RO\.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'ro_RO.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null
+fi
+
 # The Windows build compiles libxlsxwriter from Debian's source package
 # (scripts/mingw-build.sh), which needs source entries beside the Debian archive's
 # binary ones.
