@@ -726,6 +726,120 @@ std::optional<std::string_view> dbaseMemo(std::string_view memo, std::uint32_t b
     return end == std::string_view::npos ? rest : rest.substr(0, end);
 }
 
+/// One field as the header describes it.
+struct DbaseField {
+    std::string name;
+    char type = 0;
+    std::size_t width = 0;
+    int decimals = 0;
+};
+
+bool isFoxProVersion(unsigned char version) { return version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5; }
+
+/// The field descriptions, once the header has been checked against itself and
+/// against the file's length. Every record is read at the place and width the
+/// header gives it, so a header that is off by one byte anywhere (a field's
+/// width, the record size, the count a writer had not updated yet) would read
+/// fewer records or shifted values without a word: such a table is refused.
+std::vector<DbaseField> checkDbaseLayout(std::string_view b)
+{
+    const auto version = static_cast<unsigned char>(b[0]);
+    const std::size_t records = le32(b, 4);
+    const std::size_t headerSize = le16(b, 8);
+    const std::size_t recordSize = le16(b, 10);
+    if (headerSize > b.size())
+        throw TableFormatError("the file is cut short: its header is incomplete");
+
+    // The field descriptions run from byte 32 to the end-of-fields mark, 0x0D.
+    std::vector<DbaseField> fields;
+    std::size_t at = 32;
+    for (;;) {
+        if (at >= headerSize)
+            throw TableFormatError("the header's field descriptions have no end mark within its "
+                                   + std::to_string(headerSize) + " bytes");
+        if (b[at] == '\x0D')
+            break;
+        if (at + 32 > headerSize)
+            throw TableFormatError("the header's last field description is cut short");
+        const std::string_view d = b.substr(at, 32);
+        DbaseField field;
+        field.name = std::string(d.substr(0, std::min<std::size_t>(d.find('\0'), 11)));
+        field.type = d[11];
+        const auto low = static_cast<unsigned char>(d[16]);
+        const auto high = static_cast<unsigned char>(d[17]);
+        // As shapelib reads it: only numbers keep a count of decimals; for
+        // every other type the byte after the width is the width's high byte.
+        if (field.type == 'N' || field.type == 'F') {
+            field.width = low;
+            field.decimals = high;
+        } else {
+            field.width = low | (static_cast<std::size_t>(high) << 8);
+        }
+        fields.push_back(std::move(field));
+        at += 32;
+    }
+    if (fields.empty())
+        throw TableFormatError("the header describes no field");
+
+    // Visual FoxPro keeps 263 bytes for the database container's name after the mark.
+    const std::size_t described = at + 1 + (version == 0x30 || version == 0x31 || version == 0x32 ? 263 : 0);
+    const bool padded = headerSize == described + 1 && b[described] == '\0'; // a few writers add one zero
+    if (headerSize != described && !padded)
+        throw TableFormatError("the header says it is " + std::to_string(headerSize) + " bytes long, but its "
+                               + std::to_string(fields.size()) + " field descriptions make it "
+                               + std::to_string(described));
+
+    std::set<std::string> names;
+    std::size_t widths = 1; // the deletion mark
+    for (const DbaseField& f : fields) {
+        const std::string shown = f.name.empty() ? std::string("without a name") : f.name;
+        if (f.name.empty() || !names.insert(lower(f.name)).second)
+            throw TableFormatError("the header names the field " + shown + " twice, or names a field not at all");
+        const auto expect = [&](bool fits, const char* what) {
+            if (!fits)
+                throw TableFormatError("the field " + shown + " of type '" + std::string(1, f.type) + "' is "
+                                       + std::to_string(f.width) + " bytes wide, where its type takes " + what);
+        };
+        switch (f.type) {
+        case 'C': expect(f.width >= 1, "at least 1"); break;
+        case 'N':
+        case 'F':
+            expect(f.width >= 1 && f.width <= 32, "1 to 32");
+            if (f.decimals > 0 && static_cast<std::size_t>(f.decimals) + 2 > f.width)
+                throw TableFormatError("the field " + shown + " has " + std::to_string(f.decimals)
+                                       + " decimals, more than its width of " + std::to_string(f.width)
+                                       + " leaves room for");
+            break;
+        case 'L': expect(f.width == 1, "1"); break;
+        case 'D': expect(f.width == 8, "8"); break;
+        case 'M': expect(f.width == 10 || (f.width == 4 && isFoxProVersion(version)), isFoxProVersion(version) ? "4 or 10" : "10"); break;
+        case 'I': expect(f.width == 4, "4"); break;
+        case 'Y':
+        case 'T':
+        case 'B': expect(f.width == 8 || (f.type == 'B' && f.width == 10), f.type == 'B' ? "8 or 10" : "8"); break;
+        default: expect(f.width >= 1, "at least 1"); break;
+        }
+        widths += f.width;
+    }
+    if (widths != recordSize)
+        throw TableFormatError("the header gives records of " + std::to_string(recordSize)
+                               + " bytes, but its fields take " + std::to_string(widths));
+
+    // The records fill the rest of the file exactly, an end-of-file mark after
+    // them allowed: fewer is a file cut short, more a table whose count was
+    // not brought up to date (a writer that appends first and counts after).
+    const std::size_t body = b.size() - headerSize;
+    if (records > body / recordSize)
+        throw TableFormatError("the file is cut short: the header counts " + std::to_string(records)
+                               + " records, more than the file holds");
+    const std::size_t beyond = body - records * recordSize;
+    if (beyond > 1 || (beyond == 1 && b.back() != '\x1A'))
+        throw TableFormatError("the header counts " + std::to_string(records) + " records, but the file holds "
+                               + std::to_string(beyond) + " bytes after them: a write was not finished, "
+                               "or the file is damaged");
+    return fields;
+}
+
 struct DbfCloser {
     void operator()(DBFInfo* h) const { DBFClose(h); }
 };
@@ -740,14 +854,7 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
     if ((version & 0x07) == 4)
         throw TableFormatError("the table is in the dBASE 7 format, which this program does not read; "
                                "save it as dBASE IV");
-    const std::size_t records = le32(b, 4);
-    const std::size_t headerSize = le16(b, 8);
-    const std::size_t recordSize = le16(b, 10);
-    if (headerSize > b.size())
-        throw TableFormatError("the file is cut short: its header is incomplete");
-    if (records > (b.size() - headerSize) / recordSize)
-        throw TableFormatError("the file is cut short: the header counts " + std::to_string(records)
-                               + " records, more than the file holds");
+    const std::vector<DbaseField> layout = checkDbaseLayout(b);
 
     DbaseFile file{b, 0};
     SAHooks hooks{};
@@ -775,17 +882,23 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
     std::vector<int> decimals;
     std::vector<char> types;
     std::size_t offset = 1; // after the deletion mark
+    if (fieldCount < 0 || static_cast<std::size_t>(fieldCount) != layout.size()
+        || DBFGetRecordCount(dbf.get()) != static_cast<int>(le32(b, 4)))
+        throw TableFormatError("shapelib reads its header otherwise than it is written");
     for (int f = 0; f < fieldCount; ++f) {
         char fieldName[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0;
         int places = 0;
         DBFGetFieldInfo(dbf.get(), f, fieldName, &width, &places);
+        const DbaseField& field = layout[static_cast<std::size_t>(f)];
+        if (static_cast<std::size_t>(width) != field.width || DBFGetNativeFieldType(dbf.get(), f) != field.type)
+            throw TableFormatError("shapelib reads the field " + field.name + " otherwise than it is written");
         names.emplace_back(fieldName);
         offsets.push_back(offset);
-        widths.push_back(static_cast<std::size_t>(width));
-        decimals.push_back(places);
-        types.push_back(DBFGetNativeFieldType(dbf.get(), f));
-        offset += static_cast<std::size_t>(width);
+        widths.push_back(field.width);
+        decimals.push_back(field.decimals);
+        types.push_back(field.type);
+        offset += field.width;
     }
     const std::vector<int> at = matchColumns(names, columns, contents);
     if (!contents.missingColumns.empty())
@@ -793,7 +906,7 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
 
     const int codePage = dbaseCodePage(static_cast<unsigned char>(b[29]));
     const TextCodePage page{codePage};
-    const bool foxPro = version == 0x30 || version == 0x31 || version == 0xF5;
+    const bool foxPro = isFoxProVersion(version);
     const bool dbase3 = version == 0x83;
     std::vector<Cell> row(columns.size());
     for (int r = 0; r < DBFGetRecordCount(dbf.get()); ++r) {
@@ -823,11 +936,16 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
                     cell = Cell::ofReal(static_cast<double>(cell.integer));
                 break;
             case 'L': {
-                const char v = raw.empty() ? ' ' : raw[0];
-                if (std::strchr("TtYy", v) != nullptr && v != '\0')
+                // Anything else is no logical value: most likely a text field
+                // whose type byte was damaged, which must not read as "unknown".
+                const char v = raw[0];
+                if (v != '\0' && std::strchr("TtYy", v) != nullptr)
                     cell = Cell::ofInteger(1);
-                else if (std::strchr("FfNn", v) != nullptr && v != '\0')
+                else if (v != '\0' && std::strchr("FfNn", v) != nullptr)
                     cell = Cell::ofInteger(0);
+                else if (v != '?' && v != ' ' && v != '\0')
+                    throw TableFormatError("the column " + name + " holds \"" + std::string(raw)
+                                           + "\", which is no logical value");
                 break;
             }
             case 'I': // FoxPro long integer, little-endian

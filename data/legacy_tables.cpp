@@ -5,10 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace plataora::data {
 
@@ -112,15 +117,141 @@ QByteArray readHead(const QString& path, qint64 bytes)
 
 [[noreturn]] void raise(const QString& message) { throw DatabaseError(message.toStdString()); }
 
+/// One file of a table, opened for reading only and shared with every other
+/// program, whatever it does with it: the old engine keeps its tables open for
+/// writing while the planner works.
+class TableFile {
+public:
+    explicit TableFile(const QString& path) : path_(path)
+    {
+        // A pipe would wait for a writer forever, a device never end: only a
+        // plain file is a table (a link is followed to what it names).
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+            raise(QStringLiteral("Cannot read %1: it is not a file (a device, a pipe or a link to one), so it "
+                                 "cannot be a table.")
+                      .arg(native(path)));
+#ifdef Q_OS_WIN
+        handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                              GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE)
+            failed(GetLastError());
+        if (GetFileType(handle_) != FILE_TYPE_DISK) {
+            CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
+            raise(QStringLiteral("Cannot read %1: it is not a file, so it cannot be a table.").arg(native(path)));
+        }
+#else
+        file_.setFileName(path);
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            raise(QStringLiteral("Cannot read %1: %2").arg(native(path), file_.errorString()));
+#endif
+    }
+    ~TableFile()
+    {
+#ifdef Q_OS_WIN
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+#endif
+    }
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+
+    /// Up to `size` bytes; fewer only at the end of the file.
+    qint64 read(char* to, qint64 size)
+    {
+        qint64 done = 0;
+        while (done < size) {
+#ifdef Q_OS_WIN
+            DWORD got = 0;
+            const DWORD ask = static_cast<DWORD>(std::min<qint64>(size - done, 1 << 30));
+            if (!ReadFile(handle_, to + done, ask, &got, nullptr))
+                failed(GetLastError());
+#else
+            const qint64 got = file_.read(to + done, size - done);
+            if (got < 0)
+                raise(QStringLiteral("Cannot read %1: %2").arg(native(path_), file_.errorString()));
+#endif
+            if (got == 0)
+                break;
+            done += static_cast<qint64>(got);
+        }
+        return done;
+    }
+
+    qint64 size() const
+    {
+#ifdef Q_OS_WIN
+        LARGE_INTEGER size{};
+        return GetFileSizeEx(handle_, &size) ? static_cast<qint64>(size.QuadPart) : 0;
+#else
+        return file_.size();
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    [[noreturn]] void failed(DWORD code)
+    {
+        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+            raise(QStringLiteral("Cannot read the table %1: another program holds it open and lets no other "
+                                 "program read it. Close the table in that program (or close the program), "
+                                 "then refresh.")
+                      .arg(native(path_)));
+        raise(QStringLiteral("Cannot read %1: %2").arg(native(path_), qt_error_string(static_cast<int>(code))));
+    }
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    QFile file_;
+#endif
+    QString path_;
+};
+
+// Files are read and digested in pieces of this size, so that a digest made
+// while reading a file whole and one made while streaming it agree.
+constexpr qint64 kDigestPiece = qint64{1} << 20;
+
+std::size_t digestOf(QByteArrayView bytes, std::size_t seed)
+{
+    std::size_t digest = seed;
+    for (qsizetype at = 0; at < bytes.size(); at += kDigestPiece)
+        digest = qHash(bytes.sliced(at, std::min<qsizetype>(kDigestPiece, bytes.size() - at)), digest);
+    return qHash(bytes.size(), digest);
+}
+
 QByteArray readWhole(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        raise(QStringLiteral("Cannot read %1: %2").arg(native(path), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        raise(QStringLiteral("Cannot read %1: %2").arg(native(path), file.errorString()));
+    TableFile file(path);
+    QByteArray bytes;
+    bytes.resize(std::max<qint64>(file.size(), 0));
+    qint64 got = file.read(bytes.data(), bytes.size());
+    if (got == bytes.size()) { // grown since its size was asked
+        char piece[1 << 16];
+        for (qint64 more; (more = file.read(piece, sizeof piece)) > 0; got += more)
+            bytes.append(piece, more);
+    }
+    bytes.truncate(got);
     return bytes;
+}
+
+/// The digest of a file's bytes as digestOf gives it for what readWhole reads,
+/// without holding more than a piece of the file.
+std::size_t digestOfFile(const QString& path, std::size_t seed)
+{
+    TableFile file(path);
+    QByteArray piece(kDigestPiece, Qt::Uninitialized);
+    std::size_t digest = seed;
+    qsizetype total = 0;
+    for (;;) {
+        const qint64 got = file.read(piece.data(), kDigestPiece);
+        if (got > 0)
+            digest = qHash(QByteArrayView(piece.constData(), got), digest);
+        total += got;
+        if (got < kDigestPiece)
+            break;
+    }
+    return qHash(total, digest);
 }
 
 std::string_view viewOf(const QByteArray& bytes)
@@ -200,32 +331,76 @@ QString LegacyTables::describeFolder() const
         .arg(QString::fromLatin1(legacy::formatName(format_)), native(folder_));
 }
 
-std::vector<LegacyTables::FileBytes> LegacyTables::readFiles()
+LegacyTables::TableFiles LegacyTables::locate(const char* name) const
 {
-    if (!QFileInfo(folder_).isDir())
-        raise(QStringLiteral("Cannot open %1: the folder does not exist.").arg(describeFolder()));
-    std::vector<FileBytes> files;
-    for (const TableSpec& spec : tableSpecs()) {
-        const QString table = QString::fromLatin1(spec.name);
-        FileBytes f;
-        const QString fileName = table + QLatin1Char('.') + tableExtension(format_);
-        f.tablePath = findFile(folder_, fileName);
-        if (f.tablePath.isEmpty())
-            raise(QStringLiteral("no such table: %1 (there is no %2 in %3)")
-                      .arg(table, fileName.toUpper(), describeFolder()));
-        f.table = readWhole(f.tablePath);
-        for (const QString& extension : memoExtensions(format_)) {
-            f.memoPath = findFile(folder_, table + QLatin1Char('.') + extension);
-            if (!f.memoPath.isEmpty()) {
-                f.memo = readWhole(f.memoPath);
-                break;
+    const QString table = QString::fromLatin1(name);
+    TableFiles files;
+    const QString fileName = table + QLatin1Char('.') + tableExtension(format_);
+    files.tablePath = findFile(folder_, fileName);
+    if (files.tablePath.isEmpty())
+        raise(QStringLiteral("no such table: %1 (there is no %2 in %3)")
+                  .arg(table, fileName.toUpper(), describeFolder()));
+    for (const QString& extension : memoExtensions(format_)) {
+        files.memoPath = findFile(folder_, table + QLatin1Char('.') + extension);
+        if (!files.memoPath.isEmpty())
+            break;
+    }
+    return files;
+}
+
+namespace {
+
+// A table's digest covers its memo file too, and whether it has one.
+std::size_t tableDigest(std::size_t tableDigest, std::optional<std::size_t> memoDigest)
+{
+    return memoDigest ? qHash(*memoDigest, tableDigest) : qHash(QByteArrayView("no memo"), tableDigest);
+}
+
+} // namespace
+
+bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
+{
+    bool changed = false;
+    try {
+        if (!QFileInfo(folder_).isDir())
+            raise(QStringLiteral("Cannot open %1: the folder does not exist.").arg(describeFolder()));
+        const auto& specs = tableSpecs();
+        for (std::size_t t = 0; t < specs.size(); ++t) {
+            TableFiles files = locate(specs[t].name);
+            const TableFiles* before = hasLoaded_ ? &loaded_[t] : nullptr;
+            if (before != nullptr && before->tablePath == files.tablePath && before->memoPath == files.memoPath) {
+                // The same bytes as last time need no copying again; a digest of
+                // them is all that is kept, never the bytes.
+                files.digest = tableDigest(digestOfFile(files.tablePath, 0),
+                                           files.memoPath.isEmpty()
+                                               ? std::nullopt
+                                               : std::optional<std::size_t>(digestOfFile(files.memoPath, 0)));
+                if (files.digest == before->digest) {
+                    read.push_back(std::move(files));
+                    continue;
+                }
             }
+            // One table's bytes at a time, let go of once copied in.
+            const QByteArray table = readWhole(files.tablePath);
+            std::optional<QByteArray> memo;
+            if (!files.memoPath.isEmpty())
+                memo = readWhole(files.memoPath);
+            files.digest = tableDigest(digestOf(table, 0),
+                                       memo ? std::optional<std::size_t>(digestOf(*memo, 0)) : std::nullopt);
+            if (!changed && !db.transaction())
+                raise(db.lastError().text());
+            changed = true;
+            loadTable(db, t, files, table, memo);
+            read.push_back(std::move(files));
         }
-        files.push_back(std::move(f));
+    } catch (...) {
+        if (afterRead_)
+            afterRead_(++reads_);
+        throw;
     }
     if (afterRead_)
         afterRead_(++reads_);
-    return files;
+    return changed;
 }
 
 QSqlDatabase LegacyTables::connection()
@@ -244,16 +419,33 @@ QSqlDatabase LegacyTables::connection()
     // A writer elsewhere may be half-way through a change: a table read while it
     // changes is read again once; a second failure is reported, never half shown.
     for (int attempt = 1;; ++attempt) {
-        const std::vector<FileBytes> files = readFiles();
-        if (hasLoaded_ && files == loaded_)
-            return db;
+        std::vector<TableFiles> read;
         try {
-            load(files);
-            if (readFiles() != files)
+            if (!readChanged(db, read))
+                return db;
+            // Read once more, to see that what was copied in is what the files
+            // hold now, all three at one moment.
+            bool same = true;
+            try {
+                for (const TableFiles& files : read) {
+                    const std::size_t now = tableDigest(
+                        digestOfFile(files.tablePath, 0),
+                        files.memoPath.isEmpty() ? std::nullopt
+                                                 : std::optional<std::size_t>(digestOfFile(files.memoPath, 0)));
+                    same = same && now == files.digest;
+                }
+            } catch (...) {
+                if (afterRead_)
+                    afterRead_(++reads_);
+                throw;
+            }
+            if (afterRead_)
+                afterRead_(++reads_);
+            if (!same)
                 throw ChangedWhileRead{};
             if (!db.commit())
                 raise(db.lastError().text());
-            loaded_ = files;
+            loaded_ = std::move(read);
             hasLoaded_ = true;
             ++loads_;
             return db;
@@ -275,82 +467,76 @@ QSqlDatabase LegacyTables::connection()
     }
 }
 
-void LegacyTables::load(const std::vector<FileBytes>& files)
+void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& file, const QByteArray& tableBytes,
+                             const std::optional<QByteArray>& memoBytes)
 {
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    if (!db.transaction())
-        raise(db.lastError().text());
     QSqlQuery query(db);
-    const auto& specs = tableSpecs();
-    for (std::size_t t = 0; t < specs.size(); ++t) {
-        const TableSpec& spec = specs[t];
-        const FileBytes& file = files[t];
-        const QString table = QString::fromLatin1(spec.name);
-        QStringList declared;
-        QStringList placeholders;
-        std::vector<std::string> columns;
-        for (const ColumnSpec& column : spec.columns) {
-            declared.append(QString::fromLatin1(column.name) + QLatin1Char(' ')
-                            + QString::fromLatin1(column.sqlType));
-            placeholders.append(QStringLiteral("?"));
-            columns.emplace_back(column.name);
-        }
-        exec(query, QStringLiteral("drop table if exists %1").arg(table));
-        exec(query, QStringLiteral("create table %1 (%2)").arg(table, declared.join(QStringLiteral(", "))));
-
-        // Many rows per statement: each statement run costs more than the rows it carries.
-        const QString row = QLatin1Char('(') + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
-        const auto prepareFor = [&](QSqlQuery& query, int rows) {
-            QStringList values;
-            for (int r = 0; r < rows; ++r)
-                values.append(row);
-            if (!query.prepare(
-                    QStringLiteral("insert into %1 values %2").arg(table, values.join(QLatin1Char(',')))))
-                raise(query.lastError().text());
-        };
-        const int perStatement = std::max<int>(1, kBindingsPerStatement / static_cast<int>(columns.size()));
-        QSqlQuery insert(db);
-        prepareFor(insert, perStatement);
-        QVariantList pending;
-        pending.reserve(perStatement * static_cast<int>(columns.size()));
-        const auto flush = [&](QSqlQuery& query) {
-            for (int i = 0; i < pending.size(); ++i)
-                query.bindValue(i, pending[i]);
-            if (!query.exec())
-                raise(query.lastError().text());
-            pending.clear();
-        };
-        legacy::TableBytes bytes;
-        bytes.table = viewOf(file.table);
-        if (file.memo)
-            bytes.memo = viewOf(*file.memo);
-        legacy::TableContents contents;
-        try {
-            contents =
-                legacy::readTable(format_, bytes, columns, [&](const std::vector<legacy::Cell>& cells) {
-                    for (const legacy::Cell& cell : cells)
-                        pending.append(sqlValue(cell));
-                    if (pending.size() == perStatement * static_cast<qsizetype>(columns.size()))
-                        flush(insert);
-                });
-            if (!pending.isEmpty()) {
-                QSqlQuery last(db);
-                prepareFor(last, static_cast<int>(pending.size() / static_cast<qsizetype>(columns.size())));
-                flush(last);
-            }
-        } catch (const legacy::TableFormatError& e) {
-            throw RetryableRead{QStringLiteral("Cannot read the %1 table %2: %3.")
-                                    .arg(QString::fromLatin1(legacy::formatName(format_)),
-                                         native(file.tablePath), QString::fromStdString(e.what()))};
-        }
-        if (!contents.missingColumns.empty())
-            raise(QStringLiteral("no such column: %1.%2 (the %3 table %4 has no field %5)")
-                      .arg(table, QString::fromStdString(contents.missingColumns.front()),
-                           QString::fromLatin1(legacy::formatName(format_)), native(file.tablePath),
-                           QString::fromStdString(contents.missingColumns.front()).toUpper()));
+    const TableSpec& spec = tableSpecs()[index];
+    const QString table = QString::fromLatin1(spec.name);
+    QStringList declared;
+    QStringList placeholders;
+    std::vector<std::string> columns;
+    for (const ColumnSpec& column : spec.columns) {
+        declared.append(QString::fromLatin1(column.name) + QLatin1Char(' ') + QString::fromLatin1(column.sqlType));
+        placeholders.append(QStringLiteral("?"));
+        columns.emplace_back(column.name);
     }
+    exec(query, QStringLiteral("drop table if exists %1").arg(table));
+    exec(query, QStringLiteral("create table %1 (%2)").arg(table, declared.join(QStringLiteral(", "))));
+
+    // Many rows per statement: each statement run costs more than the rows it carries.
+    const QString row = QLatin1Char('(') + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
+    const auto prepareFor = [&](QSqlQuery& query, int rows) {
+        QStringList values;
+        for (int r = 0; r < rows; ++r)
+            values.append(row);
+        if (!query.prepare(QStringLiteral("insert into %1 values %2").arg(table, values.join(QLatin1Char(',')))))
+            raise(query.lastError().text());
+    };
+    const int perStatement = std::max<int>(1, kBindingsPerStatement / static_cast<int>(columns.size()));
+    QSqlQuery insert(db);
+    prepareFor(insert, perStatement);
+    QVariantList pending;
+    pending.reserve(perStatement * static_cast<int>(columns.size()));
+    const auto flush = [&](QSqlQuery& query) {
+        for (int i = 0; i < pending.size(); ++i)
+            query.bindValue(i, pending[i]);
+        if (!query.exec())
+            raise(query.lastError().text());
+        pending.clear();
+    };
+    legacy::TableBytes bytes;
+    bytes.table = viewOf(tableBytes);
+    if (memoBytes)
+        bytes.memo = viewOf(*memoBytes);
+    legacy::TableContents contents;
+    try {
+        contents = legacy::readTable(format_, bytes, columns, [&](const std::vector<legacy::Cell>& cells) {
+            for (const legacy::Cell& cell : cells)
+                pending.append(sqlValue(cell));
+            if (pending.size() == perStatement * static_cast<qsizetype>(columns.size()))
+                flush(insert);
+        });
+        if (!pending.isEmpty()) {
+            QSqlQuery last(db);
+            prepareFor(last, static_cast<int>(pending.size() / static_cast<qsizetype>(columns.size())));
+            flush(last);
+        }
+    } catch (const legacy::TableFormatError& e) {
+        throw RetryableRead{QStringLiteral("Cannot read the %1 table %2: %3.")
+                                .arg(QString::fromLatin1(legacy::formatName(format_)), native(file.tablePath),
+                                     QString::fromStdString(e.what()))};
+    }
+    if (!contents.missingColumns.empty())
+        raise(QStringLiteral("no such column: %1.%2 (the %3 table %4 has no field %5)")
+                  .arg(table, QString::fromStdString(contents.missingColumns.front()),
+                       QString::fromLatin1(legacy::formatName(format_)), native(file.tablePath),
+                       QString::fromStdString(contents.missingColumns.front()).toUpper()));
+    // The table's own indexes; dropping it dropped the old ones.
+    const QString own = QStringLiteral(" on %1 (").arg(table);
     for (const char* index : kIndexes)
-        exec(query, QString::fromLatin1(index));
+        if (QString::fromLatin1(index).contains(own))
+            exec(query, QString::fromLatin1(index));
 }
 
 } // namespace plataora::data

@@ -26,8 +26,10 @@ std::optional<legacy::TableFormat> legacyTableFormatOf(const QString& file);
 
 /// The three teaching-load tables kept as Paradox or dBASE files in one folder,
 /// seen by the queries as an ordinary SQLite database: the columns the queries
-/// use are copied into a private in-memory one, afresh whenever the files have
-/// changed. The folder is only read: nothing is ever written or created there.
+/// use are copied into a private in-memory one, each table afresh whenever its
+/// bytes have changed (told by a digest of them, never by file times, which are
+/// coarse on network shares and FAT; only the digest is kept, never the bytes).
+/// The folder is only read: nothing is ever written, created or locked there.
 /// Lives on the thread that uses the connection.
 class LegacyTables {
 public:
@@ -48,24 +50,27 @@ public:
     /// test plays the other program that writes the tables meanwhile.
     void setAfterRead(std::function<void(int)> hook) { afterRead_ = std::move(hook); }
 
-    /// One table's files as read: the table, and its memo file if it has one.
-    struct FileBytes {
+private:
+    /// Where one table's files lie, and a digest of their bytes when read.
+    struct TableFiles {
         QString tablePath;
-        QByteArray table;
-        QString memoPath;
-        std::optional<QByteArray> memo;
-        bool operator==(const FileBytes&) const = default;
+        QString memoPath; // empty: the table has none
+        std::size_t digest = 0;
+        bool operator==(const TableFiles&) const = default;
     };
 
-private:
-    std::vector<FileBytes> readFiles();
-    void load(const std::vector<FileBytes>& files);
+    TableFiles locate(const char* name) const;
+    /// Copies into the database, in a transaction it opens, every table whose
+    /// files differ from what was copied in last; whether any did.
+    bool readChanged(QSqlDatabase& db, std::vector<TableFiles>& read);
+    void loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& files, const QByteArray& table,
+                   const std::optional<QByteArray>& memo);
     QString describeFolder() const;
 
     legacy::TableFormat format_;
     QString folder_;
     QString connectionName_;
-    std::vector<FileBytes> loaded_;
+    std::vector<TableFiles> loaded_;
     bool hasLoaded_ = false;
     int loads_ = 0;
     int reads_ = 0;

@@ -10,13 +10,21 @@
 // Input: one byte choosing the table whose columns are asked for, four bytes
 // (little-endian) giving the table file's length, the table file, then the
 // memo file (none where nothing is left).
+//
+// A dBASE input of exactly four bytes, the first kHeaderMutationInput, instead
+// changes one byte of a known table's header: the read must then fail or give
+// the rows the file really holds.
 
 #include "common/text_encoding.h"
 #include "data/legacy_table.h"
 #include "fuzz/fuzz_check.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,8 +48,180 @@ inline std::vector<std::vector<legacy::Cell>> readAll(legacy::TableFormat format
     return rows;
 }
 
+// ---------------------------------------------------------------- header mutations
+
+/// A small dBASE III table with the catalogue's columns, made so that no
+/// change of one header byte can turn it into another table that is just as
+/// well formed: every text holds letters (no number, no logical value), a
+/// field that takes one letter holds one that no logical field may hold, and
+/// an unused field is named one letter away from a used one, ahead of it.
+inline const std::string& dbaseMutationFixture()
+{
+    static const std::string table = [] {
+        struct Field {
+            const char* name;
+            char type;
+            int width;
+            int decimals;
+        };
+        const Field fields[] = {
+            {"legpost", 'N', 6, 0},    {"legdeclora", 'N', 6, 0}, {"comasat", 'C', 1, 0}, {"an", 'N', 1, 0},
+            {"sectia", 'C', 6, 0},     {"semestrul", 'N', 1, 0},  {"materia", 'C', 20, 0}, {"curs", 'N', 5, 2},
+            {"seminar", 'N', 5, 2},    {"laborator", 'N', 5, 2},  {"proiect", 'N', 5, 2},  {"oreconw", 'N', 8, 2},
+            {"oreconv", 'N', 8, 2},    {"formatia", 'C', 6, 0},   {"catedra", 'C', 12, 0},
+        };
+        const char* const rows[] = {
+            // Each value at its field's width, in the order above, after the deletion mark.
+            "      1   101D1Calc  1Fizica               2.00 1.00 0.00 0.00   99.99   14.00GrupaAMatematica  ",
+            "      2   102N2Auto  2Chimie               1.50 0.50 1.00 0.00   99.99   28.75GrupaBFizica      ",
+            "*     3   103N3Info  1Sters                9.00 9.00 9.00 9.00   99.99  999.00GrupaCSters       ",
+            "      4   104D4Elth  2Programare           0.00 0.00 2.00 1.00   99.99  123.45GrupaDInformatica ",
+            "      5   105N1Calc  1Analiza              3.00 0.00 0.00 0.00   99.99   42.10GrupaEMatematica  ",
+        };
+        std::string fieldBytes;
+        int recordSize = 1;
+        for (const Field& f : fields) {
+            std::string d(32, '\0');
+            d.replace(0, std::string(f.name).size(), f.name);
+            d[11] = f.type;
+            d[16] = static_cast<char>(f.width);
+            d[17] = static_cast<char>(f.decimals);
+            fieldBytes += d;
+            recordSize += f.width;
+        }
+        const int headerSize = 32 + static_cast<int>(fieldBytes.size()) + 1;
+        const int count = static_cast<int>(std::size(rows));
+        std::string t(32, '\0');
+        t[0] = 0x03;
+        t[1] = 126; // 2026
+        t[2] = 12;
+        t[3] = 16;
+        for (int i = 0; i < 4; ++i)
+            t[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+        t[8] = static_cast<char>(headerSize & 0xFF);
+        t[9] = static_cast<char>(headerSize >> 8);
+        t[10] = static_cast<char>(recordSize & 0xFF);
+        t[11] = static_cast<char>(recordSize >> 8);
+        t[29] = static_cast<char>(0xC8);
+        t += fieldBytes;
+        t += '\x0D';
+        for (const char* row : rows) {
+            if (std::string_view(row).size() != static_cast<std::size_t>(recordSize))
+                std::abort(); // the fixture itself is wrong
+            t += row;
+        }
+        t += '\x1A';
+        return t;
+    }();
+    return table;
+}
+
+/// The catalogue's columns, which the fixture holds.
+inline const std::vector<std::string>& catalogueColumns()
+{
+    static const std::vector<std::string> columns = {
+        "legpost", "legdeclora", "comasat", "an", "sectia", "semestrul", "materia", "curs", "seminar",
+        "laborator", "proiect", "oreconv", "formatia", "catedra"};
+    return columns;
+}
+
+/// A row as the in-memory database keeps it: a number whether the file wrote
+/// it as a number or as a text that reads as one (a column's type decides),
+/// texts without their padding.
+inline std::vector<std::string> storedForm(const std::vector<legacy::Cell>& row)
+{
+    std::vector<std::string> out;
+    for (const legacy::Cell& cell : row) {
+        char buffer[64];
+        switch (cell.kind) {
+        case legacy::Cell::Kind::Null: out.emplace_back("null"); break;
+        case legacy::Cell::Kind::Integer:
+            std::snprintf(buffer, sizeof buffer, "number %.17g", static_cast<double>(cell.integer));
+            out.emplace_back(buffer);
+            break;
+        case legacy::Cell::Kind::Real:
+            std::snprintf(buffer, sizeof buffer, "number %.17g", cell.real);
+            out.emplace_back(buffer);
+            break;
+        case legacy::Cell::Kind::Text: {
+            std::string_view t = cell.text;
+            while (!t.empty() && t.front() == ' ')
+                t.remove_prefix(1);
+            while (!t.empty() && t.back() == ' ')
+                t.remove_suffix(1);
+            double d = 0;
+            const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+            if (!t.empty() && ec == std::errc() && end == t.data() + t.size()) {
+                std::snprintf(buffer, sizeof buffer, "number %.17g", d);
+                out.emplace_back(buffer);
+            } else {
+                out.emplace_back("text " + std::string(t));
+            }
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+/// Changes one byte of the fixture's header and reads it: the read must fail,
+/// or must give the rows the file really holds. A damaged header that reads
+/// without a word gives wrong totals. Empty where it holds; else what differed.
+inline std::string dbaseHeaderMutationDiffers(std::size_t offset, unsigned char value)
+{
+    const std::string& good = dbaseMutationFixture();
+    const auto readStored = [](std::string_view table, bool& failed) {
+        legacy::TableBytes bytes;
+        bytes.table = table;
+        std::vector<std::vector<std::string>> rows;
+        failed = false;
+        try {
+            const legacy::TableContents contents =
+                legacy::readTable(legacy::TableFormat::DBase, bytes, catalogueColumns(),
+                                  [&](const std::vector<legacy::Cell>& row) { rows.push_back(storedForm(row)); });
+            // A missing column is refused by the program before any row is used.
+            failed = !contents.missingColumns.empty();
+        } catch (const legacy::TableFormatError&) {
+            failed = true;
+        }
+        return rows;
+    };
+    bool failed = false;
+    static const std::vector<std::vector<std::string>> truth = readStored(good, failed);
+    if (truth.size() != 4)
+        return "the fixture itself does not read as its four live rows";
+    const std::size_t headerSize = static_cast<unsigned char>(good[8]) | (static_cast<unsigned char>(good[9]) << 8);
+    std::string changed = good;
+    changed[offset % headerSize] = static_cast<char>(value);
+    const auto rows = readStored(changed, failed);
+    if (failed || rows == truth)
+        return {};
+    char where[96];
+    std::snprintf(where, sizeof where, "header byte %zu set to 0x%02X read without error as ", offset % headerSize,
+                  value);
+    std::string why = std::string(where) + std::to_string(rows.size()) + " rows";
+    for (std::size_t r = 0; r < rows.size() && r < truth.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size() && c < truth[r].size(); ++c)
+            if (rows[r][c] != truth[r][c])
+                return why + "; row " + std::to_string(r + 1) + ", column " + catalogueColumns()[c] + ": "
+                    + rows[r][c] + " where the file holds " + truth[r][c];
+    return why + " where the file holds " + std::to_string(truth.size());
+}
+
+/// An input for the header-mutation check starts with this byte, then the
+/// header offset (two bytes, little-endian) and the byte's new value.
+constexpr std::uint8_t kHeaderMutationInput = 0xD1;
+
 inline int fuzzLegacyTable(legacy::TableFormat format, const std::uint8_t* data, std::size_t size)
 {
+    if (format == legacy::TableFormat::DBase && size == 4 && data[0] == kHeaderMutationInput) {
+        const std::string differs =
+            dbaseHeaderMutationDiffers(data[1] | (std::size_t{data[2]} << 8), data[3]);
+        if (!differs.empty())
+            std::fprintf(stderr, "%s\n", differs.c_str());
+        FUZZ_CHECK(differs.empty());
+        return 0;
+    }
     if (size < 5)
         return 0;
     static const std::vector<std::string> columnsOf[] = {

@@ -9,6 +9,7 @@
 #include "data/default_database.h"
 #include "data/legacy_tables.h"
 #include "data/report_queries.h"
+#include "fuzz/legacy_table_fuzz.h"
 #include "tests/support/legacy_tables.h"
 #include "tests/support/scratch_database.h"
 
@@ -249,6 +250,15 @@ std::uint32_t le32(const QByteArray& b, int at)
     return v;
 }
 
+/// Where the description of the dBASE field of that name starts in the header.
+int dbaseField(const QByteArray& b, const char* name)
+{
+    for (int at = 32; at + 32 <= b.size() && b[at] != '\x0D'; at += 32)
+        if (QByteArray(b.constData() + at).left(11).compare(name, Qt::CaseInsensitive) == 0)
+            return at;
+    throw std::runtime_error(std::string("no field ") + name);
+}
+
 struct Damage {
     const char* name;
     bool paradox;
@@ -289,6 +299,15 @@ const Damage kDamages[] = {
      [](QByteArray& b) { b.replace(0, 16, "not a table here"); }, "the file is not a dBASE table"},
     {"DbaseRecordCountPastTheEnd", false, "Personal.dbf",
      [](QByteArray& b) { putLe32(b, 4, le32(b, 4) + 1000); }, "the header counts 1008 records"},
+    // What a writer that appends first and counts afterwards leaves, and a
+    // width lost: both once read as fewer or shifted hours without a word.
+    {"DbaseCountBehindTheRecords", false, "Catalog_Ore.dbf",
+     [](QByteArray& b) { putLe32(b, 4, le32(b, 4) * 3 / 4); }, "bytes after them: a write was not finished"},
+    {"DbaseFieldWidthZero", false, "Catalog_Ore.dbf", [](QByteArray& b) { b[dbaseField(b, "oreconv") + 16] = 0; },
+     "is 0 bytes wide, where its type takes 1 to 32"},
+    {"DbaseHeaderLengthOff", false, "Posturi.dbf",
+     [](QByteArray& b) { b[8] = static_cast<char>(static_cast<unsigned char>(b[8]) + 1); },
+     "field descriptions make it"},
     {"DbaseMemoPointsPastTheEnd", false, "Catalog_Ore.dbt", [](QByteArray& b) { b.truncate(700); },
      "lies beyond the end of the memo file"},
     {"DbaseTextInAnUnknownCodePage", false, "Personal.dbf", [](QByteArray& b) { b[29] = 0x57; },
@@ -302,6 +321,23 @@ const Damage kDamages[] = {
 };
 
 class DamagedTable : public ::testing::TestWithParam<Damage> { };
+
+// Every byte of a dBASE header set to every value, one at a time: a read that
+// succeeds gives exactly the rows the file holds, or the table is refused.
+TEST(DbaseHeader, NoChangeOfOneByteReadsAsOtherRows)
+{
+    const std::string& fixture = fuzz::dbaseMutationFixture();
+    const std::size_t headerSize = static_cast<unsigned char>(fixture[8]) | (static_cast<unsigned char>(fixture[9]) << 8);
+    std::vector<std::string> differences;
+    for (std::size_t offset = 0; offset < headerSize; ++offset)
+        for (int value = 0; value < 256; ++value) {
+            std::string differs = fuzz::dbaseHeaderMutationDiffers(offset, static_cast<unsigned char>(value));
+            if (!differs.empty())
+                differences.push_back(std::move(differs));
+        }
+    EXPECT_TRUE(differences.empty()) << differences.size() << " silent differences, the first: "
+                                     << (differences.empty() ? std::string() : differences.front());
+}
 
 TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
 {
