@@ -74,7 +74,7 @@ std::map<std::string, ObjectFactory, std::less<>>& registry()
 DispId lookUp(Dispatch& object, std::string_view name)
 {
     DispId id = kDispIdUnknown;
-    const HResult hr = object.getIDsOfNames(name, kLocaleSystemDefault, &id);
+    const HResult hr = object.getIDsOfNames(name, kCallLocale, &id);
     if (failed(hr))
         raise(hr);
     return id;
@@ -83,7 +83,7 @@ DispId lookUp(Dispatch& object, std::string_view name)
 void invokeChecked(Dispatch& object, DispId id, std::uint16_t flags, DispParams& params, Value* result)
 {
     ExcepInfo info;
-    const HResult hr = object.invoke(id, kLocaleSystemDefault, flags, params, result, &info);
+    const HResult hr = object.invoke(id, kCallLocale, flags, params, result, &info);
     if (failed(hr)) {
         // A spreadsheet's own wording of a failure is not shown, with one
         // exception: the built-in application's hand-over names the file or

@@ -19,7 +19,28 @@ using HResult = std::int32_t;
 using DispId = std::int32_t;
 using Lcid = std::uint32_t;
 
-constexpr Lcid kLocaleSystemDefault = 2048; // LOCALE_SYSTEM_DEFAULT
+// The locale of every name lookup and call: English (United States), 1033,
+// whatever the user's or the system's own.
+// - With late binding, Excel takes the LCID passed to IDispatch::Invoke as the
+//   locale of the call, and takes the system's default where the caller leaves
+//   it to the system (Microsoft Knowledge Base 246501, "INFO: Use an Explicit
+//   Locale Identifier (LCID) When Automating Excel to Set Currency Formats").
+//   LOCALE_SYSTEM_DEFAULT (2048) therefore asks a Romanian Windows to read
+//   "12.50" and "=SUM(G2:G5)" as a Romanian user would type them: 12.50 is not a
+//   number there, and the formula's words and separators are those of the
+//   user's language.
+// - The Excel object model expects US English formatting for data passed under
+//   1033, and still shows the data by the user's own settings ("Formatting Data
+//   in Excel with Various Regional Settings", Office development in Visual
+//   Studio; VBA passes 1033 for the same reason). Range.Formula is "in the
+//   language of the macro" while Range.FormulaLocal and Range.NumberFormatLocal
+//   are "in the language of the user" (Excel's Range.Formula, Range.FormulaLocal
+//   and Range.NumberFormatLocal references): under 1033 the number texts, the
+//   =SUM formulas put through Range.Value and "#0.00" mean the same on every
+//   Windows, and a Romanian planner sees "12,50" and the sums.
+// On an English (United States) system 2048 meant 1033 already: nothing changes there.
+constexpr Lcid kLocaleEnglishUnitedStates = 1033;
+constexpr Lcid kCallLocale = kLocaleEnglishUnitedStates;
 
 constexpr bool succeeded(HResult hr) { return hr >= 0; }
 constexpr bool failed(HResult hr) { return hr < 0; }

@@ -30,10 +30,10 @@ public:
         return status::ok;
     }
 
-    HResult invoke(DispId id, Lcid, std::uint16_t flags, DispParams& params, Value* result,
+    HResult invoke(DispId id, Lcid locale, std::uint16_t flags, DispParams& params, Value* result,
                    ExcepInfo* info) override
     {
-        std::string call = std::to_string(id) + " flags=" + std::to_string(flags);
+        std::string call = std::to_string(id) + "@" + std::to_string(locale) + " flags=" + std::to_string(flags);
         for (const Value& v : params.args)
             call += " " + v.describe();
         for (DispId named : params.namedArgs)
@@ -98,16 +98,16 @@ TEST(AutomationLayer, CallsAreShapedAsDispatchCallsAndLookedUpEveryTime)
     callMethod(target, "Run");
 
     EXPECT_EQ(raw->lookups,
-              (std::vector<std::string>{"Value@2048", "Value@2048", "Value@2048", "Value@2048", "Value@2048",
-                                        "Run@2048"}));
+              (std::vector<std::string>{"Value@1033", "Value@1033", "Value@1033", "Value@1033", "Value@1033",
+                                        "Run@1033"}));
     EXPECT_EQ(raw->calls,
               (std::vector<std::string>{
-                  "1 flags=2",
-                  "1 flags=2 VT_I4 7",
-                  "1 flags=4 VT_R4 2.5 named=-3",
-                  "1 flags=4 VT_UI4 13564885 named=-3",
-                  "1 flags=4 VT_BOOL true named=-3",
-                  "4 flags=1",
+                  "1@1033 flags=2",
+                  "1@1033 flags=2 VT_I4 7",
+                  "1@1033 flags=4 VT_R4 2.5 named=-3",
+                  "1@1033 flags=4 VT_UI4 13564885 named=-3",
+                  "1@1033 flags=4 VT_BOOL true named=-3",
+                  "4@1033 flags=1",
               }));
 }
 

@@ -24,7 +24,7 @@ public:
 
     HResult getIDsOfNames(std::string_view name, Lcid locale, DispId* id) override
     {
-        if (locale != kLocaleSystemDefault)
+        if (locale != kCallLocale)
             log_->push_back("BAD locale in lookup of " + std::string(name));
         const HResult hr = inner_->getIDsOfNames(name, locale, id);
         if (succeeded(hr))
@@ -37,7 +37,7 @@ public:
     {
         const std::string name = names_.count(id) ? names_[id] : "?";
         std::string line = label_ + ".";
-        if (locale != kLocaleSystemDefault)
+        if (locale != kCallLocale)
             line += "BAD-locale ";
         if (flags == kDispatchPropertyPut) {
             const bool shaped = params.args.size() == 1 && params.namedArgs.size() == 1

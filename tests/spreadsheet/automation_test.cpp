@@ -133,7 +133,7 @@ TEST(BuiltInApplication, UnknownNamesWrongCallsAndMissingArguments)
 
     auto target = excel.app().target();
     automation::DispId id = 0;
-    EXPECT_EQ(target->getIDsOfNames("NoSuchMember", automation::kLocaleSystemDefault, &id),
+    EXPECT_EQ(target->getIDsOfNames("NoSuchMember", automation::kCallLocale, &id),
               status::unknownName);
     EXPECT_EQ(id, automation::kDispIdUnknown);
     EXPECT_EQ(statusOf([&] { get(sheet, "Cellz"); }), status::unknownName);
@@ -249,6 +249,56 @@ TEST(BuiltInApplication, FormattingReadsBackAsTheApplicationGivesIt)
     put(get(sheet, "Range", Value::text("A1:B1")), "HorizontalAlignment", Value::i4(-4108));
     EXPECT_EQ(get(get(sheet, "Range", Value::text("B1:A1")), "HorizontalAlignment"), Value::i4(-4108));
     EXPECT_EQ(statusOf([&] { get(range, "Value"); }), status::exception) << "one cell at a time";
+}
+
+// A put by member name with the locale a client passes, as COM hands it on.
+void putWithLocale(const AutomationObject& target, std::string_view name, const Value& value,
+                   automation::Lcid locale)
+{
+    auto object = target.target();
+    automation::DispId id = 0;
+    ASSERT_EQ(object->getIDsOfNames(name, locale, &id), status::ok) << name;
+    automation::DispParams params;
+    params.args.push_back(value);
+    params.namedArgs.push_back(automation::kDispIdPropertyPut);
+    automation::ExcepInfo info;
+    ASSERT_EQ(object->invoke(id, locale, automation::kDispatchPropertyPut, params, nullptr, &info), status::ok)
+        << name << " <- " << value.describe() << ": " << info.description;
+}
+
+TEST(BuiltInApplication, ReadsNumbersAndFormulasTheUsEnglishWayWhateverTheCallersLocale)
+{
+    // What the export puts, and what a Romanian user would type instead: the
+    // latter stays text, as it does in Excel under the locale the export passes.
+    const std::pair<const char*, const char*> puts[] = {
+        {"A1", "12.50"}, {"A2", "1234567.89"}, {"A3", "=SUM(A1:A2)"}, {"A4", "12,50"}, {"A5", "=SUMA(A1:A2)"},
+    };
+    const char* expected = "sheet \"Sheet1\"\n"
+                           "A1: number 12.5 numfmt=\"#0.00\"\n"
+                           "A2: number 1234567.89 numfmt=\"#0.00\"\n"
+                           "A3: formula \"=SUM(A1:A2)\" = 1234580.39 numfmt=\"#0.00\"\n"
+                           "A4: text \"12,50\" numfmt=\"#0.00\"\n";
+    struct Locale {
+        automation::Lcid id;
+        const char* name;
+    };
+    const Locale locales[] = {{automation::kCallLocale, "the export's"}, {0x0800, "LOCALE_SYSTEM_DEFAULT"},
+                              {0x0400, "LOCALE_USER_DEFAULT"},           {0x0418, "Romanian"},
+                              {0x0407, "German"},                        {0, "none"}};
+    for (const Locale& locale : locales) {
+        ExcelSession excel;
+        const AutomationObject sheet = excel.addWorkbookSheet();
+        putWithLocale(get(sheet, "Range", Value::text("A1:A5")), "NumberFormat", Value::text("#0.00"), locale.id);
+        for (const auto& [cell, text] : puts)
+            putWithLocale(get(sheet, "Range", Value::text(cell)), "Value", Value::text(text), locale.id);
+        std::string dump = dumpOf(sheet);
+        // An unknown function is the formula's own error, whatever the locale.
+        const std::size_t unknown = dump.find("A5: formula \"=SUMA(A1:A2)\" = #NAME?");
+        EXPECT_NE(unknown, std::string::npos) << locale.name << "\n" << dump;
+        if (unknown != std::string::npos)
+            dump.erase(unknown, dump.find('\n', unknown) + 1 - unknown);
+        EXPECT_EQ(dump, expected) << locale.name;
+    }
 }
 
 } // namespace

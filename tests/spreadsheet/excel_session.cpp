@@ -44,13 +44,13 @@ Value call(const AutomationObject& target, std::string_view name)
 {
     auto object = target.target();
     automation::DispId id = 0;
-    HResult hr = object->getIDsOfNames(name, automation::kLocaleSystemDefault, &id);
+    HResult hr = object->getIDsOfNames(name, automation::kCallLocale, &id);
     if (automation::failed(hr))
         throw automation::AutomationError(hr);
     automation::DispParams params;
     Value result;
     automation::ExcepInfo info;
-    hr = object->invoke(id, automation::kLocaleSystemDefault, automation::kDispatchMethod, params, &result,
+    hr = object->invoke(id, automation::kCallLocale, automation::kDispatchMethod, params, &result,
                         &info);
     if (automation::failed(hr))
         throw automation::AutomationError(hr, info.description);
