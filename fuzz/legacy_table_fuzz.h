@@ -65,18 +65,24 @@ inline const std::string& dbaseMutationFixture()
             int decimals;
         };
         const Field fields[] = {
-            {"legpost", 'N', 6, 0},    {"legdeclora", 'N', 6, 0}, {"comasat", 'C', 1, 0}, {"an", 'N', 1, 0},
-            {"sectia", 'C', 6, 0},     {"semestrul", 'N', 1, 0},  {"materia", 'C', 20, 0}, {"curs", 'N', 5, 2},
-            {"seminar", 'N', 5, 2},    {"laborator", 'N', 5, 2},  {"proiect", 'N', 5, 2},  {"oreconw", 'N', 8, 2},
-            {"oreconv", 'N', 8, 2},    {"formatia", 'C', 6, 0},   {"catedra", 'C', 12, 0},
+            {"legpost", 'N', 6, 0},   {"legdeclora", 'N', 6, 0}, {"comasat", 'C', 1, 0},
+            {"an", 'N', 1, 0},        {"sectia", 'C', 6, 0},     {"semestrul", 'N', 1, 0},
+            {"materia", 'C', 20, 0},  {"curs", 'N', 5, 2},       {"seminar", 'N', 5, 2},
+            {"laborator", 'N', 5, 2}, {"proiect", 'N', 5, 2},    {"oreconw", 'N', 8, 2},
+            {"oreconv", 'N', 8, 2},   {"formatia", 'C', 6, 0},   {"catedra", 'C', 12, 0},
         };
         const char* const rows[] = {
             // Each value at its field's width, in the order above, after the deletion mark.
-            "      1   101D1Calc  1Fizica               2.00 1.00 0.00 0.00   99.99   14.00GrupaAMatematica  ",
-            "      2   102N2Auto  2Chimie               1.50 0.50 1.00 0.00   99.99   28.75GrupaBFizica      ",
-            "*     3   103N3Info  1Sters                9.00 9.00 9.00 9.00   99.99  999.00GrupaCSters       ",
-            "      4   104D4Elth  2Programare           0.00 0.00 2.00 1.00   99.99  123.45GrupaDInformatica ",
-            "      5   105N1Calc  1Analiza              3.00 0.00 0.00 0.00   99.99   42.10GrupaEMatematica  ",
+            "      1   101D1Calc  1Fizica               2.00 1.00 0.00 0.00   99.99   14.00GrupaAMatematica "
+            " ",
+            "      2   102N2Auto  2Chimie               1.50 0.50 1.00 0.00   99.99   28.75GrupaBFizica     "
+            " ",
+            "*     3   103N3Info  1Sters                9.00 9.00 9.00 9.00   99.99  999.00GrupaCSters      "
+            " ",
+            "      4   104D4Elth  2Programare           0.00 0.00 2.00 1.00   99.99  "
+            "123.45GrupaDInformatica ",
+            "      5   105N1Calc  1Analiza              3.00 0.00 0.00 0.00   99.99   42.10GrupaEMatematica "
+            " ",
         };
         std::string fieldBytes;
         int recordSize = 1;
@@ -120,8 +126,8 @@ inline const std::string& dbaseMutationFixture()
 inline const std::vector<std::string>& catalogueColumns()
 {
     static const std::vector<std::string> columns = {
-        "legpost", "legdeclora", "comasat", "an", "sectia", "semestrul", "materia", "curs", "seminar",
-        "laborator", "proiect", "oreconv", "formatia", "catedra"};
+        "legpost", "legdeclora", "comasat",   "an",      "sectia",  "semestrul", "materia",
+        "curs",    "seminar",    "laborator", "proiect", "oreconv", "formatia",  "catedra"};
     return columns;
 }
 
@@ -176,9 +182,9 @@ inline std::string dbaseHeaderMutationDiffers(std::size_t offset, unsigned char 
         std::vector<std::vector<std::string>> rows;
         failed = false;
         try {
-            const legacy::TableContents contents =
-                legacy::readTable(legacy::TableFormat::DBase, bytes, catalogueColumns(),
-                                  [&](const std::vector<legacy::Cell>& row) { rows.push_back(storedForm(row)); });
+            const legacy::TableContents contents = legacy::readTable(
+                legacy::TableFormat::DBase, bytes, catalogueColumns(),
+                [&](const std::vector<legacy::Cell>& row) { rows.push_back(storedForm(row)); });
             // A missing column is refused by the program before any row is used.
             failed = !contents.missingColumns.empty();
         } catch (const legacy::TableFormatError&) {
@@ -190,15 +196,16 @@ inline std::string dbaseHeaderMutationDiffers(std::size_t offset, unsigned char 
     static const std::vector<std::vector<std::string>> truth = readStored(good, failed);
     if (truth.size() != 4)
         return "the fixture itself does not read as its four live rows";
-    const std::size_t headerSize = static_cast<unsigned char>(good[8]) | (static_cast<unsigned char>(good[9]) << 8);
+    const std::size_t headerSize =
+        static_cast<unsigned char>(good[8]) | (static_cast<unsigned char>(good[9]) << 8);
     std::string changed = good;
     changed[offset % headerSize] = static_cast<char>(value);
     const auto rows = readStored(changed, failed);
     if (failed || rows == truth)
         return {};
     char where[96];
-    std::snprintf(where, sizeof where, "header byte %zu set to 0x%02X read without error as ", offset % headerSize,
-                  value);
+    std::snprintf(where, sizeof where, "header byte %zu set to 0x%02X read without error as ",
+                  offset % headerSize, value);
     std::string why = std::string(where) + std::to_string(rows.size()) + " rows";
     for (std::size_t r = 0; r < rows.size() && r < truth.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size() && c < truth[r].size(); ++c)

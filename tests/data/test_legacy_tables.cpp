@@ -21,6 +21,10 @@
 
 #include <algorithm>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace plataora;
 using plataora::test::LegacyKind;
 
@@ -75,6 +79,8 @@ protected:
 
 TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
 {
+    // As the old engine's program leaves the folder while it is open beside us.
+    test::addOldEngineFiles(GetParam(), folder);
     const auto before = test::filesUnder(folder);
     ASSERT_GE(before.size(), 3u);
     data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
@@ -303,7 +309,8 @@ const Damage kDamages[] = {
     // width lost: both once read as fewer or shifted hours without a word.
     {"DbaseCountBehindTheRecords", false, "Catalog_Ore.dbf",
      [](QByteArray& b) { putLe32(b, 4, le32(b, 4) * 3 / 4); }, "bytes after them: a write was not finished"},
-    {"DbaseFieldWidthZero", false, "Catalog_Ore.dbf", [](QByteArray& b) { b[dbaseField(b, "oreconv") + 16] = 0; },
+    {"DbaseFieldWidthZero", false, "Catalog_Ore.dbf",
+     [](QByteArray& b) { b[dbaseField(b, "oreconv") + 16] = 0; },
      "is 0 bytes wide, where its type takes 1 to 32"},
     {"DbaseHeaderLengthOff", false, "Posturi.dbf",
      [](QByteArray& b) { b[8] = static_cast<char>(static_cast<unsigned char>(b[8]) + 1); },
@@ -327,7 +334,8 @@ class DamagedTable : public ::testing::TestWithParam<Damage> { };
 TEST(DbaseHeader, NoChangeOfOneByteReadsAsOtherRows)
 {
     const std::string& fixture = fuzz::dbaseMutationFixture();
-    const std::size_t headerSize = static_cast<unsigned char>(fixture[8]) | (static_cast<unsigned char>(fixture[9]) << 8);
+    const std::size_t headerSize =
+        static_cast<unsigned char>(fixture[8]) | (static_cast<unsigned char>(fixture[9]) << 8);
     std::vector<std::string> differences;
     for (std::size_t offset = 0; offset < headerSize; ++offset)
         for (int value = 0; value < 256; ++value) {
@@ -363,6 +371,29 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
     patch(path, [&](QByteArray& b) { b = good; });
     EXPECT_EQ(errorOf([&] { tables.connection(); }), "(no error)");
 }
+
+#ifndef Q_OS_WIN
+// A pipe would keep the refresh waiting for a writer, a device would never end.
+TEST(TableThatIsNoFile, PipeOrDeviceIsRefusedByName)
+{
+    test::ScratchDatabase scratch(test::Engine::SQLite);
+    test::insertLegacyFixture(scratch);
+    const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
+    test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
+    const QString path = QDir(folder).filePath(QStringLiteral("Personal.dbf"));
+    for (const char* kind : {"pipe", "device"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(QFile::remove(path));
+        if (std::string(kind) == "pipe")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        data::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("no-file"));
+        const std::string message = errorOf([&] { tables.connection(); });
+        EXPECT_NE(message.find(path.toStdString() + ": it is not a file"), std::string::npos) << message;
+    }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTable, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });

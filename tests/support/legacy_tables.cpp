@@ -71,6 +71,48 @@ void insertLegacyFixture(const ScratchDatabase& db)
     });
 }
 
+void addOldEngineFiles(LegacyKind kind, const QString& folder)
+{
+    const QDir dir(folder);
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+        file.write(bytes);
+    };
+    const bool paradox = kind == LegacyKind::Paradox1250 || kind == LegacyKind::Paradox852;
+    if (!paradox) {
+        for (const char* name : {"CATALOG_ORE.MDX", "PERSONAL.NDX", "POSTURI.CDX"})
+            write(QString::fromLatin1(name), QByteArray(512, '\x01'));
+        return;
+    }
+    QByteArray catalogue;
+    for (const QString& entry : dir.entryList(QDir::Files))
+        if (entry.compare(QStringLiteral("catalog_ore.db"), Qt::CaseInsensitive) == 0) {
+            QFile file(dir.filePath(entry));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            catalogue = file.read(0x800);
+        }
+    ASSERT_EQ(catalogue.size(), 0x800);
+    // An index's header is a table's, its file type byte apart: 1 a primary
+    // index, 3 and 8 secondary ones.
+    const auto index = [&](char type) {
+        QByteArray header = catalogue;
+        header[4] = type;
+        return header;
+    };
+    write(QStringLiteral("PDOXUSRS.NET"), QByteArray(4096, '\0'));
+    write(QStringLiteral("PARADOX.LCK"), QByteArray("Copyright 1985-2001 Borland"));
+    write(QStringLiteral("PDOXUSRS.LCK"), QByteArray(2048, '\0'));
+    write(QStringLiteral("CATALOG_ORE.LCK"), QByteArray(2048, '\x02'));
+    write(QStringLiteral("CATALOG_ORE.PX"), index(1));
+    write(QStringLiteral("PERSONAL.PX"), index(1));
+    write(QStringLiteral("CATALOG_ORE.X02"), index(3));
+    write(QStringLiteral("CATALOG_ORE.Y02"), index(8));
+    write(QStringLiteral("CATALOG_ORE.VAL"), QByteArray(256, '\x09'));
+    write(QStringLiteral("CATALOG_ORE.TV"), QByteArray(256, '\0'));
+    write(QStringLiteral("CATALOG_ORE.FAM"), QByteArray("CATALOG_ORE.PX\0CATALOG_ORE.VAL\0"));
+}
+
 std::map<QString, QByteArray> filesUnder(const QString& folder)
 {
     std::map<QString, QByteArray> out;

@@ -30,6 +30,12 @@ void writeLegacyTables(LegacyKind kind, const QString& sqliteFile, const QString
 /// that are blank, and a subject name too long for a record (a memo).
 void insertLegacyFixture(const ScratchDatabase& db);
 
+/// What the old engine leaves beside its tables while its program is open, and
+/// the indexes it keeps: net and lock files, primary and secondary indexes (which
+/// begin with a table's header), validity checks, family files; for dBASE, index
+/// files. None of them is a table the reader may take.
+void addOldEngineFiles(LegacyKind kind, const QString& folder);
+
 /// Every file under a folder with its bytes.
 std::map<QString, QByteArray> filesUnder(const QString& folder);
 

@@ -8,10 +8,12 @@
 //   plataora-window-proof compare WORKBOOK.xlsx ACRONYM
 //       reads the workbook back with openpyxl and compares it with the sheet
 //       the Linux tests expect from the same teaching load
-//   plataora-window-proof tables FOLDER ACRONYM dbase|paradox
+//   plataora-window-proof tables FOLDER ACRONYM dbase|paradox|paradox852
 //       writes the teaching load older tables hold (s and t with a cedilla,
 //       blank hours, a memo) twice: as FOLDER/sqlite/Ravelis.db, and as a
-//       planner's folder of tables FOLDER/tables/Tabele with its Ravelis.ini
+//       planner's folder of tables FOLDER/tables/Tabele with its Ravelis.ini,
+//       in code page 1250 (852 for paradox852), with the lock, net and index
+//       files the old engine leaves beside its tables
 //   plataora-window-proof same WORKBOOK.xlsx WORKBOOK.xlsx
 //       reads both workbooks back and compares them whole
 // Exit status 0 when all went well; what differed goes to standard error.
@@ -30,6 +32,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <map>
 
 using namespace plataora;
 
@@ -111,8 +114,13 @@ bool writeSettings(const QString& folder, const QByteArray& text)
 
 int makeTables(const QString& folder, const QByteArray& acronym, const QString& kind)
 {
-    if (kind != QLatin1String("dbase") && kind != QLatin1String("paradox"))
+    const std::map<QString, test::LegacyKind> kinds = {
+        {QStringLiteral("dbase"), test::LegacyKind::DBase1250},
+        {QStringLiteral("paradox"), test::LegacyKind::Paradox1250},
+        {QStringLiteral("paradox852"), test::LegacyKind::Paradox852}};
+    if (!kinds.contains(kind))
         return 2;
+    const test::LegacyKind legacyKind = kinds.at(kind);
     test::ScratchDatabase scratch(test::Engine::SQLite);
     test::insertLegacyFixture(scratch);
     scratch.writer().close();
@@ -125,14 +133,16 @@ int makeTables(const QString& folder, const QByteArray& acronym, const QString& 
         std::cerr << "cannot write " << sqliteFolder.toStdString() << "/Ravelis.db\n";
         return 1;
     }
-    test::writeLegacyTables(kind == QLatin1String("dbase") ? test::LegacyKind::DBase1250
-                                                           : test::LegacyKind::Paradox1250,
-                            scratch.sqliteFile(), tablesFolder + QStringLiteral("/Tabele"));
+    test::writeLegacyTables(legacyKind, scratch.sqliteFile(), tablesFolder + QStringLiteral("/Tabele"));
+    // As the old engine's program leaves the folder while it is open beside us.
+    test::addOldEngineFiles(legacyKind, tablesFolder + QStringLiteral("/Tabele"));
     if (fixtureFailed())
         return 1;
     const QByteArray heading = "[ANTET]\r\nAcronim=" + acronym + "\r\n";
     return writeSettings(sqliteFolder, heading)
-            && writeSettings(tablesFolder, heading + "[BAZA]\r\nConexiune=" + kind.toUtf8() + ":Tabele\r\n")
+            && writeSettings(tablesFolder,
+                             heading + "[BAZA]\r\nConexiune=" + test::legacySettingPrefix(legacyKind).toUtf8()
+                                 + ":Tabele\r\n")
         ? 0
         : 1;
 }
@@ -156,7 +166,7 @@ int usage()
     std::cerr << "usage: plataora-window-proof database FOLDER ACRONYM\n"
                  "       plataora-window-proof postgresql ACRONYM -- COMMAND [ARGUMENT...]\n"
                  "       plataora-window-proof compare WORKBOOK.xlsx ACRONYM\n"
-                 "       plataora-window-proof tables FOLDER ACRONYM dbase|paradox\n"
+                 "       plataora-window-proof tables FOLDER ACRONYM dbase|paradox|paradox852\n"
                  "       plataora-window-proof same WORKBOOK.xlsx WORKBOOK.xlsx\n";
     return 2;
 }
