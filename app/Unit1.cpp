@@ -5,6 +5,7 @@
 #include "app/progress_window.h"
 #include "common/error.h"
 #include "data/command_progress.h"
+#include "data/path_from_qt.h"
 #include "data/report_queries.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
@@ -222,7 +223,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 QString TForm1::readConnectionSetting() const
 {
-    const std::string folder = workingDirectory_.absolutePath().toStdString();
+    const std::filesystem::path folder = plataora::data::pathFromQt(workingDirectory_.absolutePath());
     // A folder with neither file is most often the wrong folder, or a new data
     // folder not yet filled: say where the program looked and what belongs there.
     if (!plataora::IniFile::load(folder, plataora::settings::kFileName).exists()
@@ -273,6 +274,6 @@ void TForm1::BitBtn2Click()
     environment.summary = &summary;
     environment.norms = &norms;
     environment.ui = &ui;
-    environment.settingsDirectory = workingDirectory_.absolutePath().toStdString();
+    environment.settingsDirectory = plataora::data::pathFromQt(workingDirectory_.absolutePath());
     plataora::runExport(environment);
 }

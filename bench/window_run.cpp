@@ -18,6 +18,7 @@
 #include "data/command_progress.h"
 #include "data/dataset.h"
 #include "data/default_database.h"
+#include "data/path_from_qt.h"
 #include "data/report_queries.h"
 #include "tools/window_driver.h"
 
@@ -41,8 +42,7 @@ bool writeQuery(const QString& folder, const char* name, const QStringList& line
 {
     plataora::data::Dataset query(QString::fromLatin1(name));
     query.setLines(lines);
-    std::ofstream out(std::filesystem::path(folder.toStdString()) / (std::string(name) + ".sql"),
-                      std::ios::binary);
+    std::ofstream out(plataora::data::pathFromQt(folder) / (std::string(name) + ".sql"), std::ios::binary);
     out << query.text().toStdString() << ";\n";
     return static_cast<bool>(out);
 }

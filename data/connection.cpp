@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "data/command_progress.h"
 #include "data/legacy_tables.h"
+#include "data/path_from_qt.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -219,7 +220,7 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
         const QString name = QFileInfo(path).fileName();
         OpenedDatabase opened;
         // Taken before the file is opened: any later change shows as a difference.
-        opened.fileState = fileStateAt(QFile::encodeName(path).toStdString());
+        opened.fileState = fileStateAt(pathFromQt(path));
         const QFileInfo info(path);
         if (!info.exists())
             throw fail(QStringLiteral("the file does not exist."));
@@ -317,7 +318,7 @@ bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path)
 {
     if (!opened.unlocked)
         return true;
-    const auto now = fileStateAt(QFile::encodeName(path).toStdString());
+    const auto now = fileStateAt(pathFromQt(path));
     return now && opened.fileState && *now == *opened.fileState
         && !QFileInfo::exists(path + QStringLiteral("-wal"))
         && !QFileInfo::exists(path + QStringLiteral("-shm"));

@@ -1,9 +1,9 @@
 #include "data/default_database.h"
 
 #include "data/legacy_tables.h"
+#include "data/path_from_qt.h"
 
 #include <QAtomicInt>
-#include <QFile>
 
 namespace plataora::data {
 
@@ -59,7 +59,7 @@ void DefaultDatabase::reopenIfReplaced()
 {
     if (openFile_.isEmpty() || !QSqlDatabase::contains(name_))
         return;
-    const auto now = fileStateAt(QFile::encodeName(openFile_).toStdString());
+    const auto now = fileStateAt(pathFromQt(openFile_));
     // A connection opened before the file went into (or out of)
     // write-ahead-log mode would read it in a way that leaves files behind.
     if (!now || !opened_.fileState || !now->sameFile(*opened_.fileState)

@@ -10,13 +10,10 @@ namespace plataora::data {
 
 #ifdef _WIN32
 
-std::optional<FileState> fileStateAt(const std::string& path)
+std::optional<FileState> fileStateAt(const std::filesystem::path& path)
 {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
     // Reading attributes only: no access to the bytes, and every kind of sharing allowed.
-    HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
@@ -39,7 +36,7 @@ std::optional<FileState> fileStateAt(const std::string& path)
 
 #else
 
-std::optional<FileState> fileStateAt(const std::string& path)
+std::optional<FileState> fileStateAt(const std::filesystem::path& path)
 {
     struct stat info { };
     if (::stat(path.c_str(), &info) != 0)

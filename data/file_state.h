@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
-#include <string>
 
 namespace plataora::data {
 
@@ -20,6 +20,6 @@ struct FileState {
 };
 
 /// The state of the file at the path now; none where there is no file.
-std::optional<FileState> fileStateAt(const std::string& path);
+std::optional<FileState> fileStateAt(const std::filesystem::path& path);
 
 } // namespace plataora::data

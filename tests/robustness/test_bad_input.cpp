@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "data/connection.h"
+#include "data/path_from_qt.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -157,7 +158,7 @@ void replaceDatabase(WindowUnderTest& w)
         db.close();
     }
     QSqlDatabase::removeDatabase("replacement");
-    std::filesystem::rename(inFolder(w, "new.db").toStdString(), inFolder(w, "Ravelis.db").toStdString());
+    std::filesystem::rename(data::pathFromQt(inFolder(w, "new.db")), data::pathFromQt(inFolder(w, "Ravelis.db")));
 }
 
 /// Copies the database and one side file under another name, as a program
