@@ -144,6 +144,7 @@ std::set<const void*> served; // to recognise our own objects when they come bac
 std::atomic<std::size_t> liveServed{0};
 std::atomic<void (*)()> beforeCallHook{nullptr};
 std::atomic<void (*)()> lastReleasedHook{nullptr};
+std::atomic<void (*)(Lcid)> calledWithLocaleHook{nullptr};
 
 BSTR bstrFromUtf8(const std::string& text)
 {
@@ -201,6 +202,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
                                             DISPID* ids) override
     {
+        if (auto hook = calledWithLocaleHook.load())
+            hook(locale);
         if (!IsEqualIID(iid, IID_NULL))
             return DISP_E_UNKNOWNINTERFACE;
         if (!names || !ids || count == 0)
@@ -228,6 +231,8 @@ public:
     {
         if (auto hook = beforeCallHook.load())
             hook();
+        if (auto hook = calledWithLocaleHook.load())
+            hook(locale);
         if (!IsEqualIID(iid, IID_NULL))
             return DISP_E_UNKNOWNINTERFACE;
         if (!dp)
@@ -342,6 +347,7 @@ void setServerHooks(ServerHooks hooks)
 {
     beforeCallHook = hooks.beforeCall;
     lastReleasedHook = hooks.lastObjectReleased;
+    calledWithLocaleHook = hooks.calledWithLocale;
 }
 
 HResult toVariant(const Value& value, VARIANT* out)

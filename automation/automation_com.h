@@ -35,10 +35,12 @@ IDispatch* comObjectOf(Dispatch* object);
 IDispatch* serveDispatch(Dispatch* object);
 /// How many served objects are alive in this process.
 std::size_t liveServedObjects();
-/// What a server runs before each call it serves and after its last served object goes.
+/// What a server runs before each call it serves and after its last served object goes;
+/// and with the locale of each name lookup and call, as the client passed it.
 struct ServerHooks {
     void (*beforeCall)() = nullptr;
     void (*lastObjectReleased)() = nullptr;
+    void (*calledWithLocale)(Lcid locale) = nullptr;
 };
 void setServerHooks(ServerHooks hooks);
 

@@ -283,11 +283,16 @@ build_xlsxwriter() {
   source=$(source_of libxlsxwriter)
   build=$SRC/xlsxwriter-build
   rm -rf "$build"
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+  # File names under C:\Users\Ștefan: see the patch. Applied to a copy, so that
+  # the unpacked source stays as Debian ships it.
+  mkdir -p "$build"
+  cp -a "$source" "$build/source"
+  patch -s -p1 -d "$build/source" <"$ROOT/scripts/patches/libxlsxwriter-mingw-utf8-paths.patch"
+  cmake -S "$build/source" -B "$build/out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DZLIB_LIBRARY=/usr/$HOST/lib/libz.a
-  $NICE cmake --build "$build" -j"$JOBS"
-  cmake --install "$build"
+  $NICE cmake --build "$build/out" -j"$JOBS"
+  cmake --install "$build/out"
   # The import library must not be found before the archive: the programs are
   # linked statically and run without zlib1.dll.
   cp /usr/$HOST/lib/libz.a "$PREFIX/lib/libz.a"

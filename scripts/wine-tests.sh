@@ -19,6 +19,15 @@ start=$(date +%s)
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/plataora-wine.XXXXXX") # owned by whoever runs the tests
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+# The planners' Windows: Romanian system locale (0x0418, code page 1250), which
+# Wine takes from the host's locale, and a user whose name holds Ș (Wine names
+# the prefix's user, and its profile folder, after USER). Wine's commands alone
+# get them.
+if ! locale -a 2>/dev/null | grep -qix 'ro_RO\.utf-\?8'; then
+  echo "wine-tests: the ro_RO.UTF-8 locale is missing (bash scripts/install-deps.sh test makes it)" >&2
+  exit 1
+fi
+ROMANIAN=(env LC_ALL=ro_RO.UTF-8 LANG=ro_RO.UTF-8 USER=Ștefan)
 # Wine's own wrapper asks for the 32-bit loader it does not need here.
 WINE=$(command -v wine64 || true)
 [ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
@@ -32,15 +41,15 @@ finish() {
 }
 trap finish EXIT
 
-timeout 120 "$WINE" wineboot --init >/dev/null 2>&1
+timeout 120 "${ROMANIAN[@]}" "$WINE" wineboot --init >/dev/null 2>&1
 # wineboot returns while the prefix's services are still being set up; COM's
 # activation service (RpcSs) fails to start if the checks come in before then.
 timeout 60 "$WINESERVER" -w
 # Machine-wide (HKLM\Software\Classes): Wine does not read per-user class registrations.
-timeout 30 "$WINE" "$SERVER" /RegServer Excel.Application >/dev/null 2>&1
+timeout 30 "${ROMANIAN[@]}" "$WINE" "$SERVER" /RegServer Excel.Application >/dev/null 2>&1
 
 status=0
-output=$(timeout 150 "$WINE" "$TESTS") || status=$?
+output=$(timeout 150 "${ROMANIAN[@]}" "$WINE" "$TESTS") || status=$?
 # The driver's closing "N passed, N failed" stays the last line.
 printf '%s\n' "$output" | sed '$d'
 echo "Wine prefix made and checks run in $(($(date +%s) - start)) s"

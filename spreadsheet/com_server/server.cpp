@@ -11,6 +11,7 @@
 #include "spreadsheet/model/application.h"
 #include "spreadsheet/objects/application_object.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -45,6 +46,17 @@ void beforeCall()
 }
 
 void lastObjectReleased() { PostQuitMessage(0); }
+
+// Each locale the clients' lookups and calls came with, once, in the order first
+// seen. The spreadsheet reads number texts and formulas the US-English way
+// whatever the locale; what a client passed is kept for whoever checks it.
+std::vector<automation::Lcid> localesSeen;
+
+void calledWithLocale(automation::Lcid locale)
+{
+    if (std::find(localesSeen.begin(), localesSeen.end(), locale) == localesSeen.end())
+        localesSeen.push_back(locale);
+}
 
 class ClassFactory final : public IClassFactory {
 public:
@@ -134,7 +146,7 @@ int serve(void (*prepare)())
 
     if (prepare)
         prepare();
-    com::setServerHooks({beforeCall, lastObjectReleased});
+    com::setServerHooks({beforeCall, lastObjectReleased, calledWithLocale});
 
     static ClassFactory factory;
     DWORD cookie = 0;
@@ -174,6 +186,8 @@ namespace plataora::spreadsheet::com_server {
 std::shared_ptr<Application> lastApplication() { return lastMadeApplication.lock(); }
 
 void exitAfterCalls(long count) { callsLeftBeforeExit = count; }
+
+std::vector<automation::Lcid> callLocales() { return localesSeen; }
 
 int serverMain(void (*prepare)())
 {

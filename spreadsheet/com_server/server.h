@@ -4,9 +4,11 @@
 // factory, the registration and the serving loop. The program is a thin main
 // around serverMain; a test build of it prepares the process first.
 
+#include "automation/automation_types.h"
 #include "spreadsheet/model/application.h"
 
 #include <memory>
+#include <vector>
 
 namespace plataora::spreadsheet::com_server {
 
@@ -19,5 +21,8 @@ std::shared_ptr<Application> lastApplication();
 
 /// Ends the process abruptly at the `count`th call it serves from now.
 void exitAfterCalls(long count);
+
+/// The locales the served lookups and calls were made with, each once, in the order first seen.
+std::vector<automation::Lcid> callLocales();
 
 } // namespace plataora::spreadsheet::com_server

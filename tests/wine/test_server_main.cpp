@@ -3,7 +3,9 @@
 // environment COM starts it with:
 //   PLATAORA_SHEET_DUMP               on the hand-over, the workbook is written as usual but,
 //                                     instead of being opened, its sheet's dump goes to this
-//                                     file and the workbook's path to the same name + ".path"
+//                                     file, the workbook's path to the same name + ".path", and
+//                                     the locales the calls came with (hexadecimal, one a line)
+//                                     to the same name + ".locales"
 //   PLATAORA_SERVER_EXIT_AFTER_CALLS  the process ends abruptly at that served call
 
 #include "common/text_encoding.h"
@@ -16,6 +18,7 @@
 #endif
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,12 @@ bool writeDump(const std::filesystem::path& workbook, const std::wstring& dumpFi
         return false;
     }
     std::ofstream(std::filesystem::path(dumpFile + L".path"), std::ios::binary) << utf8FromPath(workbook);
+    std::ofstream locales(std::filesystem::path(dumpFile + L".locales"), std::ios::binary);
+    for (const automation::Lcid locale : spreadsheet::com_server::callLocales()) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%04X\n", static_cast<unsigned>(locale));
+        locales << line;
+    }
     std::ofstream dump{std::filesystem::path(dumpFile), std::ios::binary};
     dump << spreadsheet::dumpSheet(*sheet);
     if (!dump) {

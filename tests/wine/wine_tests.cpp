@@ -6,6 +6,7 @@
 
 #include "automation/automation.h"
 #include "automation/automation_com.h"
+#include "common/text_encoding.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
 #include "tests/export/export_fixture.h"
@@ -96,7 +97,7 @@ HResult invokeByName(const Value& target, std::string_view name, std::uint16_t f
 {
     Ref<Dispatch> object = AutomationObject(target).target();
     DispId id = kDispIdUnknown;
-    const HResult found = object->getIDsOfNames(name, kLocaleSystemDefault, &id);
+    const HResult found = object->getIDsOfNames(name, kCallLocale, &id);
     if (failed(found))
         return found;
     DispParams params;
@@ -107,7 +108,7 @@ HResult invokeByName(const Value& target, std::string_view name, std::uint16_t f
     for (auto it = positional.rbegin(); it != positional.rend(); ++it)
         params.args.push_back(*it);
     ExcepInfo ignored;
-    return object->invoke(id, kLocaleSystemDefault, flags, params, result, info ? info : &ignored);
+    return object->invoke(id, kCallLocale, flags, params, result, info ? info : &ignored);
 }
 
 /// An object of this process, to see it served to COM and come back as itself.
@@ -325,14 +326,35 @@ void systemObject()
     local->release();
 }
 
+// ---- the planners' system locale ----------------------------------------------------
+
+// scripts/wine-tests.sh gives the prefix the Romanian locale the planners' Windows
+// runs with: Romanian (0x0418) and code page 1250, where a text such as "12.50"
+// or "=SUM(G2:G5)" would be read as a Romanian user types it.
+void romanianSystem()
+{
+    section = "Romanian system locale";
+    std::printf("system locale %04lX, user locale %04lX, ANSI code page %u, temporary folder %s\n",
+                static_cast<unsigned long>(GetSystemDefaultLCID()),
+                static_cast<unsigned long>(GetUserDefaultLCID()), GetACP(),
+                utf8FromPath(std::filesystem::temp_directory_path()).c_str());
+    check(GetSystemDefaultLCID() == 0x0418, "the system locale is Romanian");
+    check(GetUserDefaultLCID() == 0x0418, "the user locale is Romanian");
+    check(GetACP() == 1250, "the ANSI code page is 1250");
+    check(utf8FromPath(std::filesystem::temp_directory_path()).find("\u0218") != std::string::npos,
+          "the temporary folder lies under a user named with \u0218");
+}
+
 // ---- the export run against the built-in spreadsheet's COM server ------------------
 
 struct Scratch {
     std::filesystem::path dir;
     Scratch()
     {
+        // Under the prefix's user, whose name holds Ș, in a folder whose name
+        // holds ș, ț and a space: none of them is in code page 1250 but the space.
         dir = std::filesystem::temp_directory_path()
-            / ("plataora-wine-" + std::to_string(GetCurrentProcessId()));
+            / pathFromUtf8("plataora-wine ședințe " + std::to_string(GetCurrentProcessId()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "Ravelis.ini", std::ios::binary) << "[ANTET]\r\nAcronim=FIESC\r\n";
     }
@@ -406,6 +428,12 @@ F9: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
 G9: formula "=SUM(G8:G8)" = 5 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
 )sheet";
     checkEqual(readFile(dump), expected, "the server's sheet is the one expected");
+    // Every lookup and call reached the server with the locale the client
+    // chose, not the system's Romanian one.
+    char chosen[16];
+    std::snprintf(chosen, sizeof chosen, "%04X\n", static_cast<unsigned>(kCallLocale));
+    checkEqual(readFile(dump.wstring() + L".locales"), std::string(chosen),
+               "the locale reaching the server is the client's");
     // The hand-over wrote the workbook as usual; only its opening was replaced.
     const std::string workbook = readFile(dump.wstring() + L".path");
     const std::filesystem::path workbookPath =
@@ -505,7 +533,8 @@ int main()
     check(succeeded(initialized), "COM initialised", hex(initialized));
 
     for (void (*suite)() :
-         {variantConversions, systemObject, exportThroughServer, serverKilledMidRun, unregisteredClass}) {
+         {romanianSystem, variantConversions, systemObject, exportThroughServer, serverKilledMidRun,
+          unregisteredClass}) {
         try {
             suite();
         } catch (const std::exception& error) {
