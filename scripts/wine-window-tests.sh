@@ -4,7 +4,9 @@
 #   1. the installer, run silently for the current user: files, Start-menu
 #      entry and uninstall registration are where it says
 #   2. the installed plataora.exe started in a data folder holding the
-#      reference Ravelis.db and Ravelis.ini: Form1 appears (screenshot)
+#      reference Ravelis.db and Ravelis.ini: Form1 appears (screenshot). As on
+#      the planners' Windows, the prefix has the Romanian locale (code page
+#      1250), its user is named with Ș and the data folder with ș, ț and a space
 #   3. "Actualizeaza Raportarea", then "Exporta in EXCEL" with nothing
 #      registered as Excel.Application: the built-in spreadsheet hands the
 #      workbook to the program .xlsx opens with (a capture program here), and
@@ -48,6 +50,18 @@ WINE=$(command -v wine64 || true)
 [ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
 WINESERVER=$(command -v wineserver || true)
 [ -n "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+# The planners' Windows: Romanian locale (0x0418, code page 1250), which Wine
+# takes from the host's, and a user named with Ș (Wine names the prefix's user
+# and profile folder after USER). Only Wine's commands get them: the throwaway
+# PostgreSQL server and the Linux tools keep this machine's locale.
+if ! locale -a 2>/dev/null | grep -qix 'ro_RO\.utf-\?8'; then
+  echo "wine-window-tests: the ro_RO.UTF-8 locale is missing (bash scripts/install-deps.sh test makes it)" >&2
+  exit 1
+fi
+WINE_USER=Ștefan
+printf '#!/bin/sh\nexec env LC_ALL=ro_RO.UTF-8 LANG=ro_RO.UTF-8 USER=%s "%s" "$@"\n' "$WINE_USER" "$WINE" >"$WORK/wine"
+chmod +x "$WORK/wine"
+WINE=$WORK/wine
 
 XVFB_PID=
 finish() {
@@ -72,6 +86,8 @@ export DISPLAY=:$(head -n1 "$WORK/display")
 timeout 180 "$WINE" wineboot --init >/dev/null 2>&1
 timeout 120 "$WINESERVER" -w
 reg() { timeout 60 "$WINE" reg "$@" >/dev/null 2>&1; }
+check "the prefix's user is named $WINE_USER" test -d "$WINEPREFIX/drive_c/users/$WINE_USER"
+check "the prefix's locale is Romanian" bash -c "timeout 60 '$WINE' reg query 'HKCU\\Control Panel\\International' /v Locale 2>/dev/null | grep -qi 00000418"
 winpath() { timeout 30 "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 unixpath() { timeout 30 "$WINE" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
@@ -95,8 +111,10 @@ reg add 'HKLM\Software\Classes\PlataoraCapture\shell\open\command' /ve \
 CAPTURED=$WINEPREFIX/drive_c/capture
 
 echo "1. silent install for the current user"
-DATA_WIN='C:\planner-data'
-timeout 300 "$WINE" "$(winpath "$SETUP")" /S /CurrentUser "/DATA=$DATA_WIN" >/dev/null 2>&1 || true
+DATA_WIN='C:\Planificare ședințe'
+# Through cmd, as a user types it: Wine would put quotes around an argument
+# with a space, and the installer takes /DATA= up to the next option.
+timeout 300 "$WINE" cmd /c "$(winpath "$SETUP") /S /CurrentUser /DATA=$DATA_WIN" >/dev/null 2>&1 || true
 timeout 120 "$WINESERVER" -w
 LOCAL_APPDATA=$(unixpath "$(timeout 30 "$WINE" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")
 APPDATA=$(unixpath "$(timeout 30 "$WINE" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')")
@@ -129,7 +147,7 @@ find_window() {
 }
 
 echo "2. the installed program in the data folder"
-"$PROOF" database "$DATA" FIESC
+"$PROOF" database "$DATA" FIM
 PROGRAM_WIN=$(winpath "$INSTDIR/plataora.exe")
 (cd "$DATA" && exec timeout 900 "$WINE" "$PROGRAM_WIN" >"$WORK/program.log" 2>&1) &
 PROGRAM_PID=$!
@@ -169,7 +187,7 @@ import -window "$window" "$WORK/refreshed.png"
 [ -z "${WINDOW_SHOT:-}" ] || cp "$WORK/refreshed.png" "$WINDOW_SHOT"
 export_
 check "the workbook reaches the program .xlsx opens with" wait_for_capture 1
-check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-1.xlsx" FIESC
+check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-1.xlsx" FIM
 
 echo "4. export through COM, to the built-in spreadsheet's server"
 mkdir -p "$WINEPREFIX/drive_c/server"
@@ -178,7 +196,7 @@ timeout 60 "$WINE" 'C:\server\plataora-spreadsheet-server.exe' /RegServer Excel.
 export_
 check "the workbook reaches the program .xlsx opens with" wait_for_capture 2
 check "the export ran in the server's process" pgrep -f plataora-spreadsheet-server >/dev/null
-check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-2.xlsx" FIESC
+check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-2.xlsx" FIM
 
 echo "5. a dropped table"
 cp "$DATA/Ravelis.db" "$WORK/Ravelis.db.kept"
@@ -284,7 +302,8 @@ echo "7. folders of dBASE and Paradox tables"
 # memo), once in an SQLite file and once as dBASE tables in code page 1250: the
 # workbooks exported from the two are the same, whole.
 next_capture() { echo $(($(find "$CAPTURED" -name 'captured-*.xlsx' | wc -l) + 1)); }
-TABLES=$WORK/dbase
+# In the data folder, whose name holds ș, ț and a space.
+TABLES="$DATA/Tabele dBASE"
 "$PROOF" tables "$TABLES" FIESC dbase
 from_sqlite=$(next_capture)
 if start_in "$TABLES/sqlite" "Ravelis.db"; then
