@@ -33,7 +33,8 @@ public:
     HResult invoke(DispId id, Lcid locale, std::uint16_t flags, DispParams& params, Value* result,
                    ExcepInfo* info) override
     {
-        std::string call = std::to_string(id) + "@" + std::to_string(locale) + " flags=" + std::to_string(flags);
+        std::string call =
+            std::to_string(id) + "@" + std::to_string(locale) + " flags=" + std::to_string(flags);
         for (const Value& v : params.args)
             call += " " + v.describe();
         for (DispId named : params.namedArgs)

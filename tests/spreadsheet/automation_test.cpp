@@ -133,8 +133,7 @@ TEST(BuiltInApplication, UnknownNamesWrongCallsAndMissingArguments)
 
     auto target = excel.app().target();
     automation::DispId id = 0;
-    EXPECT_EQ(target->getIDsOfNames("NoSuchMember", automation::kCallLocale, &id),
-              status::unknownName);
+    EXPECT_EQ(target->getIDsOfNames("NoSuchMember", automation::kCallLocale, &id), status::unknownName);
     EXPECT_EQ(id, automation::kDispIdUnknown);
     EXPECT_EQ(statusOf([&] { get(sheet, "Cellz"); }), status::unknownName);
 
@@ -262,7 +261,8 @@ void putWithLocale(const AutomationObject& target, std::string_view name, const 
     params.args.push_back(value);
     params.namedArgs.push_back(automation::kDispIdPropertyPut);
     automation::ExcepInfo info;
-    ASSERT_EQ(object->invoke(id, locale, automation::kDispatchPropertyPut, params, nullptr, &info), status::ok)
+    ASSERT_EQ(object->invoke(id, locale, automation::kDispatchPropertyPut, params, nullptr, &info),
+              status::ok)
         << name << " <- " << value.describe() << ": " << info.description;
 }
 
@@ -282,13 +282,17 @@ TEST(BuiltInApplication, ReadsNumbersAndFormulasTheUsEnglishWayWhateverTheCaller
         automation::Lcid id;
         const char* name;
     };
-    const Locale locales[] = {{automation::kCallLocale, "the export's"}, {0x0800, "LOCALE_SYSTEM_DEFAULT"},
-                              {0x0400, "LOCALE_USER_DEFAULT"},           {0x0418, "Romanian"},
-                              {0x0407, "German"},                        {0, "none"}};
+    const Locale locales[] = {{automation::kCallLocale, "the export's"},
+                              {0x0800, "LOCALE_SYSTEM_DEFAULT"},
+                              {0x0400, "LOCALE_USER_DEFAULT"},
+                              {0x0418, "Romanian"},
+                              {0x0407, "German"},
+                              {0, "none"}};
     for (const Locale& locale : locales) {
         ExcelSession excel;
         const AutomationObject sheet = excel.addWorkbookSheet();
-        putWithLocale(get(sheet, "Range", Value::text("A1:A5")), "NumberFormat", Value::text("#0.00"), locale.id);
+        putWithLocale(get(sheet, "Range", Value::text("A1:A5")), "NumberFormat", Value::text("#0.00"),
+                      locale.id);
         for (const auto& [cell, text] : puts)
             putWithLocale(get(sheet, "Range", Value::text(cell)), "Value", Value::text(text), locale.id);
         std::string dump = dumpOf(sheet);

@@ -532,9 +532,8 @@ int main()
     const HResult initialized = initializeForThisThread();
     check(succeeded(initialized), "COM initialised", hex(initialized));
 
-    for (void (*suite)() :
-         {romanianSystem, variantConversions, systemObject, exportThroughServer, serverKilledMidRun,
-          unregisteredClass}) {
+    for (void (*suite)() : {romanianSystem, variantConversions, systemObject, exportThroughServer,
+                            serverKilledMidRun, unregisteredClass}) {
         try {
             suite();
         } catch (const std::exception& error) {
