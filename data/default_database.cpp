@@ -34,6 +34,7 @@ QSqlDatabase DefaultDatabase::connection()
         QSqlDatabase::removeDatabase(name_);
     }
     const QString setting = readSetting_ ? readSetting_() : QString();
+    openedSetting_ = setting;
     ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
     settings.lockWaitMs = lockWaitMs_;
     if (settings.engine == ConnectionSettings::Engine::Paradox
@@ -57,6 +58,20 @@ QSqlDatabase DefaultDatabase::connection()
 
 void DefaultDatabase::reopenIfReplaced()
 {
+    // The settings file may since name another database (or folder of tables):
+    // what it names now is what the planner means.
+    if (legacyTables_ || QSqlDatabase::contains(name_)) {
+        bool same = false;
+        try {
+            same = (readSetting_ ? readSetting_() : QString()) == openedSetting_;
+        } catch (const std::exception&) {
+            // Opening afresh reads the setting again and reports what is wrong.
+        }
+        if (!same) {
+            reset();
+            return;
+        }
+    }
     if (openFile_.isEmpty() || !QSqlDatabase::contains(name_))
         return;
     const auto now = fileStateAt(pathFromQt(openFile_));

@@ -29,10 +29,10 @@ public:
     QSqlDatabase connection();
     /// Closes the connection, so that the next use opens it afresh.
     void reset();
-    /// Where the database file at the path is no longer the one that is open
-    /// (replaced or removed) or no longer in the journal mode it was opened in,
-    /// closes it, so that the next use opens what is there now or says that
-    /// nothing is.
+    /// Where the connection setting now names another database, or the database
+    /// file at the path is no longer the one that is open (replaced or removed)
+    /// or no longer in the journal mode it was opened in, closes it, so that the
+    /// next use opens what is there now or says that nothing is.
     void reopenIfReplaced();
     /// After a read: false (and the connection closed, so that the next use
     /// opens it afresh) where what was read cannot be trusted because a writer
@@ -49,6 +49,8 @@ private:
     int lockWaitMs_ = ConnectionSettings().lockWaitMs;
     /// The open SQLite file (empty for a server) and how it was opened.
     QString openFile_;
+    /// The connection setting the open database was opened with.
+    QString openedSetting_;
     OpenedDatabase opened_;
     std::unique_ptr<LegacyTables> legacyTables_;
 };

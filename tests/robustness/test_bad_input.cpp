@@ -145,20 +145,46 @@ QString inFolder(WindowUnderTest& w, const QString& name)
     return QDir(w.scratch->workingDirectory()).filePath(name);
 }
 
-/// Another database file moved over Ravelis.db, as a copy from elsewhere would be.
-void replaceDatabase(WindowUnderTest& w)
+/// A copy of the database in which the first person is renamed "Popescu Nou".
+void copyWithANewName(WindowUnderTest& w, const char* file)
 {
-    QFile::remove(inFolder(w, "new.db"));
-    ASSERT_TRUE(QFile::copy(inFolder(w, "Ravelis.db"), inFolder(w, "new.db")));
+    QFile::remove(inFolder(w, file));
+    ASSERT_TRUE(QFile::copy(inFolder(w, "Ravelis.db"), inFolder(w, file)));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "replacement");
-        db.setDatabaseName(inFolder(w, "new.db"));
+        db.setDatabaseName(inFolder(w, file));
         ASSERT_TRUE(db.open());
         ASSERT_TRUE(QSqlQuery(db).exec("update personal set nume = 'Popescu Nou' where legom = 1"));
         db.close();
     }
     QSqlDatabase::removeDatabase("replacement");
-    std::filesystem::rename(data::pathFromQt(inFolder(w, "new.db")), data::pathFromQt(inFolder(w, "Ravelis.db")));
+}
+
+/// Another database file moved over Ravelis.db, as a copy from elsewhere would be.
+void replaceDatabase(WindowUnderTest& w)
+{
+    copyWithANewName(w, "new.db");
+    std::filesystem::rename(data::pathFromQt(inFolder(w, "new.db")),
+                            data::pathFromQt(inFolder(w, "Ravelis.db")));
+}
+
+/// The setting changed while the program runs, to another file, or from one
+/// folder of tables to another (the first then moved away): the next refresh
+/// reads what the setting names now.
+void switchSetting(WindowUnderTest& w, bool tables)
+{
+    copyWithANewName(w, "other.db");
+    if (!tables) {
+        settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=other.db\r\n");
+        return;
+    }
+    test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "Ravelis.db"), inFolder(w, "A"));
+    test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "other.db"), inFolder(w, "B"));
+    settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=dbase:A\r\n");
+    w.refresh();
+    ASSERT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
+    settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=dbase:B\r\n");
+    ASSERT_TRUE(QDir(w.scratch->workingDirectory()).rename("A", "A moved away"));
 }
 
 /// Copies the database and one side file under another name, as a program
@@ -392,6 +418,18 @@ const BadInput kCases[] = {
     // The database file replaced or removed after a refresh: the next refresh
     // shows what is there now.
     {"DatabaseReplaced", replaceDatabase, nullptr, nullptr, "FIESC.xlsx", {"D7: text \"POPESCU Nou\""}},
+    {"SettingSwitchedToAnotherFile",
+     [](WindowUnderTest& w) { switchSetting(w, false); },
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"D7: text \"POPESCU Nou\""}},
+    {"SettingSwitchedToAnotherTablesFolder",
+     [](WindowUnderTest& w) { switchSetting(w, true); },
+     nullptr,
+     nullptr,
+     "FIESC.xlsx",
+     {"D7: text \"POPESCU Nou\""}},
     {"DatabaseRemoved",
      [](WindowUnderTest& w) {
          ASSERT_TRUE(QFile::rename(inFolder(w, "Ravelis.db"), inFolder(w, "away.db")));
@@ -946,8 +984,9 @@ TEST(PostgreSQLCancel, ALongStatementIsCancelledOnTheServerFromItsProgressWindow
     WindowUnderTest w(Engine::PostgreSQL);
     // The server works for minutes before the first row: the window thread
     // must not be the one waiting in the client library.
-    w.scratch->exec({"alter table posturi rename to posturi_old",
-                     "create view posturi as select p.* from posturi_old p cross join (select pg_sleep(300)) s"});
+    w.scratch->exec(
+        {"alter table posturi rename to posturi_old",
+         "create view posturi as select p.* from posturi_old p cross join (select pg_sleep(300)) s"});
     Canceller::start();
     w.refresh();
     Canceller::stop();
