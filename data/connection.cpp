@@ -59,6 +59,12 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
             const QString folder = value.mid(prefix.size()).trimmed();
             s.tablesFolder = QDir::cleanPath(
                 workingDirectory.absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));
+            if (QFileInfo(s.tablesFolder).isFile())
+                throw DatabaseError(
+                    QStringLiteral("Cannot open %1: it is a file, not a folder. After %2 write the "
+                                   "folder that holds the tables.")
+                        .arg(QDir::toNativeSeparators(s.tablesFolder), prefix)
+                        .toStdString());
             return true;
         }
     }
@@ -74,6 +80,21 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
     }
     const QFileInfo info(path);
     if (info.isDir()) {
+        // Both kinds side by side: one set is most likely an old copy, and
+        // only the planner knows which one is kept up to date.
+        const auto holds = [&](legacy::TableFormat format, const char* file) {
+            const QString found = findFileInAnyCase(path, QString::fromLatin1(file));
+            return !found.isEmpty() && legacyTableFormatOf(found) == format;
+        };
+        if (holds(legacy::TableFormat::Paradox, "catalog_ore.db")
+            && holds(legacy::TableFormat::DBase, "catalog_ore.dbf"))
+            throw DatabaseError(
+                QStringLiteral("Cannot open the folder %1: it holds both Paradox (CATALOG_ORE.DB) and dBASE "
+                               "(CATALOG_ORE.DBF) tables of the teaching load. Say which to read in %2: "
+                               "paradox:%3 or dbase:%3.")
+                    .arg(QDir::toNativeSeparators(path),
+                         QString::fromStdString(settings::describe(settings::kConnection)), value)
+                    .toStdString());
         const auto format = detectLegacyFolder(path);
         if (!format)
             throw DatabaseError(

@@ -690,6 +690,23 @@ const BadInput kCases[] = {
      legacyTables(test::LegacyKind::DBase852, "Personal.dbf", [](QByteArray& b) { addToRecordCount(b, 4); }),
      "Tabele/Personal.dbf: the file is cut short: the header counts 506 records",
      "Tabele/Personal.dbf: the file is cut short: the header counts 506 records"},
+    {"TablesFolderNamedByATableFile",
+     [](WindowUnderTest& w) {
+         test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "Ravelis.db"),
+                                 inFolder(w, "Tabele"));
+         pointAt(w, "dbase:Tabele/Personal.dbf");
+     },
+     "Personal.dbf: it is a file, not a folder", "Personal.dbf: it is a file, not a folder"},
+    {"TablesOfBothKindsInOneFolder",
+     [](WindowUnderTest& w) {
+         test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "Ravelis.db"),
+                                 inFolder(w, "Tabele"));
+         test::writeLegacyTables(test::LegacyKind::Paradox1250, inFolder(w, "Ravelis.db"),
+                                 inFolder(w, "Tabele"));
+         pointAt(w, "Tabele");
+     },
+     "holds both Paradox (CATALOG_ORE.DB) and dBASE (CATALOG_ORE.DBF) tables",
+     "paradox:Tabele or dbase:Tabele"},
     {"DbaseMemoFileMissing",
      legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbt", [](QByteArray& b) { b = "(gone)"; }),
      "has texts in a memo file (.DBT) that is missing", "has texts in a memo file (.DBT) that is missing"},
