@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -259,17 +262,136 @@ std::string_view viewOf(const QByteArray& bytes)
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QVariant sqlValue(const legacy::Cell& cell)
+/// The in-memory database's own handle: the rows go in through SQLite's C API,
+/// which costs a fraction of binding each value through Qt SQL.
+sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
-    switch (cell.kind) {
-    case legacy::Cell::Kind::Integer: return QVariant(static_cast<qlonglong>(cell.integer));
-    case legacy::Cell::Kind::Real: return QVariant(cell.real);
-    case legacy::Cell::Kind::Text:
-        return QVariant(QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
-    case legacy::Cell::Kind::Null: break;
-    }
-    return QVariant(QMetaType(QMetaType::QString));
+    const QVariant handle = db.driver()->handle();
+    sqlite3* connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3* const*>(handle.data())
+        : nullptr;
+    if (connection == nullptr)
+        raise(QStringLiteral("The in-memory database for the tables has no SQLite connection."));
+    return connection;
 }
+
+/// Inserts rows many at a time: a statement's run costs more than the rows it
+/// carries. A batch is kept as plain values (texts in one buffer, reused) until
+/// it is full, then bound and run; the last, shorter batch gets a statement of
+/// its own length.
+class RowInserter {
+public:
+    RowInserter(sqlite3* db, const char* table, std::size_t columns)
+        : db_(db), table_(table), columns_(columns),
+          perStatement_(std::max<std::size_t>(1, static_cast<std::size_t>(kBindingsPerStatement) / columns))
+    {
+        values_.reserve(perStatement_ * columns_);
+    }
+    ~RowInserter()
+    {
+        sqlite3_finalize(full_);
+    }
+    RowInserter(const RowInserter&) = delete;
+    RowInserter& operator=(const RowInserter&) = delete;
+
+    void add(const std::vector<legacy::Cell>& cells)
+    {
+        for (const legacy::Cell& cell : cells) {
+            Value v{cell.kind, cell.integer, cell.real, 0, 0};
+            if (cell.kind == legacy::Cell::Kind::Text) {
+                v.textAt = text_.size();
+                v.textSize = cell.text.size();
+                text_.append(cell.text);
+            }
+            values_.push_back(v);
+        }
+        if (values_.size() == perStatement_ * columns_) {
+            if (full_ == nullptr)
+                full_ = prepare(perStatement_);
+            run(full_);
+        }
+    }
+
+    /// Inserts the rows still kept.
+    void finish()
+    {
+        if (values_.empty())
+            return;
+        sqlite3_stmt* last = prepare(values_.size() / columns_);
+        try {
+            run(last);
+        } catch (...) {
+            sqlite3_finalize(last);
+            throw;
+        }
+        sqlite3_finalize(last);
+    }
+
+private:
+    struct Value {
+        legacy::Cell::Kind kind;
+        std::int64_t integer;
+        double real;
+        std::size_t textAt;
+        std::size_t textSize;
+    };
+
+    sqlite3_stmt* prepare(std::size_t rows) const
+    {
+        std::string row = "(";
+        for (std::size_t c = 0; c < columns_; ++c)
+            row += c == 0 ? "?" : ",?";
+        row += ')';
+        std::string sql = std::string("insert into ") + table_ + " values ";
+        sql.reserve(sql.size() + rows * (row.size() + 1));
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (r > 0)
+                sql += ',';
+            sql += row;
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, nullptr)
+            != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            raise(QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+        return statement;
+    }
+
+    void run(sqlite3_stmt* statement)
+    {
+        int rc = SQLITE_OK;
+        for (std::size_t i = 0; i < values_.size() && rc == SQLITE_OK; ++i) {
+            const Value& v = values_[i];
+            const int at = static_cast<int>(i) + 1;
+            switch (v.kind) {
+            case legacy::Cell::Kind::Integer: rc = sqlite3_bind_int64(statement, at, v.integer); break;
+            case legacy::Cell::Kind::Real: rc = sqlite3_bind_double(statement, at, v.real); break;
+            case legacy::Cell::Kind::Text:
+                // The buffer stays as it is until the statement has run.
+                rc = sqlite3_bind_text64(statement, at, text_.data() + v.textAt, v.textSize, SQLITE_STATIC,
+                                         SQLITE_UTF8);
+                break;
+            case legacy::Cell::Kind::Null: rc = sqlite3_bind_null(statement, at); break;
+            }
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+        sqlite3_reset(statement);
+        if (rc != SQLITE_OK)
+            raise(QString::fromUtf8(sqlite3_errmsg(db_)));
+        values_.clear();
+        text_.clear();
+    }
+
+    sqlite3* db_;
+    const char* table_;
+    std::size_t columns_;
+    std::size_t perStatement_;
+    sqlite3_stmt* full_ = nullptr;
+    std::vector<Value> values_;
+    std::string text_;
+};
 
 /// A table that could not be read as it lay; reading it again may succeed.
 struct RetryableRead {
@@ -474,54 +596,24 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
     const TableSpec& spec = tableSpecs()[index];
     const QString table = QString::fromLatin1(spec.name);
     QStringList declared;
-    QStringList placeholders;
     std::vector<std::string> columns;
     for (const ColumnSpec& column : spec.columns) {
         declared.append(QString::fromLatin1(column.name) + QLatin1Char(' ') + QString::fromLatin1(column.sqlType));
-        placeholders.append(QStringLiteral("?"));
         columns.emplace_back(column.name);
     }
     exec(query, QStringLiteral("drop table if exists %1").arg(table));
     exec(query, QStringLiteral("create table %1 (%2)").arg(table, declared.join(QStringLiteral(", "))));
 
-    // Many rows per statement: each statement run costs more than the rows it carries.
-    const QString row = QLatin1Char('(') + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
-    const auto prepareFor = [&](QSqlQuery& query, int rows) {
-        QStringList values;
-        for (int r = 0; r < rows; ++r)
-            values.append(row);
-        if (!query.prepare(QStringLiteral("insert into %1 values %2").arg(table, values.join(QLatin1Char(',')))))
-            raise(query.lastError().text());
-    };
-    const int perStatement = std::max<int>(1, kBindingsPerStatement / static_cast<int>(columns.size()));
-    QSqlQuery insert(db);
-    prepareFor(insert, perStatement);
-    QVariantList pending;
-    pending.reserve(perStatement * static_cast<int>(columns.size()));
-    const auto flush = [&](QSqlQuery& query) {
-        for (int i = 0; i < pending.size(); ++i)
-            query.bindValue(i, pending[i]);
-        if (!query.exec())
-            raise(query.lastError().text());
-        pending.clear();
-    };
+    RowInserter insert(sqliteHandle(db), spec.name, columns.size());
     legacy::TableBytes bytes;
     bytes.table = viewOf(tableBytes);
     if (memoBytes)
         bytes.memo = viewOf(*memoBytes);
     legacy::TableContents contents;
     try {
-        contents = legacy::readTable(format_, bytes, columns, [&](const std::vector<legacy::Cell>& cells) {
-            for (const legacy::Cell& cell : cells)
-                pending.append(sqlValue(cell));
-            if (pending.size() == perStatement * static_cast<qsizetype>(columns.size()))
-                flush(insert);
-        });
-        if (!pending.isEmpty()) {
-            QSqlQuery last(db);
-            prepareFor(last, static_cast<int>(pending.size() / static_cast<qsizetype>(columns.size())));
-            flush(last);
-        }
+        contents = legacy::readTable(format_, bytes, columns,
+                                     [&](const std::vector<legacy::Cell>& cells) { insert.add(cells); });
+        insert.finish();
     } catch (const legacy::TableFormatError& e) {
         throw RetryableRead{QStringLiteral("Cannot read the %1 table %2: %3.")
                                 .arg(QString::fromLatin1(legacy::formatName(format_)), native(file.tablePath),
