@@ -220,8 +220,9 @@ int paradoxVersion(unsigned char id)
 static_assert(kParadoxKeyedTable == pxfFileTypIndexDB && kParadoxUnkeyedTable == pxfFileTypNonIndexDB);
 
 struct MemoryStream {
-    std::string_view bytes;
+    ByteSource* bytes = nullptr;
     std::size_t position = 0;
+    std::size_t size() const { return bytes != nullptr ? bytes->size() : 0; }
 };
 
 struct ParadoxState {
@@ -239,9 +240,12 @@ MemoryStream& tableStreamOf(pxdoc_t* p)
 ssize_t readTableStream(pxdoc_t* p, pxstream_t*, size_t n, void* buffer)
 {
     MemoryStream& s = tableStreamOf(p);
-    if (s.position > s.bytes.size() || n > s.bytes.size() - s.position)
+    if (s.position > s.size() || n > s.size() - s.position)
         return -1;
-    std::memcpy(buffer, s.bytes.data() + s.position, n);
+    const std::string_view got = s.bytes->read(s.position, n);
+    if (got.size() != n)
+        return -1;
+    std::memcpy(buffer, got.data(), n);
     s.position += n;
     return static_cast<ssize_t>(n);
 }
@@ -254,9 +258,9 @@ int seekIn(MemoryStream& s, long offset, int whence)
     if (whence == SEEK_CUR)
         base = static_cast<long>(s.position);
     else if (whence == SEEK_END)
-        base = static_cast<long>(s.bytes.size());
+        base = static_cast<long>(s.size());
     const long target = base + offset;
-    if (target < 0 || static_cast<std::size_t>(target) > s.bytes.size())
+    if (target < 0 || static_cast<std::size_t>(target) > s.size())
         return -1;
     s.position = static_cast<std::size_t>(target);
     return 0;
@@ -277,9 +281,12 @@ MemoryStream& memoStreamOf(pxblob_t* b)
 size_t readMemoStream(pxblob_t* b, pxstream_t*, size_t n, void* buffer)
 {
     MemoryStream& s = memoStreamOf(b);
-    if (s.position > s.bytes.size() || n > s.bytes.size() - s.position)
+    if (s.position > s.size() || n > s.size() - s.position)
         return static_cast<size_t>(-1);
-    std::memcpy(buffer, s.bytes.data() + s.position, n);
+    const std::string_view got = s.bytes->read(s.position, n);
+    if (got.size() != n)
+        return static_cast<size_t>(-1);
+    std::memcpy(buffer, got.data(), n);
     s.position += n;
     return n;
 }
@@ -323,8 +330,14 @@ struct ParadoxLayout {
 // pxlib trusts the header and the chain of data blocks: it follows a chain that
 // loops for ever, and copies a table name that has no end. So what it will
 // follow is checked here first.
-ParadoxLayout checkParadoxLayout(std::string_view b)
+ParadoxLayout checkParadoxLayout(ByteSource& file)
 {
+    // The header, which its own length field keeps within 64 KiB.
+    const std::size_t fileSize = file.size();
+    const std::string header(file.read(0, std::min<std::size_t>(fileSize, 0x10000)));
+    const std::string_view b = header;
+    if (b.size() != std::min<std::size_t>(fileSize, 0x10000))
+        throw TableFormatError("the file is cut short: its header cannot be read");
     if (!looksLikeParadoxTable(b))
         throw TableFormatError("the file is not a Paradox table (its header is not one)");
     ParadoxLayout layout;
@@ -336,8 +349,8 @@ ParadoxLayout checkParadoxLayout(std::string_view b)
     const std::size_t firstBlock = le16(b, 0x0E);
     const std::size_t fields = le16(b, 0x21);
     layout.version = paradoxVersion(static_cast<unsigned char>(b[0x39]));
-    if (headerSize > b.size()
-        || (layout.version >= 40 && b.size() < kParadoxHeaderSize + kParadoxDataHeaderSize))
+    if (headerSize > fileSize
+        || (layout.version >= 40 && fileSize < kParadoxHeaderSize + kParadoxDataHeaderSize))
         throw TableFormatError("the file is cut short: its header is incomplete");
     std::uint32_t encryption = le32(b, 0x25);
     if (encryption == 0xFF00FF00) // the real value is in the later header
@@ -345,7 +358,7 @@ ParadoxLayout checkParadoxLayout(std::string_view b)
     if (encryption != 0)
         throw TableFormatError("the table is protected by a password; this program reads only "
                                "tables without one");
-    if (headerSize > b.size())
+    if (headerSize > fileSize)
         throw TableFormatError("the file is cut short: its header is incomplete");
     if (fields == 0 || fields > 255)
         throw TableFormatError("the header gives " + std::to_string(fields) + " fields");
@@ -368,7 +381,7 @@ ParadoxLayout checkParadoxLayout(std::string_view b)
         throw TableFormatError("the fields do not add up to the record size");
     if (layout.blockSize < 6 + layout.recordSize)
         throw TableFormatError("a record is larger than a data block");
-    if (headerSize + fileBlocks * layout.blockSize > b.size())
+    if (headerSize + fileBlocks * layout.blockSize > fileSize)
         throw TableFormatError("the file is cut short: the header counts " + std::to_string(fileBlocks)
                                + " data blocks, more than the file holds");
 
@@ -383,15 +396,17 @@ ParadoxLayout checkParadoxLayout(std::string_view b)
         if (block > fileBlocks || seen[block])
             throw TableFormatError("the chain of data blocks is broken");
         seen[block] = true;
-        const std::size_t at = headerSize + (block - 1) * layout.blockSize;
-        const auto used = static_cast<std::int16_t>(le16(b, at + 4));
+        const std::string_view blockHead = file.read(headerSize + (block - 1) * layout.blockSize, 6);
+        if (blockHead.size() != 6)
+            throw TableFormatError("the file is cut short: a data block cannot be read");
+        const auto used = static_cast<std::int16_t>(le16(blockHead, 4));
         if (used >= 0) {
             const std::size_t inBlock = static_cast<std::size_t>(used) / layout.recordSize + 1;
             if (6 + inBlock * layout.recordSize > layout.blockSize)
                 throw TableFormatError("a data block claims more records than it holds");
             counted += inBlock;
         }
-        block = le16(b, at);
+        block = le16(blockHead, 0);
     }
     if (counted != layout.records)
         throw TableFormatError("the header counts " + std::to_string(layout.records)
@@ -528,10 +543,10 @@ void checkParadoxFieldWidth(const pxfield_t& field)
                                + std::to_string(width));
 }
 
-void readParadox(const TableBytes& bytes, const std::vector<std::string>& columns, TableContents& contents,
+void readParadox(const TableSources& bytes, const std::vector<std::string>& columns, TableContents& contents,
                  const RowSink& sink)
 {
-    const ParadoxLayout layout = checkParadoxLayout(bytes.table);
+    const ParadoxLayout layout = checkParadoxLayout(*bytes.table);
 
     ParadoxState state;
     state.table.bytes = bytes.table;
@@ -553,7 +568,7 @@ void readParadox(const TableBytes& bytes, const std::vector<std::string>& column
 
     pxstream_t memoStream{};
     if (bytes.memo) {
-        state.memo.bytes = *bytes.memo;
+        state.memo.bytes = bytes.memo;
         pxblob_t* blob = PX_new_blob(doc.get());
         if (blob == nullptr)
             throw TableFormatError("out of memory");
@@ -599,7 +614,7 @@ void readParadox(const TableBytes& bytes, const std::vector<std::string>& column
     }
 }
 #else
-void readParadox(const TableBytes&, const std::vector<std::string>&, TableContents&, const RowSink&)
+void readParadox(const TableSources&, const std::vector<std::string>&, TableContents&, const RowSink&)
 {
     throw TableFormatError("this build of the program was made without pxlib, the library that reads "
                            "Paradox tables, so it reads none: save the tables as dBASE tables (.DBF), "
@@ -614,7 +629,7 @@ void readParadox(const TableBytes&, const std::vector<std::string>&, TableConten
 constexpr std::string_view kMemoryFilePrefix = "plataora-memory-";
 
 struct DbaseFile {
-    std::string_view bytes;
+    ByteSource* bytes;
     std::size_t position = 0;
 };
 
@@ -639,9 +654,11 @@ SAOffset readDbaseFile(void* p, SAOffset size, SAOffset count, SAFile file)
     auto* f = reinterpret_cast<DbaseFile*>(file);
     if (size == 0)
         return 0;
-    const std::size_t available = f->position < f->bytes.size() ? f->bytes.size() - f->position : 0;
-    const std::size_t whole = std::min<std::size_t>(count, available / size);
-    std::memcpy(p, f->bytes.data() + f->position, whole * size);
+    const std::size_t available = f->position < f->bytes->size() ? f->bytes->size() - f->position : 0;
+    std::size_t whole = std::min<std::size_t>(count, available / size);
+    const std::string_view got = f->bytes->read(f->position, whole * size);
+    whole = got.size() / size; // fewer where the file could not be read
+    std::memcpy(p, got.data(), whole * size);
     f->position += whole * size;
     return whole;
 }
@@ -655,7 +672,7 @@ SAOffset seekDbaseFile(SAFile file, SAOffset offset, int whence)
     if (whence == SEEK_CUR)
         base = f->position;
     else if (whence == SEEK_END)
-        base = f->bytes.size();
+        base = f->bytes->size();
     f->position = base + offset;
     return 0;
 }
@@ -684,46 +701,75 @@ int dbaseCodePage(unsigned char languageDriver)
     }
 }
 
-/// The text of a memo from a dBASE (.DBT) or FoxPro (.FPT) memo file.
-std::optional<std::string_view> dbaseMemo(std::string_view memo, std::uint32_t block, bool foxPro,
-                                          bool dbase3, const std::string& column)
+/// Exactly `n` bytes of a source from `at` on, which the caller has checked lie
+/// within it; a file that cannot be read there reads as one cut short.
+std::string_view readExactly(ByteSource& source, std::size_t at, std::size_t n)
+{
+    const std::string_view got = source.read(at, n);
+    if (got.size() != n)
+        throw TableFormatError("the file is cut short: it cannot be read where its header says");
+    return got;
+}
+
+/// The text of a memo from a dBASE (.DBT) or FoxPro (.FPT) memo file; valid until
+/// the next read of the memo file or the next use of `scratch`.
+std::optional<std::string_view> dbaseMemo(ByteSource& memo, std::uint32_t block, bool foxPro, bool dbase3,
+                                          const std::string& column, std::string& scratch)
 {
     const auto beyond = [&] {
         return TableFormatError("a text of the memo column " + column
                                 + " lies beyond the end of the memo file");
     };
-    if (memo.size() < 512)
+    const std::size_t memoSize = memo.size();
+    if (memoSize < 512)
         throw TableFormatError("the memo file is cut short");
     if (foxPro) {
-        const std::size_t blockSize = static_cast<std::size_t>(static_cast<unsigned char>(memo[6])) << 8
-            | static_cast<unsigned char>(memo[7]);
+        const std::string_view head = readExactly(memo, 0, 8);
+        const std::size_t blockSize = static_cast<std::size_t>(static_cast<unsigned char>(head[6])) << 8
+            | static_cast<unsigned char>(head[7]);
         if (blockSize == 0)
             throw TableFormatError("the memo file's header gives no block size");
         const std::size_t at = static_cast<std::size_t>(block) * blockSize;
-        if (at + 8 > memo.size() || at < 8)
+        if (at + 8 > memoSize || at < 8)
             throw beyond();
-        const std::size_t length = be32(memo, at + 4);
-        if (length > memo.size() - at - 8)
+        const std::size_t length = be32(readExactly(memo, at + 4, 4), 0);
+        if (length > memoSize - at - 8)
             throw beyond();
-        return memo.substr(at + 8, length);
+        return readExactly(memo, at + 8, length);
     }
-    std::size_t blockSize = dbase3 ? 512 : le16(memo, 20);
+    std::size_t blockSize = dbase3 ? 512 : le16(readExactly(memo, 20, 2), 0);
     if (blockSize == 0)
         blockSize = 512;
     const std::size_t at = static_cast<std::size_t>(block) * blockSize;
-    if (at >= memo.size() || block == 0)
+    if (at >= memoSize || block == 0)
         throw beyond();
-    const std::string_view rest = memo.substr(at);
-    if (rest.size() >= 8 && le32(rest, 0) == 0x0008FFFF) {
-        // dBASE IV: a block header with the length, its own eight bytes included.
-        const std::size_t length = le32(rest, 4);
-        if (length < 8 || length > rest.size())
-            throw beyond();
-        return rest.substr(8, length - 8);
+    const std::size_t restSize = memoSize - at;
+    if (restSize >= 8) {
+        const std::string_view blockHead = readExactly(memo, at, 8);
+        if (le32(blockHead, 0) == 0x0008FFFF) {
+            // dBASE IV: a block header with the length, its own eight bytes included.
+            const std::size_t length = le32(blockHead, 4);
+            if (length < 8 || length > restSize)
+                throw beyond();
+            return readExactly(memo, at + 8, length - 8);
+        }
     }
-    // dBASE III: the text runs to the end-of-text mark.
-    const std::size_t end = rest.find('\x1A');
-    return end == std::string_view::npos ? rest : rest.substr(0, end);
+    // dBASE III: the text runs to the end-of-text mark, or to the file's end.
+    scratch.clear();
+    constexpr std::size_t kStep = 4096;
+    for (std::size_t from = at; from < memoSize;) {
+        const std::string_view piece = readExactly(memo, from, std::min(kStep, memoSize - from));
+        const std::size_t end = piece.find('\x1A');
+        if (end != std::string_view::npos) {
+            if (scratch.empty())
+                return piece.substr(0, end);
+            scratch.append(piece.substr(0, end));
+            return scratch;
+        }
+        scratch.append(piece);
+        from += piece.size();
+    }
+    return scratch;
 }
 
 /// One field as the header describes it.
@@ -741,13 +787,15 @@ bool isFoxProVersion(unsigned char version) { return version == 0x30 || version 
 /// header gives it, so a header that is off by one byte anywhere (a field's
 /// width, the record size, the count a writer had not updated yet) would read
 /// fewer records or shifted values without a word: such a table is refused.
-std::vector<DbaseField> checkDbaseLayout(std::string_view b)
+std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
 {
+    // `b` holds the header, which its own length field keeps within 64 KiB.
     const auto version = static_cast<unsigned char>(b[0]);
     const std::size_t records = le32(b, 4);
     const std::size_t headerSize = le16(b, 8);
     const std::size_t recordSize = le16(b, 10);
-    if (headerSize > b.size())
+    const std::size_t fileSize = file.size();
+    if (headerSize > fileSize)
         throw TableFormatError("the file is cut short: its header is incomplete");
 
     // The field descriptions run from byte 32 to the end-of-fields mark, 0x0D.
@@ -828,12 +876,12 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b)
     // The records fill the rest of the file exactly, an end-of-file mark after
     // them allowed: fewer is a file cut short, more a table whose count was
     // not brought up to date (a writer that appends first and counts after).
-    const std::size_t body = b.size() - headerSize;
+    const std::size_t body = fileSize - headerSize;
     if (records > body / recordSize)
         throw TableFormatError("the file is cut short: the header counts " + std::to_string(records)
                                + " records, more than the file holds");
     const std::size_t beyond = body - records * recordSize;
-    if (beyond > 1 || (beyond == 1 && b.back() != '\x1A'))
+    if (beyond > 1 || (beyond == 1 && readExactly(file, fileSize - 1, 1)[0] != '\x1A'))
         throw TableFormatError("the header counts " + std::to_string(records) + " records, but the file holds "
                                + std::to_string(beyond) + " bytes after them: a write was not finished, "
                                "or the file is damaged");
@@ -844,19 +892,23 @@ struct DbfCloser {
     void operator()(DBFInfo* h) const { DBFClose(h); }
 };
 
-void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns, TableContents& contents,
+void readDbase(const TableSources& bytes, const std::vector<std::string>& columns, TableContents& contents,
                const RowSink& sink)
 {
-    const std::string_view b = bytes.table;
+    ByteSource& table = *bytes.table;
+    const std::string header(table.read(0, std::min<std::size_t>(table.size(), 0x10000)));
+    const std::string_view b = header;
+    if (b.size() != std::min<std::size_t>(table.size(), 0x10000))
+        throw TableFormatError("the file is cut short: its header cannot be read");
     if (!looksLikeDbaseTable(b))
         throw TableFormatError("the file is not a dBASE table (its header is not one)");
     const auto version = static_cast<unsigned char>(b[0]);
     if ((version & 0x07) == 4)
         throw TableFormatError("the table is in the dBASE 7 format, which this program does not read; "
                                "save it as dBASE IV");
-    const std::vector<DbaseField> layout = checkDbaseLayout(b);
+    const std::vector<DbaseField> layout = checkDbaseLayout(b, table);
 
-    DbaseFile file{b, 0};
+    DbaseFile file{&table, 0};
     SAHooks hooks{};
     hooks.FOpen = openDbaseFile;
     hooks.FRead = readDbaseFile;
@@ -909,6 +961,7 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
     const bool foxPro = isFoxProVersion(version);
     const bool dbase3 = version == 0x83;
     std::vector<Cell> row(columns.size());
+    std::string memoScratch;
     for (int r = 0; r < DBFGetRecordCount(dbf.get()); ++r) {
         const char* record = DBFReadTuple(dbf.get(), r);
         if (record == nullptr)
@@ -988,7 +1041,8 @@ void readDbase(const TableBytes& bytes, const std::vector<std::string>& columns,
                     throw TableFormatError("the memo column " + name
                                            + " has texts in a memo file (.DBT) "
                                              "that is missing");
-                std::optional<std::string_view> text = dbaseMemo(*bytes.memo, block, foxPro, dbase3, name);
+                std::optional<std::string_view> text =
+                    dbaseMemo(*bytes.memo, block, foxPro, dbase3, name, memoScratch);
                 std::string_view t = text.value_or(std::string_view());
                 while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
                     t.remove_suffix(1);
@@ -1041,15 +1095,25 @@ bool looksLikeDbaseTable(std::string_view head)
         && recordSize > 1;
 }
 
-TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<std::string>& columns,
+TableContents readTable(TableFormat format, const TableSources& files, const std::vector<std::string>& columns,
                         const RowSink& sink)
 {
     TableContents contents;
     if (format == TableFormat::Paradox)
-        readParadox(bytes, columns, contents, sink);
+        readParadox(files, columns, contents, sink);
     else
-        readDbase(bytes, columns, contents, sink);
+        readDbase(files, columns, contents, sink);
     return contents;
+}
+
+TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<std::string>& columns,
+                        const RowSink& sink)
+{
+    MemorySource table(bytes.table);
+    std::optional<MemorySource> memo;
+    if (bytes.memo)
+        memo.emplace(*bytes.memo);
+    return readTable(format, TableSources{&table, memo ? &*memo : nullptr}, columns, sink);
 }
 
 char32_t dos852ToCodePoint(unsigned char byte)

@@ -77,6 +77,35 @@ struct TableBytes {
     std::optional<std::string_view> memo;
 };
 
+/// A file's bytes, read where the reader asks: bytes already in memory, or the
+/// file itself read a piece at a time, so that a large table is never held whole.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    /// The file's length in bytes.
+    virtual std::size_t size() const = 0;
+    /// The `n` bytes from `at` on, which the caller has checked lie within the
+    /// file; valid until the next call.
+    virtual std::string_view read(std::size_t at, std::size_t n) = 0;
+};
+
+/// Bytes in memory as a source.
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) { }
+    std::size_t size() const override { return bytes_.size(); }
+    std::string_view read(std::size_t at, std::size_t n) override { return bytes_.substr(at, n); }
+
+private:
+    std::string_view bytes_;
+};
+
+/// A table's files as sources: the table file, and its memo file if it has one.
+struct TableSources {
+    ByteSource* table = nullptr;
+    ByteSource* memo = nullptr;
+};
+
 /// Whether the first bytes of a file are those of a Paradox data table (.DB).
 bool looksLikeParadoxTable(std::string_view head);
 /// Whether the first bytes of a file are those of a dBASE table (.DBF).
@@ -87,6 +116,10 @@ bool looksLikeDbaseTable(std::string_view head);
 /// is taken as it is and anything else as Windows-1250. Throws TableFormatError,
 /// which a build made without pxlib (a Windows one) gives for every Paradox table.
 TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<std::string>& columns,
+                        const RowSink& sink);
+/// The same, reading the files through sources. A row handed on holds its texts
+/// only until the sink returns.
+TableContents readTable(TableFormat format, const TableSources& files, const std::vector<std::string>& columns,
                         const RowSink& sink);
 
 /// The Unicode character of a byte in DOS code page 852 (Central European).

@@ -13,6 +13,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <exception>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -183,6 +187,20 @@ public:
         return done;
     }
 
+    /// Moves to `offset` from the start, where the next read begins.
+    void seek(qint64 offset)
+    {
+#ifdef Q_OS_WIN
+        LARGE_INTEGER to{};
+        to.QuadPart = offset;
+        if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN))
+            failed(GetLastError());
+#else
+        if (!file_.seek(offset))
+            raise(QStringLiteral("Cannot read %1: %2").arg(native(path_), file_.errorString()));
+#endif
+    }
+
     qint64 size() const
     {
 #ifdef Q_OS_WIN
@@ -211,51 +229,199 @@ private:
     QString path_;
 };
 
-// Files are read and digested in pieces of this size, so that a digest made
-// while reading a file whole and one made while streaming it agree.
+// Files are read and digested in pieces of this size, chained from the start,
+// so that a digest made while the reader asks for parts of a file and one made
+// streaming it agree.
 constexpr qint64 kDigestPiece = qint64{1} << 20;
 
-std::size_t digestOf(QByteArrayView bytes, std::size_t seed)
+/// A digest of one piece of a file, chained on from `seed`: four lanes of
+/// multiply and rotate over 8-byte words, in the manner of xxHash64. Fast enough
+/// to go over every byte of every table at each refresh; it tells a changed
+/// file, not a forged one (a writer of these tables has no reason to forge).
+std::uint64_t digestPiece(const char* bytes, std::size_t size, std::uint64_t seed)
 {
-    std::size_t digest = seed;
-    for (qsizetype at = 0; at < bytes.size(); at += kDigestPiece)
-        digest = qHash(bytes.sliced(at, std::min<qsizetype>(kDigestPiece, bytes.size() - at)), digest);
-    return qHash(bytes.size(), digest);
-}
-
-QByteArray readWhole(const QString& path)
-{
-    TableFile file(path);
-    QByteArray bytes;
-    bytes.resize(std::max<qint64>(file.size(), 0));
-    qint64 got = file.read(bytes.data(), bytes.size());
-    if (got == bytes.size()) { // grown since its size was asked
-        char piece[1 << 16];
-        for (qint64 more; (more = file.read(piece, sizeof piece)) > 0; got += more)
-            bytes.append(piece, more);
+    constexpr std::uint64_t p1 = 0x9E3779B185EBCA87ULL;
+    constexpr std::uint64_t p2 = 0xC2B2AE3D27D4EB4FULL;
+    constexpr std::uint64_t p3 = 0x165667B19E3779F9ULL;
+    constexpr std::uint64_t p4 = 0x85EBCA77C2B2AE63ULL;
+    constexpr std::uint64_t p5 = 0x27D4EB2F165667C5ULL;
+    const auto rotl = [](std::uint64_t v, int by) { return (v << by) | (v >> (64 - by)); };
+    const auto word = [](const char* at) {
+        std::uint64_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    const auto round = [&](std::uint64_t acc, std::uint64_t input) { return rotl(acc + input * p2, 31) * p1; };
+    const auto merge = [&](std::uint64_t acc, std::uint64_t lane) { return (acc ^ round(0, lane)) * p1 + p4; };
+    const char* at = bytes;
+    const char* const end = bytes + size;
+    std::uint64_t h;
+    if (size >= 32) {
+        std::uint64_t v1 = seed + p1 + p2;
+        std::uint64_t v2 = seed + p2;
+        std::uint64_t v3 = seed;
+        std::uint64_t v4 = seed - p1;
+        for (; end - at >= 32; at += 32) {
+            v1 = round(v1, word(at));
+            v2 = round(v2, word(at + 8));
+            v3 = round(v3, word(at + 16));
+            v4 = round(v4, word(at + 24));
+        }
+        h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
+        h = merge(merge(merge(merge(h, v1), v2), v3), v4);
+    } else {
+        h = seed + p5;
     }
-    bytes.truncate(got);
-    return bytes;
+    h += size;
+    for (; end - at >= 8; at += 8)
+        h = rotl(h ^ round(0, word(at)), 27) * p1 + p4;
+    for (; at < end; ++at)
+        h = rotl(h ^ (static_cast<unsigned char>(*at) * p5), 11) * p1;
+    h ^= h >> 33;
+    h *= p2;
+    h ^= h >> 29;
+    h *= p3;
+    h ^= h >> 32;
+    return h;
 }
 
-/// The digest of a file's bytes as digestOf gives it for what readWhole reads,
-/// without holding more than a piece of the file.
-std::size_t digestOfFile(const QString& path, std::size_t seed)
+/// The digest of a whole file from its pieces' chained digest and its length.
+std::size_t finalDigest(std::uint64_t chained, std::uint64_t total)
+{
+    return static_cast<std::size_t>(digestPiece(reinterpret_cast<const char*>(&total), sizeof total, chained));
+}
+
+/// The digest of a file's bytes, holding no more than a piece of it.
+std::size_t digestOfFile(const QString& path)
 {
     TableFile file(path);
-    QByteArray piece(kDigestPiece, Qt::Uninitialized);
-    std::size_t digest = seed;
-    qsizetype total = 0;
+    std::vector<char> piece(static_cast<std::size_t>(kDigestPiece));
+    std::uint64_t digest = 0;
+    std::uint64_t total = 0;
     for (;;) {
         const qint64 got = file.read(piece.data(), kDigestPiece);
         if (got > 0)
-            digest = qHash(QByteArrayView(piece.constData(), got), digest);
-        total += got;
+            digest = digestPiece(piece.data(), static_cast<std::size_t>(got), digest);
+        total += static_cast<std::uint64_t>(got);
         if (got < kDigestPiece)
             break;
     }
-    return qHash(total, digest);
+    return finalDigest(digest, total);
 }
+
+/// A table's file as its reader asks for it, a piece at a time, never held
+/// whole: memory stays within a few pieces however large the table. The pieces
+/// read in order from the start make the file's digest as digestOfFile does.
+/// A file that cannot be read gives short reads (the reader then fails); the
+/// reason is kept for the caller to report, since it cannot cross the libraries.
+class FileSource : public legacy::ByteSource {
+public:
+    explicit FileSource(const QString& path)
+        : file_(path), size_(static_cast<std::size_t>(std::max<qint64>(file_.size(), 0)))
+    { }
+
+    std::size_t size() const override { return size_; }
+
+    std::string_view read(std::size_t at, std::size_t n) override
+    {
+        if (n == 0)
+            return {};
+        try {
+            const std::size_t first = at / kPiece;
+            const std::size_t last = (at + n - 1) / kPiece;
+            if (first == last) {
+                const Piece& p = piece(first);
+                const std::size_t from = at - first * kPiece;
+                if (from >= p.length)
+                    return {};
+                return std::string_view(p.bytes.data() + from, std::min(n, p.length - from));
+            }
+            scratch_.clear();
+            for (std::size_t k = first; k <= last; ++k) {
+                const Piece& p = piece(k);
+                const std::size_t from = k == first ? at - first * kPiece : 0;
+                const std::size_t to = k == last ? at + n - last * kPiece : kPiece;
+                if (from >= p.length)
+                    break;
+                scratch_.append(p.bytes.data() + from, std::min(to, p.length) - from);
+                if (p.length < to)
+                    break;
+            }
+            return scratch_;
+        } catch (...) {
+            failure_ = std::current_exception();
+            return {};
+        }
+    }
+
+    /// Throws what made a read fail, if one did.
+    void rethrowFailure() const
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+    /// The file's digest: the pieces not asked for yet are read for it now.
+    std::size_t digest()
+    {
+        rethrowFailure();
+        while (!digestedAll_)
+            piece(digested_);
+        return finalDigest(digest_, total_);
+    }
+
+private:
+    static constexpr std::size_t kPiece = static_cast<std::size_t>(kDigestPiece);
+    static constexpr std::size_t kNoPiece = static_cast<std::size_t>(-1);
+
+    struct Piece {
+        std::size_t index = kNoPiece;
+        std::size_t length = 0;
+        std::uint64_t used = 0;
+        std::vector<char> bytes;
+    };
+
+    const Piece& piece(std::size_t index)
+    {
+        for (Piece& p : pieces_)
+            if (p.index == index) {
+                p.used = ++clock_;
+                return p;
+            }
+        // Pieces skipped over are read for the digest, which goes in order.
+        while (!digestedAll_ && digested_ < index)
+            piece(digested_);
+        Piece* slot = &pieces_[0];
+        for (Piece& p : pieces_)
+            if (p.used < slot->used)
+                slot = &p;
+        slot->index = kNoPiece;
+        slot->bytes.resize(kPiece);
+        file_.seek(static_cast<qint64>(index * kPiece));
+        slot->length = static_cast<std::size_t>(file_.read(slot->bytes.data(), static_cast<qint64>(kPiece)));
+        slot->index = index;
+        slot->used = ++clock_;
+        if (!digestedAll_ && index == digested_) {
+            if (slot->length > 0)
+                digest_ = digestPiece(slot->bytes.data(), slot->length, digest_);
+            total_ += slot->length;
+            ++digested_;
+            digestedAll_ = slot->length < kPiece;
+        }
+        return *slot;
+    }
+
+    TableFile file_;
+    std::size_t size_;
+    std::array<Piece, 4> pieces_;
+    std::uint64_t clock_ = 0;
+    std::string scratch_;
+    std::size_t digested_ = 0;
+    bool digestedAll_ = false;
+    std::uint64_t digest_ = 0;
+    std::uint64_t total_ = 0;
+    std::exception_ptr failure_;
+};
 
 std::string_view viewOf(const QByteArray& bytes)
 {
@@ -493,26 +659,34 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
             if (before != nullptr && before->tablePath == files.tablePath && before->memoPath == files.memoPath) {
                 // The same bytes as last time need no copying again; a digest of
                 // them is all that is kept, never the bytes.
-                files.digest = tableDigest(digestOfFile(files.tablePath, 0),
+                files.digest = tableDigest(digestOfFile(files.tablePath),
                                            files.memoPath.isEmpty()
                                                ? std::nullopt
-                                               : std::optional<std::size_t>(digestOfFile(files.memoPath, 0)));
+                                               : std::optional<std::size_t>(digestOfFile(files.memoPath)));
                 if (files.digest == before->digest) {
                     read.push_back(std::move(files));
                     continue;
                 }
             }
-            // One table's bytes at a time, let go of once copied in.
-            const QByteArray table = readWhole(files.tablePath);
-            std::optional<QByteArray> memo;
+            // One table at a time, read a piece at a time as it is copied in.
+            FileSource table(files.tablePath);
+            std::optional<FileSource> memo;
             if (!files.memoPath.isEmpty())
-                memo = readWhole(files.memoPath);
-            files.digest = tableDigest(digestOf(table, 0),
-                                       memo ? std::optional<std::size_t>(digestOf(*memo, 0)) : std::nullopt);
+                memo.emplace(files.memoPath);
             if (!changed && !db.transaction())
                 raise(db.lastError().text());
             changed = true;
-            loadTable(db, t, files, table, memo);
+            try {
+                loadTable(db, t, files, table, memo ? &*memo : nullptr);
+            } catch (const RetryableRead&) {
+                // A file that could not be read says so, rather than as a damaged table.
+                table.rethrowFailure();
+                if (memo)
+                    memo->rethrowFailure();
+                throw;
+            }
+            files.digest = tableDigest(table.digest(),
+                                       memo ? std::optional<std::size_t>(memo->digest()) : std::nullopt);
             read.push_back(std::move(files));
         }
     } catch (...) {
@@ -551,9 +725,9 @@ QSqlDatabase LegacyTables::connection()
             try {
                 for (const TableFiles& files : read) {
                     const std::size_t now = tableDigest(
-                        digestOfFile(files.tablePath, 0),
+                        digestOfFile(files.tablePath),
                         files.memoPath.isEmpty() ? std::nullopt
-                                                 : std::optional<std::size_t>(digestOfFile(files.memoPath, 0)));
+                                                 : std::optional<std::size_t>(digestOfFile(files.memoPath)));
                     same = same && now == files.digest;
                 }
             } catch (...) {
@@ -589,8 +763,8 @@ QSqlDatabase LegacyTables::connection()
     }
 }
 
-void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& file, const QByteArray& tableBytes,
-                             const std::optional<QByteArray>& memoBytes)
+void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& file,
+                             legacy::ByteSource& tableFile, legacy::ByteSource* memoFile)
 {
     QSqlQuery query(db);
     const TableSpec& spec = tableSpecs()[index];
@@ -605,13 +779,9 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
     exec(query, QStringLiteral("create table %1 (%2)").arg(table, declared.join(QStringLiteral(", "))));
 
     RowInserter insert(sqliteHandle(db), spec.name, columns.size());
-    legacy::TableBytes bytes;
-    bytes.table = viewOf(tableBytes);
-    if (memoBytes)
-        bytes.memo = viewOf(*memoBytes);
     legacy::TableContents contents;
     try {
-        contents = legacy::readTable(format_, bytes, columns,
+        contents = legacy::readTable(format_, legacy::TableSources{&tableFile, memoFile}, columns,
                                      [&](const std::vector<legacy::Cell>& cells) { insert.add(cells); });
         insert.finish();
     } catch (const legacy::TableFormatError& e) {

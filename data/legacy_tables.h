@@ -63,8 +63,8 @@ private:
     /// Copies into the database, in a transaction it opens, every table whose
     /// files differ from what was copied in last; whether any did.
     bool readChanged(QSqlDatabase& db, std::vector<TableFiles>& read);
-    void loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& files, const QByteArray& table,
-                   const std::optional<QByteArray>& memo);
+    void loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& files, legacy::ByteSource& table,
+                   legacy::ByteSource* memo);
     QString describeFolder() const;
 
     legacy::TableFormat format_;
