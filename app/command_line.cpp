@@ -30,6 +30,40 @@ CommandLine failure(const QString& error)
 
 } // namespace
 
+ToolkitSplit splitToolkitOptions(const QStringList& arguments)
+{
+    // The options QApplication documents, with those that take a value apart.
+    static const QStringList withValue = {
+        "-platform",    "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+        "-qwindowicon", "-qwindowtitle",       "-session",       "-style",  "-stylesheet",
+        "-display",     "-geometry",           "-title",         "-name"};
+    static const QStringList flags = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+    ToolkitSplit out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0) {
+            out.toolkit.append(argument);
+            out.ours.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            // Everything after it is the program's own, to the toolkit unseen.
+            out.ours.append(arguments.mid(i));
+            break;
+        }
+        const QString name = argument.section(QLatin1Char('='), 0, 0);
+        if (flags.contains(argument) || (withValue.contains(name) && argument.contains(QLatin1Char('=')))) {
+            out.toolkit.append(argument);
+        } else if (withValue.contains(argument) && i + 1 < arguments.size()) {
+            out.toolkit.append(argument);
+            out.toolkit.append(arguments[++i]);
+        } else {
+            out.ours.append(argument);
+        }
+    }
+    return out;
+}
+
 CommandLine parseCommandLine(const QStringList& arguments)
 {
     bool help = false;
@@ -122,12 +156,27 @@ QDir workingFolderFor(const CommandLine& commandLine)
             throw Error(QStringLiteral("There is no folder %1").arg(shown).toStdString());
         if (!folder.isDir())
             throw Error(QStringLiteral("%1 is not a folder").arg(shown).toStdString());
+        if (!folder.isReadable() || !folder.isExecutable())
+            throw Error(QStringLiteral("The folder %1 cannot be read: you have no permission to read it")
+                            .arg(shown)
+                            .toStdString());
         return QDir(folder.absoluteFilePath());
     }
     case CommandLine::Folder::DataFolder: {
+#ifndef Q_OS_WIN
+        // Without a home folder the documents folder would be taken at the root.
+        if (qEnvironmentVariableIsEmpty("HOME"))
+            throw Error("There is no home folder to keep the data folder in: HOME is not set. Set it, or "
+                        "name the folder to work in instead of --data-folder");
+#endif
         const QString path = defaultDataFolder();
         const QString shown = QDir::toNativeSeparators(path);
         const QFileInfo folder(path);
+        if (folder.isSymLink() && !folder.exists())
+            throw Error(QStringLiteral("The data folder %1 is a link to %2, which does not exist: make that "
+                                       "folder, or remove the link")
+                            .arg(shown, QDir::toNativeSeparators(folder.symLinkTarget()))
+                            .toStdString());
         if (folder.exists() && !folder.isDir())
             throw Error(
                 QStringLiteral("The data folder %1 is a file, not a folder").arg(shown).toStdString());

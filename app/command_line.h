@@ -18,6 +18,15 @@ struct CommandLine {
     QString error; // why the arguments were refused, when action is Fail
 };
 
+/// The arguments split between the window toolkit's own options (-platform,
+/// -style, -reverse... before any "--") and the program's, each list with the
+/// program's name first. After "--" everything is the program's.
+struct ToolkitSplit {
+    QStringList toolkit;
+    QStringList ours;
+};
+ToolkitSplit splitToolkitOptions(const QStringList& arguments);
+
 /// Reads the arguments, the program's own name first. --help and --version win
 /// wherever they stand before "--", so that they answer even beside options
 /// the window toolkit would take.

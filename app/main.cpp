@@ -9,12 +9,31 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <vector>
+
+#ifdef Q_OS_WIN
+// clang-format off: shellapi.h needs windows.h first
+#include <shellapi.h>
+#include <windows.h>
+// clang-format on
+#endif
 
 namespace {
 
 QStringList argumentsAsGiven(int argc, char* argv[])
 {
     QStringList arguments;
+#ifdef Q_OS_WIN
+    // argv is in the ANSI code page, which has no ș or ț: the command line as
+    // typed, in UTF-16.
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            arguments.append(QString::fromWCharArray(wide[i]));
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
@@ -35,38 +54,56 @@ int main(int argc, char* argv[])
     using plataora::app::CommandLine;
     const QString program =
         argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("plataora");
-    // Help and version are answered before the window system is reached, so
-    // that they work without a display.
-    const CommandLine asked = plataora::app::parseCommandLine(argumentsAsGiven(argc, argv));
-    if (asked.action == CommandLine::Action::Help) {
+    // The command line is answered before the window system is reached, so
+    // that help, version and mistakes are told without a display too; the
+    // toolkit sees only its own options.
+    const plataora::app::ToolkitSplit split =
+        plataora::app::splitToolkitOptions(argumentsAsGiven(argc, argv));
+    const CommandLine commandLine = plataora::app::parseCommandLine(split.ours);
+    if (commandLine.action == CommandLine::Action::Help) {
         std::fputs(qPrintable(plataora::app::usageText(program)), stdout);
         return 0;
     }
-    if (asked.action == CommandLine::Action::Version) {
+    if (commandLine.action == CommandLine::Action::Version) {
         std::fputs(qPrintable(plataora::app::versionText(program)), stdout);
         return 0;
     }
+    if (commandLine.action == CommandLine::Action::Fail)
+        return refuseCommandLine(program, commandLine.error);
+    QDir givenFolder;
+    if (commandLine.folder != CommandLine::Folder::DataFolder) {
+        try {
+            givenFolder = plataora::app::workingFolderFor(commandLine);
+        } catch (const plataora::Error& e) {
+            return refuseCommandLine(program, QString::fromStdString(e.message()));
+        }
+    }
+    // The toolkit's arguments, kept alive as long as the application object.
+    std::vector<QByteArray> toolkitBytes;
+    std::vector<char*> toolkitArgv;
+    for (const QString& argument : split.toolkit)
+        toolkitBytes.push_back(argument.toLocal8Bit());
+    for (QByteArray& bytes : toolkitBytes)
+        toolkitArgv.push_back(bytes.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitBytes.size());
 
     // The export's automation calls run on this thread: on Windows it enters
     // COM here, before anything else can choose its apartment.
     plataora::automation::initializeForThisThread();
     try {
-        QApplication application(argc, argv);
+        QApplication application(toolkitArgc, toolkitArgv.data());
         // Lets the desktop match the window to its menu entry and icon.
         QGuiApplication::setDesktopFileName(QStringLiteral(PLATAORA_APP_ID));
-        // The toolkit has taken its own options (-platform, -style...) out by now.
-        const CommandLine commandLine = plataora::app::parseCommandLine(QApplication::arguments());
-        if (commandLine.action == CommandLine::Action::Fail)
-            return refuseCommandLine(program, commandLine.error);
-        QDir workingFolder;
-        try {
-            workingFolder = plataora::app::workingFolderFor(commandLine);
-        } catch (const plataora::Error& e) {
-            if (commandLine.folder == CommandLine::Folder::Given)
-                return refuseCommandLine(program, QString::fromStdString(e.message()));
-            // The menu's data folder: no terminal to answer in.
-            plataora::app::showException(std::current_exception());
-            return 0;
+        QDir workingFolder = givenFolder;
+        if (commandLine.folder == CommandLine::Folder::DataFolder) {
+            try {
+                workingFolder = plataora::app::workingFolderFor(commandLine);
+            } catch (const plataora::Error& e) {
+                // The menu's data folder: no terminal to answer in.
+                plataora::app::showException(std::current_exception());
+                return 0;
+            }
         }
         QDir::setCurrent(workingFolder.absolutePath());
         plataora::spreadsheet::registerBuiltInApplication();

@@ -8,6 +8,7 @@
 #include "tests/support/scratch_database.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -59,6 +60,64 @@ TEST(CommandLineParse, ReadsFolderOptionsAndMistakes)
         EXPECT_EQ(got.folder, c.folder);
         EXPECT_EQ(got.givenFolder, c.givenFolder);
         EXPECT_EQ(got.error, c.error);
+    }
+}
+
+TEST(CommandLineParse, ToolkitTakesOnlyItsOwnOptionsBeforeTheEnd)
+{
+    struct Case {
+        QStringList arguments; // after the program's name
+        QStringList toolkit;
+        QStringList ours;
+    };
+    const Case cases[] = {
+        {{"-platform", "offscreen", "planning"}, {"-platform", "offscreen"}, {"planning"}},
+        {{"-style=fusion", "-reverse", "-x"}, {"-style=fusion", "-reverse"}, {"-x"}},
+        // After "--" everything is the program's: a folder named like an option.
+        {{"--", "-reverse"}, {}, {"--", "-reverse"}},
+        {{"-reverse", "--", "-platform", "x"}, {"-reverse"}, {"--", "-platform", "x"}},
+        // An option that lacks its value is left to the program, which refuses it.
+        {{"-style"}, {}, {"-style"}},
+        {{"--data-folder", "--help"}, {}, {"--data-folder", "--help"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const app::ToolkitSplit got = app::splitToolkitOptions(QStringList{"plataora"} + c.arguments);
+        EXPECT_EQ(got.toolkit, QStringList{"plataora"} + c.toolkit);
+        EXPECT_EQ(got.ours, QStringList{"plataora"} + c.ours);
+    }
+}
+
+// Mistakes are told in the terminal before the window system is reached: on a
+// machine without a display the toolkit would abort first.
+TEST(CommandLineProgram, MistakesAreToldWithoutADisplay)
+{
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString says;
+    };
+    const Case cases[] = {
+        {{"-x"}, 2, "plataora: unknown option '-x'"},
+        {{"/nonexistent"}, 2, "plataora: There is no folder /nonexistent"},
+        {{"--", "-reverse"}, 2, "plataora: There is no folder -reverse"},
+        {{"a", "b"}, 2, "plataora: one folder at most, not 2"},
+        {{"--version"}, 0, "plataora " PLATAORA_TEST_VERSION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(PLATAORA_PROGRAM), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.status);
+        const QString said =
+            QString::fromLocal8Bit(program.readAllStandardError() + program.readAllStandardOutput());
+        EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
     }
 }
 
@@ -177,6 +236,36 @@ TEST(WorkingFolder, DataFolderThatCannotBeMadeIsReported)
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), "Cannot make the data folder " + notes.fileName().toStdString() + "/Plataora");
     }
+}
+
+TEST(WorkingFolder, DataFolderWithoutAHomeOrBehindABrokenLinkIsRefused)
+{
+    ScratchDesktop desktop;
+    desktop.setDocumentsFolder("$HOME/Documents");
+    QDir(desktop.home.path()).mkpath("Documents");
+    CommandLine commandLine;
+    commandLine.folder = CommandLine::Folder::DataFolder;
+    const auto refusal = [&]() -> std::string {
+        try {
+            app::workingFolderFor(commandLine);
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return "no error";
+    };
+    // A link left by "ln -s" to a folder since moved away.
+    const QString link = desktop.home.path() + "/Documents/Plataora";
+    ASSERT_TRUE(QFile::link(desktop.home.path() + "/moved away", link));
+    EXPECT_EQ(refusal(),
+              "The data folder " + link.toStdString() + " is a link to " + desktop.home.path().toStdString()
+                  + "/moved away, which does not exist: make that folder, or remove the link");
+    EXPECT_FALSE(QFileInfo::exists(desktop.home.path() + "/moved away"));
+
+    const QByteArray home = qgetenv("HOME");
+    qunsetenv("HOME");
+    EXPECT_NE(refusal().find("HOME is not set"), std::string::npos);
+    qputenv("HOME", home);
+    EXPECT_FALSE(QFileInfo::exists("/Documents/Plataora"));
 }
 
 TEST(WorkingFolder, GivenFolderIsMadeAbsoluteOrRefused)
