@@ -38,7 +38,7 @@ if [ "$profile" = test ]; then
     clang-14 libclang-rt-14-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
     lintian desktop-file-utils appstream
-    nsis xdotool imagemagick openssl tcl
+    nsis xdotool xclip imagemagick openssl tcl
   )
 fi
 

@@ -19,9 +19,12 @@
 #      made here: refresh and export work; with sslmode=verify-full, a
 #      certificate for another name is refused; the report queries, run
 #      again and again on statement threads, end cleanly
-#   7. a folder of dBASE tables made from the same rows: refresh and export give
-#      the same workbook; a folder of Paradox tables: read where the build has
-#      pxlib, else an error box saying why
+#   7. folders of dBASE tables and of Paradox tables (code pages 1250 and 852,
+#      beside the old engine's lock and index files) made from the same rows:
+#      refresh and export give the same workbook, and the folders stay as they
+#      were; a build without pxlib says why in an error box
+#   7b. a Paradox table another program holds open with no sharing: the error
+#      box names it and says what to do; once let go, the refresh works
 #   8. silent uninstall: nothing of ours is left in the install folder, the
 #      Start menu or the registry
 # WINDOW_SHOT=<file.png> also keeps a screenshot of the window after a refresh.
@@ -37,6 +40,7 @@ bash scripts/mingw-build.sh >/dev/null
 cmake --build build -j2 --target plataora-window-proof >/dev/null
 PROOF=$ROOT/build/tests/wine_window/plataora-window-proof
 CAPTURE_EXE=$ROOT/build-mingw/tests/wine/plataora-xlsx-capture.exe
+HOLDER_EXE=$ROOT/build-mingw/tests/wine/plataora-hold-file.exe
 SERVER_EXE=$ROOT/build-mingw/spreadsheet/com_server/plataora-spreadsheet-server.exe
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/plataora-window.XXXXXX")
@@ -320,18 +324,87 @@ if start_in "$TABLES/tables" "dbase:Tabele"; then
     "$PROOF" same "$CAPTURED/captured-$from_sqlite.xlsx" "$CAPTURED/captured-$from_tables.xlsx"
   stop_program
 fi
-# Paradox tables are read where the Windows build has pxlib; without it, the
-# user is told why in an error box.
-TABLES=$WORK/paradox
-"$PROOF" tables "$TABLES" FIESC paradox
-if start_in "$TABLES/tables" "paradox:Tabele"; then
-  if [ -f "$(bash scripts/windows-deps.sh --prefix)/lib/libpx.a" ]; then
-    check "refresh from Paradox tables shows no error box" test -z "$box"
-  else
-    check "a build without pxlib says so in an error box when pointed at Paradox tables" test -n "$box"
-    [ -z "$box" ] || import -window "$box" "$WORK/paradox-refused.png"
+# Paradox tables, in code page 1250 and in DOS 852, as the old engine leaves
+# them while its program is open beside us: its net, lock and index files lie
+# in the folder too. The workbook equals the SQLite file's, and not a byte of
+# the folder changes. A build made without pxlib says why in an error box.
+folder_hashes() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+with_pxlib=
+[ ! -f "$(bash scripts/windows-deps.sh --prefix)/lib/libpx.a" ] || with_pxlib=1
+for kind in paradox paradox852; do
+  TABLES="$DATA/Tabele Paradox $kind"
+  "$PROOF" tables "$TABLES" FIESC "$kind"
+  before=$(folder_hashes "$TABLES/tables/Tabele")
+  if [ -z "$with_pxlib" ]; then
+    if start_in "$TABLES/tables" "paradox:Tabele"; then
+      check "a build without pxlib says so in an error box when pointed at Paradox tables" test -n "$box"
+      stop_program
+    fi
+    continue
   fi
-  stop_program
+  from_sqlite=$(next_capture)
+  if start_in "$TABLES/sqlite" "Ravelis.db"; then
+    export_
+    check "$kind: the workbook from the SQLite file reaches the program .xlsx opens with" \
+      wait_for_capture "$from_sqlite"
+    stop_program
+  fi
+  from_tables=$(next_capture)
+  if start_in "$TABLES/tables" "paradox:Tabele"; then
+    check "$kind: refresh from Paradox tables shows no error box" test -z "$box"
+    export_
+    check "$kind: the workbook reaches the program .xlsx opens with" wait_for_capture "$from_tables"
+    check "$kind: the workbook from the Paradox tables is the one from the SQLite file" \
+      "$PROOF" same "$CAPTURED/captured-$from_sqlite.xlsx" "$CAPTURED/captured-$from_tables.xlsx"
+    stop_program
+  fi
+  check "$kind: the tables' folder is as it was, lock and index files included" \
+    test "$before" = "$(folder_hashes "$TABLES/tables/Tabele")"
+done
+timeout 60 "$WINESERVER" -k 2>/dev/null || true
+
+echo "7b. a table another program keeps to itself"
+# Another Windows program holds PERSONAL.DB open with no sharing at all: the
+# refresh says which table and what to do, the window stays usable, and once
+# the other program lets go the next refresh works.
+if [ -n "$with_pxlib" ]; then
+  TABLES="$DATA/Tabele Paradox paradox"
+  mkdir -p "$WINEPREFIX/drive_c/tools"
+  cp "$HOLDER_EXE" "$WINEPREFIX/drive_c/tools/"
+  held="$TABLES/tables/Tabele/PERSONAL.DB"
+  rm -f "$WORK/let-go"
+  timeout 600 "$WINE" 'C:\tools\plataora-hold-file.exe' "$(winpath "$held")" "$(winpath "$WORK")\let-go" \
+    >"$WORK/holder.log" 2>&1 &
+  HOLDER_PID=$!
+  for i in $(seq 1 60); do grep -q held "$WORK/holder.log" 2>/dev/null && break; sleep 0.5; done
+  check "the other program holds the table" grep -q held "$WORK/holder.log"
+  if start_in "$TABLES/tables" "paradox:Tabele"; then
+    check "the refresh shows an error box" test -n "$box"
+    if [ -n "$box" ]; then
+      # The box's text, as a user copies it (Ctrl+C in a message box).
+      printf '' | xclip -selection clipboard 2>/dev/null || true
+      xdotool windowfocus --sync "$box" key --window "$box" ctrl+c 2>/dev/null || true
+      sleep 1
+      said=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+      check "the box names the table" grep -q 'PERSONAL.DB' <<<"$said"
+      check "the box says to close it in the other program, then refresh" \
+        grep -q 'another program holds it open.*Close the table in that program.*then refresh' <<<"$(tr '\n' ' ' <<<"$said")"
+      import -window "$box" "$WORK/table-held.png"
+      xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null || true
+      sleep 2
+      check "the box closes" test -z "$(error_box 3 || true)"
+    fi
+    touch "$WORK/let-go"
+    for i in $(seq 1 30); do kill -0 "$HOLDER_PID" 2>/dev/null || break; sleep 1; done
+    check "the other program lets go" bash -c "! kill -0 $HOLDER_PID 2>/dev/null"
+    refresh
+    sleep 3
+    box=$(error_box 5 || true)
+    check "once it has let go, the refresh works" test -z "$box"
+    stop_program
+  fi
+else
+  echo "  skipped: this build reads no Paradox tables"
 fi
 timeout 60 "$WINESERVER" -k 2>/dev/null || true
 
