@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -47,10 +48,39 @@ int refuseCommandLine(const QString& program, const QString& reason)
     return 2;
 }
 
+#ifdef Q_OS_WIN
+// The program works in the planner's data folder, which whoever may write
+// there can fill. Libraries loaded on demand are looked for only beside the
+// program and in the system's folders, never in the working folder. OpenSSL's
+// and libpq's own configuration folders are compiled in as paths of the
+// machine the libraries were built on, which on Windows name a folder of the
+// current drive that any user could make and fill (an openssl.cnf can load a
+// library): they are pointed inside the installation instead, unless the user
+// chose them.
+void keepToOwnCodeAndSettings()
+{
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    std::wstring folder(32768, L'\0');
+    folder.resize(GetModuleFileNameW(nullptr, folder.data(), static_cast<DWORD>(folder.size())));
+    folder.resize(folder.find_last_of(L"\\/") == std::wstring::npos ? 0 : folder.find_last_of(L"\\/"));
+    const auto pointInside = [&](const wchar_t* variable, const wchar_t* path) {
+        if (GetEnvironmentVariableW(variable, nullptr, 0) == 0)
+            _wputenv_s(variable, (folder + path).c_str());
+    };
+    pointInside(L"OPENSSL_CONF", L"\\ssl\\openssl.cnf");
+    pointInside(L"OPENSSL_MODULES", L"\\ssl\\modules");
+    pointInside(L"OPENSSL_ENGINES", L"\\ssl\\engines");
+    pointInside(L"PGSYSCONFDIR", L"\\etc");
+}
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    keepToOwnCodeAndSettings();
+#endif
     using plataora::app::CommandLine;
     const QString program =
         argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("plataora");
