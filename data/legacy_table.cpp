@@ -150,6 +150,17 @@ std::vector<int> matchColumns(const std::vector<std::string>& fieldNames,
     return at;
 }
 
+std::string_view trimmedView(std::string_view s)
+{
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\0'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0'))
+        --e;
+    return s.substr(b, e - b);
+}
+
 std::string trimmed(std::string_view s)
 {
     std::size_t b = 0;
@@ -165,15 +176,22 @@ std::string trimmed(std::string_view s)
 /// fits, else the nearest double, as SQLite reads a literal.
 Cell numberCell(std::string_view written, const std::string& column)
 {
-    std::string text = trimmed(written);
-    if (text.empty() || text.find_first_not_of('*') == std::string::npos)
+    std::string_view text = trimmedView(written);
+    if (text.empty() || text.find_first_not_of('*') == std::string_view::npos)
         return Cell::null(); // blank, or the overflow stars dBASE writes
-    std::replace(text.begin(), text.end(), ',', '.');
-    if (text.front() == '+')
-        text.erase(0, 1);
+    // Most numbers are read as they are written; a decimal comma or a plus
+    // sign needs a copy to mend.
+    std::string mended;
+    if (text.find(',') != std::string_view::npos || text.front() == '+') {
+        mended = text;
+        std::replace(mended.begin(), mended.end(), ',', '.');
+        if (mended.front() == '+')
+            mended.erase(0, 1);
+        text = mended;
+    }
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (text.find_first_of(".eE") == std::string::npos) {
+    if (text.find_first_of(".eE") == std::string_view::npos) {
         std::int64_t v = 0;
         const auto [end, ec] = std::from_chars(first, last, v);
         if (ec == std::errc() && end == last)
@@ -182,9 +200,10 @@ Cell numberCell(std::string_view written, const std::string& column)
     double d = 0;
     const auto [end, ec] = std::from_chars(first, last, d);
     // Digits only: from_chars would also take "nan" and "inf", which no table writes.
-    const bool digits = text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    const bool digits = text.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
     if (ec != std::errc() || end != last || !digits)
-        throw TableFormatError("the column " + column + " holds \"" + text + "\", which is no number");
+        throw TableFormatError("the column " + column + " holds \"" + std::string(text)
+                               + "\", which is no number");
     return Cell::ofReal(d);
 }
 
@@ -427,7 +446,8 @@ struct PxFree {
 
 Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage page, std::size_t memoSize)
 {
-    const std::string name = field.px_fname != nullptr ? field.px_fname : "?";
+    // Only a message or a damaged number needs the name as a string.
+    const char* const name = field.px_fname != nullptr ? field.px_fname : "?";
     switch (field.px_ftype) {
     case pxfAlpha: {
         char* value = nullptr;
@@ -436,7 +456,7 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
         if (r <= 0 || value == nullptr)
             return Cell::null();
         const std::string_view raw(value, strnlen(value, static_cast<std::size_t>(field.px_flen)));
-        return raw.empty() ? Cell::null() : Cell::ofText(toUtf8(raw, page, name.c_str()));
+        return raw.empty() ? Cell::null() : Cell::ofText(toUtf8(raw, page, name));
     }
     case pxfShort: {
         short value = 0;
@@ -460,13 +480,13 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
         if (head == 0)
             return Cell::null();
         if ((head & 0x3F) != field.px_fdc)
-            throw TableFormatError("a number of the column " + name + " is damaged");
+            throw TableFormatError(std::string("a number of the column ") + name + " is damaged");
         char* value = nullptr;
         const int r = PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), field.px_fdc, &value);
         PxFree<char> hold{doc, value};
         if (r <= 0 || value == nullptr)
             return Cell::null();
-        return numberCell(value, name);
+        return numberCell(value, std::string(name));
     }
     case pxfLogical: {
         char value = 0;
@@ -476,14 +496,14 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
     case pxfMemoBLOb:
     case pxfFmtMemoBLOb: {
         if (field.px_flen < 11)
-            throw TableFormatError("the memo column " + name + " is too short");
+            throw TableFormatError(std::string("the memo column ") + name + " is too short");
         const std::size_t leader = static_cast<std::size_t>(field.px_flen) - 10;
         const std::string_view pointer(data + leader, 10);
         const std::uint32_t size = le32(pointer, 4);
         if (size == 0)
             return Cell::null();
         if (size > leader && size > memoSize)
-            throw TableFormatError("a text of the memo column " + name
+            throw TableFormatError(std::string("a text of the memo column ") + name
                                    + " lies beyond the end of the memo file (.MB)");
         int mod = 0;
         int blobSize = 0;
@@ -491,17 +511,17 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TextCodePage 
         const int r = PX_get_data_blob(doc, data, field.px_flen, &mod, &blobSize, &value);
         PxFree<char> hold{doc, value};
         if (r < 0)
-            throw TableFormatError("a text of the memo column " + name
+            throw TableFormatError(std::string("a text of the memo column ") + name
                                    + " cannot be read from the memo file (.MB)");
         if (r == 0 || value == nullptr || blobSize <= 0)
             return Cell::null();
         std::string_view raw(value, static_cast<std::size_t>(blobSize));
         if (const auto nul = raw.find('\0'); nul != std::string_view::npos)
             raw = raw.substr(0, nul);
-        return raw.empty() ? Cell::null() : Cell::ofText(toUtf8(raw, page, name.c_str()));
+        return raw.empty() ? Cell::null() : Cell::ofText(toUtf8(raw, page, name));
     }
     default:
-        throw TableFormatError("the column " + name + " has a Paradox field type ("
+        throw TableFormatError(std::string("the column ") + name + " has a Paradox field type ("
                                + std::to_string(field.px_ftype) + ") that this program does not read");
     }
 }

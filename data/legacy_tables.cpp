@@ -441,59 +441,9 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return connection;
 }
 
-/// Inserts rows many at a time: a statement's run costs more than the rows it
-/// carries. A batch is kept as plain values (texts in one buffer, reused) until
-/// it is full, then bound and run; the last, shorter batch gets a statement of
-/// its own length.
-class RowInserter {
-public:
-    RowInserter(sqlite3* db, const char* table, std::size_t columns)
-        : db_(db), table_(table), columns_(columns),
-          perStatement_(std::max<std::size_t>(1, static_cast<std::size_t>(kBindingsPerStatement) / columns))
-    {
-        values_.reserve(perStatement_ * columns_);
-    }
-    ~RowInserter()
-    {
-        sqlite3_finalize(full_);
-    }
-    RowInserter(const RowInserter&) = delete;
-    RowInserter& operator=(const RowInserter&) = delete;
-
-    void add(const std::vector<legacy::Cell>& cells)
-    {
-        for (const legacy::Cell& cell : cells) {
-            Value v{cell.kind, cell.integer, cell.real, 0, 0};
-            if (cell.kind == legacy::Cell::Kind::Text) {
-                v.textAt = text_.size();
-                v.textSize = cell.text.size();
-                text_.append(cell.text);
-            }
-            values_.push_back(v);
-        }
-        if (values_.size() == perStatement_ * columns_) {
-            if (full_ == nullptr)
-                full_ = prepare(perStatement_);
-            run(full_);
-        }
-    }
-
-    /// Inserts the rows still kept.
-    void finish()
-    {
-        if (values_.empty())
-            return;
-        sqlite3_stmt* last = prepare(values_.size() / columns_);
-        try {
-            run(last);
-        } catch (...) {
-            sqlite3_finalize(last);
-            throw;
-        }
-        sqlite3_finalize(last);
-    }
-
-private:
+/// Rows read and not yet inserted, as plain values (their texts in one buffer,
+/// reused), so that the reader's row can be reused at once.
+struct RowBatch {
     struct Value {
         legacy::Cell::Kind kind;
         std::int64_t integer;
@@ -501,7 +451,67 @@ private:
         std::size_t textAt;
         std::size_t textSize;
     };
+    std::vector<Value> values;
+    std::string text;
+    std::size_t rows = 0;
 
+    void add(const std::vector<legacy::Cell>& cells)
+    {
+        for (const legacy::Cell& cell : cells) {
+            Value v{cell.kind, cell.integer, cell.real, 0, 0};
+            if (cell.kind == legacy::Cell::Kind::Text) {
+                v.textAt = text.size();
+                v.textSize = cell.text.size();
+                text.append(cell.text);
+            }
+            values.push_back(v);
+        }
+        ++rows;
+    }
+    void clear()
+    {
+        values.clear();
+        text.clear();
+        rows = 0;
+    }
+};
+
+/// Inserts rows many at a time: a statement's run costs more than the rows it
+/// carries. A full statement's worth runs one prepared statement kept for the
+/// purpose; the last, shorter batch gets a statement of its own length.
+class RowInserter {
+public:
+    RowInserter(sqlite3* db, const char* table, std::size_t columns)
+        : db_(db), table_(table), columns_(columns),
+          perStatement_(std::max<std::size_t>(1, static_cast<std::size_t>(kBindingsPerStatement) / columns))
+    { }
+    ~RowInserter() { sqlite3_finalize(full_); }
+    RowInserter(const RowInserter&) = delete;
+    RowInserter& operator=(const RowInserter&) = delete;
+
+    std::size_t rowsPerStatement() const { return perStatement_; }
+
+    void insert(const RowBatch& batch)
+    {
+        std::size_t row = 0;
+        for (; batch.rows - row >= perStatement_; row += perStatement_) {
+            if (full_ == nullptr)
+                full_ = prepare(perStatement_);
+            run(full_, batch, row, perStatement_);
+        }
+        if (row == batch.rows)
+            return;
+        sqlite3_stmt* statement = prepare(batch.rows - row);
+        try {
+            run(statement, batch, row, batch.rows - row);
+        } catch (...) {
+            sqlite3_finalize(statement);
+            throw;
+        }
+        sqlite3_finalize(statement);
+    }
+
+private:
     sqlite3_stmt* prepare(std::size_t rows) const
     {
         std::string row = "(";
@@ -524,18 +534,19 @@ private:
         return statement;
     }
 
-    void run(sqlite3_stmt* statement)
+    void run(sqlite3_stmt* statement, const RowBatch& batch, std::size_t firstRow, std::size_t rows)
     {
         int rc = SQLITE_OK;
-        for (std::size_t i = 0; i < values_.size() && rc == SQLITE_OK; ++i) {
-            const Value& v = values_[i];
+        const std::size_t first = firstRow * columns_;
+        for (std::size_t i = 0; i < rows * columns_ && rc == SQLITE_OK; ++i) {
+            const RowBatch::Value& v = batch.values[first + i];
             const int at = static_cast<int>(i) + 1;
             switch (v.kind) {
             case legacy::Cell::Kind::Integer: rc = sqlite3_bind_int64(statement, at, v.integer); break;
             case legacy::Cell::Kind::Real: rc = sqlite3_bind_double(statement, at, v.real); break;
             case legacy::Cell::Kind::Text:
-                // The buffer stays as it is until the statement has run.
-                rc = sqlite3_bind_text64(statement, at, text_.data() + v.textAt, v.textSize, SQLITE_STATIC,
+                // The batch stays as it is until the statement has run.
+                rc = sqlite3_bind_text64(statement, at, batch.text.data() + v.textAt, v.textSize, SQLITE_STATIC,
                                          SQLITE_UTF8);
                 break;
             case legacy::Cell::Kind::Null: rc = sqlite3_bind_null(statement, at); break;
@@ -546,8 +557,6 @@ private:
         sqlite3_reset(statement);
         if (rc != SQLITE_OK)
             raise(QString::fromUtf8(sqlite3_errmsg(db_)));
-        values_.clear();
-        text_.clear();
     }
 
     sqlite3* db_;
@@ -555,8 +564,6 @@ private:
     std::size_t columns_;
     std::size_t perStatement_;
     sqlite3_stmt* full_ = nullptr;
-    std::vector<Value> values_;
-    std::string text_;
 };
 
 /// A table that could not be read as it lay; reading it again may succeed.
@@ -779,11 +786,19 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
     exec(query, QStringLiteral("create table %1 (%2)").arg(table, declared.join(QStringLiteral(", "))));
 
     RowInserter insert(sqliteHandle(db), spec.name, columns.size());
+    RowBatch batch;
     legacy::TableContents contents;
     try {
         contents = legacy::readTable(format_, legacy::TableSources{&tableFile, memoFile}, columns,
-                                     [&](const std::vector<legacy::Cell>& cells) { insert.add(cells); });
-        insert.finish();
+                                     [&](const std::vector<legacy::Cell>& cells) {
+                                         batch.add(cells);
+                                         if (batch.rows < insert.rowsPerStatement())
+                                             return;
+                                         insert.insert(batch);
+                                         batch.clear();
+                                     });
+        if (batch.rows > 0)
+            insert.insert(batch);
     } catch (const legacy::TableFormatError& e) {
         throw RetryableRead{QStringLiteral("Cannot read the %1 table %2: %3.")
                                 .arg(QString::fromLatin1(legacy::formatName(format_)), native(file.tablePath),
