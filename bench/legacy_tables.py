@@ -1,12 +1,20 @@
 #!/usr/bin/python3
 """The refresh over a folder of Paradox or dBASE tables, against the SQLite file
-holding the same rows: appends its table to the benchmarks page.
+holding the same rows: writes its table into the benchmarks page.
 
-usage: legacy_tables.py --mode full|quick|smoke --build DIR --work DIR --docs DIR
+usage: legacy_tables.py --mode full|quick|smoke --build DIR --work DIR --docs DIR [--entries N ...]
 
 Each folder is written from the SQLite sample by the fixture writers
-(tools/plataora-paradox-tables, tools/dbase_tables.py); every refresh is a
-fresh process, so it includes copying the tables into the in-memory database.
+(tools/plataora-paradox-tables, tools/dbase_tables.py). Every run is a fresh
+process (bench/window_run.cpp), timing:
+  - the first read: the first refresh, which copies the tables into the
+    in-memory database and runs the queries there;
+  - the unchanged refresh: a second refresh in the same process, the files
+    unchanged, against the SQLite file's second refresh;
+  - the tables alone, without the window: the copy, and one check that finds
+    them unchanged (every file read and digested once);
+with the process's peak memory (ru_maxrss) and what stays resident afterwards.
+The page's section is replaced, or added where the page has none.
 """
 import argparse
 import os
@@ -15,14 +23,146 @@ import subprocess
 import sys
 import time
 
-MODES = {"full": (100_000, 3), "quick": (100_000, 3), "smoke": (300, 1)}
+# (sizes, repeats): full adds the large folders, which take the writers long.
+MODES = {"full": ((100_000, 1_000_000), 3), "quick": ((100_000,), 3), "smoke": ((300,), 1)}
 HERE = os.path.dirname(os.path.abspath(__file__))
+TARGET_FIRST = 3.0  # the first read against the SQLite file's first refresh
+TARGET_AGAIN = 1.3  # the unchanged refresh against the SQLite file's second refresh
+SECTION = "## Paradox and dBASE tables: refresh against the SQLite file"
 
 
-def refresh_seconds(build, folder):
-    out = subprocess.run([os.path.join(build, "bench", "plataora-bench-window"), folder, "refresh"],
-                         check=True, capture_output=True, text=True).stdout
-    return float(re.search(r"seconds=([0-9.]+)", out).group(1)), out.strip()
+def run_bench(build, *args):
+    out = subprocess.run([os.path.join(build, "bench", "plataora-bench-window"), *args],
+                         check=True, capture_output=True, text=True).stdout.strip()
+    return {k: float(v) for k, v in re.findall(r"(\w+)=([-\d.]+)", out)}, out
+
+
+def repeated(build, repeats, *args):
+    """The figures of each run, and the first run's line as printed."""
+    runs = [run_bench(build, *args) for _ in range(repeats)]
+    return [r for r, _ in runs], runs[0][1]
+
+
+def write_folders(build, root, entries, timings):
+    folders = {kind: os.path.join(root, kind) for kind in ("sqlite", "paradox", "dbase")}
+    for folder in folders.values():
+        os.makedirs(folder, exist_ok=True)
+    database = os.path.join(folders["sqlite"], "Ravelis.db")
+    subprocess.run([os.path.join(build, "tools", "plataora-sample"), "--sqlite", database, "--entries", str(entries)],
+                   check=True, capture_output=True)
+    start = time.monotonic()
+    subprocess.run([os.path.join(build, "tools", "plataora-paradox-tables"), "--sqlite", database,
+                    "--out", os.path.join(folders["paradox"], "Tabele")], check=True)
+    timings["paradox"] = time.monotonic() - start
+    start = time.monotonic()
+    subprocess.run(["/usr/bin/python3", os.path.join(HERE, "..", "tools", "dbase_tables.py"), database,
+                    os.path.join(folders["dbase"], "Tabele")], check=True)
+    timings["dbase"] = time.monotonic() - start
+    for kind in ("paradox", "dbase"):
+        with open(os.path.join(folders[kind], "Ravelis.ini"), "w") as f:
+            f.write("[BAZA]\r\nConexiune=%s:Tabele\r\n" % kind)
+    return folders
+
+
+def folder_bytes(folder):
+    tables = os.path.join(folder, "Tabele")
+    return sum(os.path.getsize(os.path.join(tables, name)) for name in os.listdir(tables))
+
+
+def measure(build, folders, repeats):
+    figures = {}
+    for kind, folder in folders.items():
+        first, shown = repeated(build, repeats, folder, "refresh")
+        again, _ = repeated(build, repeats, folder, "refresh-again")
+        row = {
+            "first": min(r["seconds"] for r in first),
+            "again": min(r["seconds"] for r in again),
+            "first_peak_mb": max(r["peak_kb"] for r in first) / 1024,
+            "again_peak_mb": max(r["peak_kb"] for r in again) / 1024,
+            "held_mb": max(r["held_kb"] for r in first) / 1024,
+            "rows": (first[0]["rows1"], first[0]["rows2"]),
+        }
+        print("legacy tables: %s %s" % (kind, shown))
+        if kind != "sqlite":
+            alone, shown = repeated(build, repeats, "--tables", kind, os.path.join(folder, "Tabele"))
+            row["copy"] = min(r["copy_s"] for r in alone)
+            row["check"] = min(r["check_s"] for r in alone)
+            row["copy_peak_mb"] = max(r["peak_kb"] for r in alone) / 1024
+            row["copy_held_mb"] = max(r["held_kb"] for r in alone) / 1024
+            row["file_mb"] = folder_bytes(folder) / 1e6
+            print("legacy tables: %s alone %s" % (kind, shown))
+        figures[kind] = row
+    for kind in ("paradox", "dbase"):
+        if figures[kind]["rows"] != figures["sqlite"]["rows"]:
+            sys.exit("legacy tables: the %s folder's grids differ from the SQLite file's: %s against %s"
+                     % (kind, figures[kind]["rows"], figures["sqlite"]["rows"]))
+    return figures
+
+
+def verdict(ratio, target, why):
+    if ratio <= target:
+        return "%.2f (met)" % ratio
+    return "%.2f (missed: %s)" % (ratio, why)
+
+
+def table_lines(results, repeats, load, writer_seconds):
+    lines = [
+        SECTION,
+        "",
+        "Generated by `bench/legacy_tables.py` (%s, best of %d, highest one-minute load %s). The window's refresh "
+        "over a folder of tables, which copies the columns the queries use into a private in-memory SQLite "
+        "database and runs the queries there, against the same window over the SQLite file holding the same "
+        "rows. *First read*: the first refresh of a fresh process. *Unchanged*: a second refresh in the same "
+        "process with the files unchanged, against the SQLite file's second refresh; the tables are read and "
+        "digested, not copied again. Targets: a first read within %.1f× the SQLite file's first refresh, an "
+        "unchanged refresh within %.1f× its second. *Copy* and *check* are the tables alone, without the "
+        "window: copying them in, and one check that finds them unchanged (every file read and digested "
+        "once). Memory is the process's peak (ru_maxrss) and what stays resident after the first read; the "
+        "window alone holds about 37 MB before its first refresh."
+        % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), repeats, load, TARGET_FIRST, TARGET_AGAIN),
+        "",
+        "| tables | entries | files MB | first read s | SQLite first s | first ratio (≤ %.1f) | unchanged s | "
+        "SQLite again s | unchanged ratio (≤ %.1f) | copy s | check s | peak MB (SQLite) | resident after MB |"
+        % (TARGET_FIRST, TARGET_AGAIN),
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|",
+    ]
+    for entries, figures in results:
+        sqlite = figures["sqlite"]
+        for kind, name in (("paradox", "Paradox"), ("dbase", "dBASE")):
+            f = figures[kind]
+            first_ratio = f["first"] / sqlite["first"]
+            again_ratio = f["again"] / sqlite["again"]
+            # What the refresh adds beyond the copy (or the check) is the queries, as over the file.
+            first_why = "copying the tables in alone takes %.2f s, %.1f× the SQLite file's whole refresh" % (
+                f["copy"], f["copy"] / sqlite["first"])
+            checks = (f["again"] - sqlite["again"]) / f["check"] if f["check"] > 0 else 0
+            again_why = ("one check reads and digests %.0f MB in %.3f s, and the refresh costs %.1f checks' "
+                         "time more than the file's" % (f["file_mb"], f["check"], checks))
+            lines.append("| %s | %s | %.0f | %.3f | %.3f | %s | %.3f | %.3f | %s | %.3f | %.3f | %.0f (%.0f) | %.0f |" % (
+                name, "%dk" % (entries // 1000) if entries < 1_000_000 else "%dM" % (entries // 1_000_000),
+                f["file_mb"], f["first"], sqlite["first"], verdict(first_ratio, TARGET_FIRST, first_why),
+                f["again"], sqlite["again"], verdict(again_ratio, TARGET_AGAIN, again_why), f["copy"], f["check"],
+                f["first_peak_mb"], sqlite["first_peak_mb"], f["held_mb"]))
+    lines.append("")
+    lines.append("Writing the folders from the SQLite file took: " + "; ".join(
+        "%s: Paradox %.0f s (`tools/plataora-paradox-tables`, through pxlib), dBASE %.0f s "
+        "(`tools/dbase_tables.py`, through python3-dbf)" % (
+            "%dk" % (entries // 1000) if entries < 1_000_000 else "%dM" % (entries // 1_000_000),
+            writer_seconds[entries]["paradox"], writer_seconds[entries]["dbase"]) for entries, _ in results) + ".")
+    return lines
+
+
+def replace_section(path, lines):
+    text = open(path).read() if os.path.exists(path) else "# Benchmarks\n"
+    start = text.find(SECTION)
+    if start < 0:
+        text = text.rstrip("\n") + "\n\n" + "\n".join(lines) + "\n"
+    else:
+        following = text.find("\n## ", start + len(SECTION))
+        rest = text[following + 1:] if following >= 0 else ""
+        text = text[:start] + "\n".join(lines) + "\n" + ("\n" + rest if rest else "")
+    with open(path, "w") as f:
+        f.write(text)
 
 
 def main():
@@ -31,50 +171,28 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--docs", required=True)
+    ap.add_argument("--entries", type=int, nargs="+", help="the sizes to run instead of the mode's")
     args = ap.parse_args()
-    entries, repeats = MODES[args.mode]
+    sizes, repeats = MODES[args.mode]
+    if args.entries:
+        sizes = tuple(args.entries)
     build = os.path.abspath(args.build)
-    root = os.path.join(args.work, "legacy")
-    folders = {kind: os.path.join(root, kind) for kind in ("sqlite", "paradox", "dbase")}
-    for folder in folders.values():
-        os.makedirs(folder, exist_ok=True)
-    database = os.path.join(folders["sqlite"], "Ravelis.db")
-    subprocess.run([os.path.join(build, "tools", "plataora-sample"), "--sqlite", database, "--entries", str(entries)],
-                   check=True, capture_output=True)
-    subprocess.run([os.path.join(build, "tools", "plataora-paradox-tables"), "--sqlite", database,
-                    "--out", os.path.join(folders["paradox"], "Tabele")], check=True)
-    subprocess.run(["/usr/bin/python3", os.path.join(HERE, "..", "tools", "dbase_tables.py"), database,
-                    os.path.join(folders["dbase"], "Tabele")], check=True)
-    for kind in ("paradox", "dbase"):
-        with open(os.path.join(folders[kind], "Ravelis.ini"), "w") as f:
-            f.write("[BAZA]\r\nConexiune=%s:Tabele\r\n" % kind)
-
-    best = {}
-    for kind, folder in folders.items():
-        samples = [refresh_seconds(build, folder) for _ in range(repeats)]
-        best[kind] = min(s for s, _ in samples)
-        print("legacy tables: %s %s" % (kind, samples[0][1]))
+    results = []
+    writer_seconds = {}
+    load = 0.0
+    for entries in sizes:
+        writer_seconds[entries] = {}
+        folders = write_folders(build, os.path.join(args.work, "legacy-%d" % entries), entries,
+                                writer_seconds[entries])
+        with open("/proc/loadavg") as f:
+            load = max(load, float(f.read().split()[0]))
+        results.append((entries, measure(build, folders, repeats)))
+        with open("/proc/loadavg") as f:
+            load = max(load, float(f.read().split()[0]))
     if args.mode == "smoke":
         return
-    with open("/proc/loadavg") as f:
-        load = f.read().split()[0]
-    lines = [
-        "",
-        "## Paradox and dBASE tables: refresh against the SQLite file",
-        "",
-        "Generated by `bench/legacy_tables.py` (%s, best of %d, one-minute load %s). The window's refresh over "
-        "a folder of tables, which copies the columns the queries use into a private in-memory SQLite database "
-        "and runs the queries there, against the same window over the SQLite file holding the same rows."
-        % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), repeats, load),
-        "",
-        "| tables | entries | refresh s | SQLite file s | ratio |",
-        "|---|---|---|---|---|",
-    ]
-    for kind, name in (("paradox", "Paradox"), ("dbase", "dBASE")):
-        lines.append("| %s | %dk | %.3f | %.3f | %.2f |" % (name, entries // 1000, best[kind], best["sqlite"],
-                                                          best[kind] / best["sqlite"]))
-    with open(os.path.join(args.docs, "benchmarks.md"), "a") as f:
-        f.write("\n".join(lines) + "\n")
+    replace_section(os.path.join(args.docs, "benchmarks.md"), table_lines(results, repeats, "%.2f" % load,
+                                                                           writer_seconds))
 
 
 if __name__ == "__main__":
