@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -231,8 +232,9 @@ private:
 
 // Files are read and digested in pieces of this size, chained from the start,
 // so that a digest made while the reader asks for parts of a file and one made
-// streaming it agree.
-constexpr qint64 kDigestPiece = qint64{1} << 20;
+// streaming it agree. Small, so that the few buffers a read needs cost little
+// to come by (fresh memory is dear on a virtual machine: each page faults in).
+constexpr qint64 kDigestPiece = qint64{1} << 18;
 
 /// A digest of one piece of a file, chained on from `seed`: four lanes of
 /// multiply and rotate over 8-byte words, in the manner of xxHash64. Fast enough
@@ -295,13 +297,13 @@ std::size_t finalDigest(std::uint64_t chained, std::uint64_t total)
 std::size_t digestOfFile(const QString& path)
 {
     TableFile file(path);
-    std::vector<char> piece(static_cast<std::size_t>(kDigestPiece));
+    const std::unique_ptr<char[]> piece(new char[static_cast<std::size_t>(kDigestPiece)]);
     std::uint64_t digest = 0;
     std::uint64_t total = 0;
     for (;;) {
-        const qint64 got = file.read(piece.data(), kDigestPiece);
+        const qint64 got = file.read(piece.get(), kDigestPiece);
         if (got > 0)
-            digest = digestPiece(piece.data(), static_cast<std::size_t>(got), digest);
+            digest = digestPiece(piece.get(), static_cast<std::size_t>(got), digest);
         total += static_cast<std::uint64_t>(got);
         if (got < kDigestPiece)
             break;
@@ -334,7 +336,7 @@ public:
                 const std::size_t from = at - first * kPiece;
                 if (from >= p.length)
                     return {};
-                return std::string_view(p.bytes.data() + from, std::min(n, p.length - from));
+                return std::string_view(p.bytes.get() + from, std::min(n, p.length - from));
             }
             scratch_.clear();
             for (std::size_t k = first; k <= last; ++k) {
@@ -343,7 +345,7 @@ public:
                 const std::size_t to = k == last ? at + n - last * kPiece : kPiece;
                 if (from >= p.length)
                     break;
-                scratch_.append(p.bytes.data() + from, std::min(to, p.length) - from);
+                scratch_.append(p.bytes.get() + from, std::min(to, p.length) - from);
                 if (p.length < to)
                     break;
             }
@@ -378,7 +380,7 @@ private:
         std::size_t index = kNoPiece;
         std::size_t length = 0;
         std::uint64_t used = 0;
-        std::vector<char> bytes;
+        std::unique_ptr<char[]> bytes;
     };
 
     const Piece& piece(std::size_t index)
@@ -396,14 +398,15 @@ private:
             if (p.used < slot->used)
                 slot = &p;
         slot->index = kNoPiece;
-        slot->bytes.resize(kPiece);
+        if (!slot->bytes)
+            slot->bytes.reset(new char[kPiece]);
         file_.seek(static_cast<qint64>(index * kPiece));
-        slot->length = static_cast<std::size_t>(file_.read(slot->bytes.data(), static_cast<qint64>(kPiece)));
+        slot->length = static_cast<std::size_t>(file_.read(slot->bytes.get(), static_cast<qint64>(kPiece)));
         slot->index = index;
         slot->used = ++clock_;
         if (!digestedAll_ && index == digested_) {
             if (slot->length > 0)
-                digest_ = digestPiece(slot->bytes.data(), slot->length, digest_);
+                digest_ = digestPiece(slot->bytes.get(), slot->length, digest_);
             total_ += slot->length;
             ++digested_;
             digestedAll_ = slot->length < kPiece;
