@@ -21,6 +21,7 @@ import os
 import re
 import subprocess
 import sys
+import threading
 import time
 
 # (sizes, repeats): full adds the large folders, which take the writers long.
@@ -50,14 +51,26 @@ def write_folders(build, root, entries, timings):
     database = os.path.join(folders["sqlite"], "Ravelis.db")
     subprocess.run([os.path.join(build, "tools", "plataora-sample"), "--sqlite", database, "--entries", str(entries)],
                    check=True, capture_output=True)
-    start = time.monotonic()
-    subprocess.run([os.path.join(build, "tools", "plataora-paradox-tables"), "--sqlite", database,
-                    "--out", os.path.join(folders["paradox"], "Tabele")], check=True)
-    timings["paradox"] = time.monotonic() - start
-    start = time.monotonic()
-    subprocess.run(["/usr/bin/python3", os.path.join(HERE, "..", "tools", "dbase_tables.py"), database,
-                    os.path.join(folders["dbase"], "Tabele")], check=True)
-    timings["dbase"] = time.monotonic() - start
+    # The two writers run side by side (each takes one core); each is timed on its own.
+    commands = {
+        "paradox": [os.path.join(build, "tools", "plataora-paradox-tables"), "--sqlite", database,
+                    "--out", os.path.join(folders["paradox"], "Tabele")],
+        "dbase": ["/usr/bin/python3", os.path.join(HERE, "..", "tools", "dbase_tables.py"), database,
+                  os.path.join(folders["dbase"], "Tabele")],
+    }
+
+    def write(kind):
+        start = time.monotonic()
+        subprocess.run(commands[kind], check=True)
+        timings[kind] = time.monotonic() - start
+
+    writers = [threading.Thread(target=write, args=(kind,)) for kind in commands]
+    for writer in writers:
+        writer.start()
+    for writer in writers:
+        writer.join()
+    if set(timings) != set(commands):
+        sys.exit("legacy tables: a table writer failed")
     for kind in ("paradox", "dbase"):
         with open(os.path.join(folders[kind], "Ravelis.ini"), "w") as f:
             f.write("[BAZA]\r\nConexiune=%s:Tabele\r\n" % kind)
@@ -144,7 +157,7 @@ def table_lines(results, repeats, load, writer_seconds):
                 f["again"], sqlite["again"], verdict(again_ratio, TARGET_AGAIN, again_why), f["copy"], f["check"],
                 f["first_peak_mb"], sqlite["first_peak_mb"], f["held_mb"]))
     lines.append("")
-    lines.append("Writing the folders from the SQLite file took: " + "; ".join(
+    lines.append("Writing the folders from the SQLite file took (the two writers side by side): " + "; ".join(
         "%s: Paradox %.0f s (`tools/plataora-paradox-tables`, through pxlib), dBASE %.0f s "
         "(`tools/dbase_tables.py`, through python3-dbf)" % (
             "%dk" % (entries // 1000) if entries < 1_000_000 else "%dM" % (entries // 1_000_000),
