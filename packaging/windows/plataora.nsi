@@ -44,8 +44,10 @@ Var StartMenuEntry
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE InstallFolderLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !define MUI_DIRECTORYPAGE_VARIABLE $DataFolder
+!define MUI_PAGE_CUSTOMFUNCTION_PRE DataFolderPage
 !define MUI_PAGE_HEADER_TEXT "Data folder"
 !define MUI_PAGE_HEADER_SUBTEXT "Where plataora reads Ravelis.ini and Ravelis.db."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "plataora reads its settings (Ravelis.ini) and the teaching-load database (Ravelis.db) in the folder it starts in. The Start-menu entry starts it in this folder. Files already there are kept as they are."
@@ -57,21 +59,59 @@ Var StartMenuEntry
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+Var DataFolderGiven
+
 Function .onInit
   !insertmacro MULTIUSER_INIT
-  ; A folder of its own under the user's documents, unless an earlier install
-  ; chose another or /DATA= names one.
-  StrCpy $DataFolder "$DOCUMENTS\${APP}"
-  ReadRegStr $0 SHCTX "${REGKEY}" "DataFolder"
-  ${If} $0 != ""
-    StrCpy $DataFolder $0
-  ${EndIf}
   ${GetParameters} $1
   ClearErrors
   ${GetOptions} $1 "/DATA=" $0
   ${IfNot} ${Errors}
   ${AndIf} $0 != ""
     StrCpy $DataFolder $0
+    StrCpy $DataFolderGiven 1
+  ${EndIf}
+FunctionEnd
+
+; Worked out once the install mode is chosen (on its page, or by /AllUsers).
+; For the current user: a folder of their own under their documents, unless an
+; earlier install chose another or /DATA= names one. For all users, unless
+; /DATA= names a folder: none here. The shortcut then starts the program in
+; each user's own documents folder (--data-folder), since a folder that every
+; user can write (Public Documents) would let anyone drop a Ravelis.ini there
+; that points the planners' program at another database.
+Function WorkOutDataFolder
+  ${If} $DataFolderGiven == 1
+    Return
+  ${EndIf}
+  StrCpy $DataFolder ""
+  ${If} $MultiUser.InstallMode == "CurrentUser"
+    StrCpy $DataFolder "$DOCUMENTS\${APP}"
+    ReadRegStr $0 SHCTX "${REGKEY}" "DataFolder"
+    ${If} $0 != ""
+      StrCpy $DataFolder $0
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Every user runs what an all-users install puts in place: outside Program
+; Files, ordinary users may be able to change it. Said, and asked, before it
+; is done.
+Function InstallFolderLeave
+  ${If} $MultiUser.InstallMode == "AllUsers"
+    StrLen $1 "$PROGRAMFILES64\"
+    StrCpy $0 "$INSTDIR\" $1
+    ${If} $0 != "$PROGRAMFILES64\"
+      MessageBox MB_YESNO|MB_ICONEXCLAMATION "$INSTDIR is not under $PROGRAMFILES64. Every user will run the program installed there; make sure that ordinary users cannot change that folder.$\n$\nInstall there all the same?" /SD IDYES IDYES +2
+      Abort
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function DataFolderPage
+  Call WorkOutDataFolder
+  ${If} $DataFolder == ""
+    Abort ; all users, each in their own documents folder: nothing to ask
   ${EndIf}
 FunctionEnd
 
@@ -80,23 +120,30 @@ Function un.onInit
 FunctionEnd
 
 Section "plataora"
+  ; In silent mode no page has run.
+  ${If} $DataFolder == ""
+    Call WorkOutDataFolder
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File /r "${DIST}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; The planner's files are never written here: only the folder is made.
-  CreateDirectory "$DataFolder"
-
-  ; The shortcut's working folder is the current output path.
-  SetOutPath "$DataFolder"
   StrCpy $StartMenuEntry "$SMPROGRAMS\${APP}.lnk"
-  CreateShortCut "$StartMenuEntry" "$INSTDIR\plataora.exe" "" "$INSTDIR\plataora.exe" 0
+  ${If} $DataFolder != ""
+    ; The planner's files are never written here: only the folder is made.
+    CreateDirectory "$DataFolder"
+    ; The shortcut's working folder is the current output path.
+    SetOutPath "$DataFolder"
+    CreateShortCut "$StartMenuEntry" "$INSTDIR\plataora.exe" "" "$INSTDIR\plataora.exe" 0
+    WriteRegStr SHCTX "${REGKEY}" "DataFolder" "$DataFolder"
+  ${Else}
+    SetOutPath "$INSTDIR"
+    CreateShortCut "$StartMenuEntry" "$INSTDIR\plataora.exe" "--data-folder" "$INSTDIR\plataora.exe" 0
+  ${EndIf}
   SetOutPath "$INSTDIR"
 
   WriteRegStr SHCTX "${REGKEY}" "InstallFolder" "$INSTDIR"
   WriteRegStr SHCTX "${REGKEY}" "InstallMode" "$MultiUser.InstallMode"
-  WriteRegStr SHCTX "${REGKEY}" "DataFolder" "$DataFolder"
-  WriteRegStr SHCTX "${REGKEY}" "StartMenuEntry" "$StartMenuEntry"
 
   WriteRegStr SHCTX "${UNINSTKEY}" "DisplayName" "${APP}"
   WriteRegStr SHCTX "${UNINSTKEY}" "DisplayVersion" "${VERSION}"
@@ -112,10 +159,9 @@ Section "plataora"
 SectionEnd
 
 Section "Uninstall"
-  ReadRegStr $0 SHCTX "${REGKEY}" "StartMenuEntry"
-  ${If} $0 != ""
-    Delete "$0"
-  ${EndIf}
+  ; The entry the installer made, at the path it computes: never a path read
+  ; back from the registry, which whoever can write the key could point anywhere.
+  Delete "$SMPROGRAMS\${APP}.lnk"
   ; Exactly the files the installer put here; the data folder is the planner's.
   !include "${FILES}"
   Delete "$INSTDIR\uninstall.exe"
