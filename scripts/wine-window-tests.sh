@@ -434,14 +434,43 @@ fi
 timeout 60 "$WINESERVER" -k 2>/dev/null || true
 
 echo "8. silent uninstall"
+# The uninstaller deletes the Start-menu entry it made, at the path it
+# computes: a path written into its registry key since is left alone.
+printf 'not the installer%s\n' "'s" >"$WORK/victim.txt"
+timeout 60 "$WINE" reg add 'HKCU\Software\plataora' /v StartMenuEntry /d "$(winpath "$WORK/victim.txt")" /f \
+  >/dev/null 2>&1 || true
 timeout 300 "$WINE" "$(winpath "$INSTDIR/uninstall.exe")" /S /CurrentUser >/dev/null 2>&1 || true
 timeout 120 "$WINESERVER" -w
+check "a file the registry key was made to name is not deleted" test -f "$WORK/victim.txt"
 left=$(find "$INSTDIR" 2>/dev/null | head -n5 || true)
 check "nothing is left in the install folder ($installed_files files were installed)" test -z "$left"
 check "the Start-menu entry is gone" test ! -e "$APPDATA/Microsoft/Windows/Start Menu/Programs/plataora.lnk"
 check "the uninstall registration is gone" bash -c "! timeout 60 '$WINE' reg query '$UNINSTKEY' >/dev/null 2>&1"
 check "the program's settings key is gone" bash -c "! timeout 60 '$WINE' reg query 'HKCU\\Software\\plataora' >/dev/null 2>&1"
 check "the planner's data folder is kept" test -f "$DATA/Ravelis.db"
+
+echo "9. silent install for all users"
+# No data folder in Public Documents, which every user can write: the shared
+# entry starts each user's program in their own documents folder.
+timeout 300 "$WINE" cmd /c "$(winpath "$SETUP") /S /AllUsers" >/dev/null 2>&1 || true
+timeout 120 "$WINESERVER" -w
+PUBLIC_DOCS=$(unixpath "$(timeout 30 "$WINE" cmd /c echo %PUBLIC% 2>/dev/null | tr -d '\r')")/Documents
+ALL_USERS_LNK=$(unixpath "$(timeout 30 "$WINE" cmd /c echo %PROGRAMDATA% 2>/dev/null | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs/plataora.lnk
+check "the all-users Start-menu entry is there" test -f "$ALL_USERS_LNK"
+check "it starts the program in each user's own data folder (--data-folder)" \
+  python3 -c 'import sys; sys.exit("--data-folder".encode("utf-16-le") not in open(sys.argv[1], "rb").read())' \
+  "$ALL_USERS_LNK"
+check "no data folder is made in Public Documents" test ! -e "$PUBLIC_DOCS/plataora"
+ALL_USERS_DIR=$(unixpath "$(timeout 60 "$WINE" reg query 'HKLM\Software\plataora' /v InstallFolder 2>/dev/null |
+  sed -n 's/.*REG_SZ *//p' | tr -d '\r')")
+if [ -n "$ALL_USERS_DIR" ] && [ -f "$ALL_USERS_DIR/uninstall.exe" ]; then
+  timeout 300 "$WINE" "$(winpath "$ALL_USERS_DIR/uninstall.exe")" /S /AllUsers >/dev/null 2>&1 || true
+  timeout 120 "$WINESERVER" -w
+  check "the all-users uninstall leaves nothing in the install folder" test -z "$(find "$ALL_USERS_DIR" 2>/dev/null | head -n1)"
+  check "the all-users Start-menu entry is gone" test ! -e "$ALL_USERS_LNK"
+else
+  fail "the all-users install registered its install folder"
+fi
 
 echo "$failures failed"
 exit $((failures > 0))
