@@ -153,6 +153,54 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
 INSTANTIATE_TEST_SUITE_P(Writers, LegacyFolder, ::testing::ValuesIn(kAllKinds),
                          [](const auto& info) { return std::string(test::legacyKindName(info.param)); });
 
+// Files are read a piece (256 KiB) at a time, a few pieces kept: tables larger
+// than that have records, memo texts and block headers across two pieces, and
+// pieces read again once others took their place.
+using LargeLegacyFolder = LegacyFolder;
+
+TEST_P(LargeLegacyFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThenFoundUnchanged)
+{
+    // Every catalogue row again a hundred times over, each with a subject of its own.
+    scratch->exec({QStringLiteral(
+        "with recursive copy(k) as (select 1 union all select k + 1 from copy where k < 100) "
+        "insert into catalog_ore select idcatalog + 1000 * k, legpost, legdeclora, comasat, an, sectia, "
+        "semestrul, materia || ' ' || k, curs, seminar, laborator, proiect, oreconv, formatia, catedra "
+        "from catalog_ore, copy")});
+    const QString large = QDir(scratch->workingDirectory()).filePath(QStringLiteral("Mari"));
+    test::writeLegacyTables(GetParam(), scratch->sqliteFile(), large);
+    qint64 largest = 0;
+    for (const QFileInfo& file : QDir(large).entryInfoList(QDir::Files))
+        largest = std::max(largest, file.size());
+    // More than one piece (Paradox: about two), more than the pieces kept at once (dBASE's memo file).
+    ASSERT_GT(largest, GetParam() == LegacyKind::Paradox1250 ? qint64{1} << 18 : qint64{1} << 20);
+
+    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    const QString setting = test::legacySettingPrefix(GetParam()) + QStringLiteral(":Mari");
+    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
+    for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
+                                     data::normsByNameQueryLines()}) {
+        SCOPED_TRACE(lines.join(QLatin1Char(' ')).toStdString());
+        QStringList expected = rowsOf(fromFile, lines);
+        QStringList got = rowsOf(fromTables, lines);
+        ASSERT_FALSE(expected.isEmpty());
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+    // The digest made from the pieces as they were read is the one a check of
+    // the unchanged files makes: no query above copied the tables in again.
+    data::LegacyTables tables(GetParam() == LegacyKind::Paradox1250 ? legacy::TableFormat::Paradox
+                                                                    : legacy::TableFormat::DBase,
+                              large, QStringLiteral("large-tables"));
+    tables.connection();
+    tables.connection();
+    EXPECT_EQ(tables.loads(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, LargeLegacyFolder,
+                         ::testing::Values(LegacyKind::Paradox1250, LegacyKind::DBase852),
+                         [](const auto& info) { return std::string(test::legacyKindName(info.param)); });
+
 // ----------------------------------------------------------------------------
 // How the setting names a folder of tables.
 
