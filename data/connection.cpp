@@ -171,6 +171,14 @@ ConnectionSettings parseConnectionSetting(const QString& rawValue, const QDir& w
     return s;
 }
 
+namespace {
+
+/// How often a server checks, while a statement of ours runs, that the program
+/// is still connected: a poll of the connection each time, nothing more.
+constexpr int kClientCheckIntervalMs = 2000;
+
+} // namespace
+
 std::string postgresServerOptions(int lockWaitMs)
 {
     // Every transaction of the session is read-only: the tool never writes. A
@@ -187,9 +195,22 @@ bool sessionIsReadOnly(QSqlDatabase& db)
         && check.value(1).toString() == QLatin1String("on");
 }
 
+bool setUpServerSession(QSqlDatabase& db)
+{
+    // A statement whose program has gone (ended, or killed, while a cancel
+    // was lost or could not reach the server) would otherwise run to its end:
+    // the server notices a closed connection only when it next writes to it.
+    // From PostgreSQL 14 on, the server looks now and then while a statement
+    // runs, where its system can tell; an older server, or one that cannot,
+    // refuses the setting, and the session goes on without it.
+    QSqlQuery(db).exec(
+        QStringLiteral("set client_connection_check_interval = %1").arg(kClientCheckIntervalMs));
+    return sessionIsReadOnly(db);
+}
+
 void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings)
 {
-    if (sessionIsReadOnly(db))
+    if (setUpServerSession(db))
         return;
     throw DatabaseError(QStringLiteral("Cannot open %1: the session could change the database "
                                        "(default_transaction_read_only or transaction_read_only is "

@@ -80,8 +80,13 @@ bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path);
 /// Every transaction of the PostgreSQL session is read-only.
 bool sessionIsReadOnly(QSqlDatabase& db);
 
-/// Raises a DatabaseError unless every transaction of the PostgreSQL session is
-/// read-only.
+/// Readies a PostgreSQL session just opened (the program's own connection, or
+/// one a statement runs on): the server stops a statement of it once the
+/// program has gone. True where every transaction of the session is read-only.
+bool setUpServerSession(QSqlDatabase& db);
+
+/// Readies the PostgreSQL session, and raises a DatabaseError unless every
+/// transaction of it is read-only.
 void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings);
 
 } // namespace plataora::data

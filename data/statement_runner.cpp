@@ -15,13 +15,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace plataora::data {
 
@@ -32,7 +35,13 @@ struct StatementState {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
-    PGcancel* cancel = nullptr; // while a server statement's connection is open
+    bool onServer = false;
+    // While a server statement's connection is open: what it takes to cancel
+    // it, held also by a canceller at work (see keepCancelling).
+    std::shared_ptr<PGcancel> cancel;
+    int backendPid = 0;
+    std::vector<std::pair<std::string, std::string>> address; // password included: never shown
+    bool cancellersStarted = false;
     // Also read by the engine between the steps of an SQLite statement (an
     // sqlite3_interrupt is forgotten by a statement not yet at its first step).
     std::atomic<bool> cancelAsked{false};
@@ -102,6 +111,24 @@ void finish(StatementState& shared, StatementResult result, QString error, bool 
     shared.changed.notify_all();
 }
 
+/// The parameters the connection was opened with, for another connection of
+/// the same role to the same server and database, which gives up connecting
+/// after a few seconds.
+std::vector<std::pair<std::string, std::string>> parametersOf(PGconn* connection)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    PQconninfoOption* options = PQconninfo(connection);
+    if (!options)
+        return out;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (o->val && std::strcmp(o->keyword, "connect_timeout") != 0)
+            out.emplace_back(o->keyword, o->val);
+    }
+    PQconninfoFree(options);
+    out.emplace_back("connect_timeout", "5");
+    return out;
+}
+
 void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const QString& from, const QString& name,
                            const QString& text, const std::vector<std::pair<QString, QVariant>>& parameters)
 {
@@ -125,15 +152,21 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
             if (file)
                 sqlite3_progress_handler(file, kStepsBetweenLooks, &stopIfAsked, &shared->cancelAsked);
             if (connection) {
+                std::shared_ptr<PGcancel> cancel;
+                if (PGcancel* made = PQgetCancel(connection))
+                    cancel.reset(made, &PQfreeCancel);
+                auto address = parametersOf(connection);
                 const std::lock_guard lock(shared->mutex);
-                shared->cancel = PQgetCancel(connection);
+                shared->cancel = std::move(cancel);
+                shared->backendPid = PQbackendPID(connection);
+                shared->address = std::move(address);
             }
             const auto cancelAsked = [&] { return shared->cancelAsked.load(); };
             const QString cancelledMessage = file ? QStringLiteral("interrupted")
                                                   : QStringLiteral("canceling statement due to user request");
             if (cancelAsked())
                 error = cancelledMessage;
-            else if (!file && !sessionIsReadOnly(db))
+            else if (!file && !setUpServerSession(db))
                 // A cancel that came meanwhile stopped the check, not the statement.
                 error = cancelAsked()
                     ? cancelledMessage
@@ -144,11 +177,12 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 // Asked during the check: the server had nothing of the statement to cancel yet.
                 error = cancelledMessage;
             else
+                // A cancel asked from here on may reach the session before the
+                // statement does, and find nothing to cancel: it is asked again.
                 error = runHere(db, text, parameters, result);
             const std::lock_guard lock(shared->mutex);
-            if (shared->cancel)
-                PQfreeCancel(shared->cancel);
-            shared->cancel = nullptr;
+            shared->cancel.reset(); // freed here or by the last canceller still holding it
+            shared->address.clear();
         }
         db.close();
     }
@@ -163,7 +197,8 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
 /// 80816). Qt keeps such an object (the regular-expression JIT stack, which the
 /// PostgreSQL driver fills when it opens), so on Windows a statement thread
 /// that ended could crash the program. A thread is added only where all are
-/// busy, which happens only while a statement given up on is still running.
+/// busy, which happens only while a statement given up on is still running,
+/// or while a cancel is being sent.
 class StatementThreads {
 public:
     static StatementThreads& instance()
@@ -212,21 +247,110 @@ private:
     std::size_t idle_ = 0;
 };
 
-/// Asks the engine to stop the statement; false where the server could not be told.
-bool askToCancel(StatementState& shared)
+/// Asks the server, through a session of the statement's own role opened for
+/// this, to cancel whatever the statement's backend runs (the same role may).
+void cancelByProcessId(StatementState& shared,
+                       const std::vector<std::pair<std::string, std::string>>& address, int backendPid)
 {
-    const std::lock_guard lock(shared.mutex);
-    shared.cancelAsked = true;
-    if (!shared.cancel)
-        return true; // seen by the statement's thread before it starts, or by SQLite between steps
-    char message[256] = {};
-    return PQcancel(shared.cancel, message, sizeof message) == 1;
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [keyword, value] : address) {
+        keywords.push_back(keyword.c_str());
+        values.push_back(value.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+    bool stillRunning = false;
+    {
+        // Connecting may have taken seconds: a backend that has ended since
+        // may have left its process id to another.
+        const std::lock_guard lock(shared.mutex);
+        stillRunning = !shared.done && shared.cancel;
+    }
+    if (stillRunning && PQstatus(connection) == CONNECTION_OK) {
+        const std::string pid = std::to_string(backendPid);
+        const char* const parameters[] = {pid.c_str()};
+        PQclear(PQexecParams(connection, "select pg_cancel_backend($1::integer)", 1, nullptr, parameters,
+                             nullptr, nullptr, 0));
+    }
+    PQfinish(connection); // its message is dropped: it may name the address
+}
+
+/// How a canceller asks the server to stop a statement.
+enum class CancelBy { Request, ProcessId };
+
+/// Asks the server again and again, every second from `firstAfter` on, to stop
+/// the statement, until it is done or a minute has gone. Runs on a kept thread
+/// that no one waits on: a cancel request, and the last resort's session,
+/// each take a new connection to the server, which may hang for minutes, or
+/// for good, where the server's address takes no new ones. A request may also
+/// be lost on the way, or reach the session before the statement does (sent
+/// after the statement's thread last looked at the flag, it finds nothing to
+/// cancel): then the next one stops the statement.
+void keepCancelling(const std::shared_ptr<StatementState>& shared, CancelBy by,
+                    std::chrono::seconds firstAfter)
+{
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    constexpr auto kGiveUpAfter = 60s;
+    const Clock::time_point started = Clock::now();
+    Clock::time_point next = started + firstAfter;
+    for (;;) {
+        std::shared_ptr<PGcancel> cancel;
+        int backendPid = 0;
+        std::vector<std::pair<std::string, std::string>> address;
+        {
+            std::unique_lock lock(shared->mutex);
+            if (shared->changed.wait_until(lock, next, [&] { return shared->done; })
+                || Clock::now() - started > kGiveUpAfter)
+                return;
+            cancel = shared->cancel;
+            backendPid = shared->backendPid;
+            if (by == CancelBy::ProcessId && cancel)
+                address = shared->address;
+        }
+        // Without a connection yet, the statement's thread sees the flag before it starts.
+        if (cancel) {
+            if (by == CancelBy::Request) {
+                char message[256] = {};
+                PQcancel(cancel.get(), message, sizeof message);
+            } else if (backendPid != 0 && !address.empty()) {
+                cancelByProcessId(*shared, address, backendPid);
+            }
+        }
+        next = Clock::now() + 1s;
+    }
+}
+
+/// Asks the engine to stop the statement, and returns at once: SQLite and a
+/// server statement not yet sent see the flag; a server statement under way
+/// is cancelled by two cancellers (see keepCancelling), by cancel request at
+/// once, and from the third second on also by its process id, as a last resort.
+void askToCancel(const std::shared_ptr<StatementState>& shared)
+{
+    {
+        const std::lock_guard lock(shared->mutex);
+        shared->cancelAsked = true;
+        if (!shared->onServer || shared->done || shared->cancellersStarted)
+            return;
+        shared->cancellersStarted = true;
+    }
+    using namespace std::chrono_literals;
+    try {
+        StatementThreads::instance().post([shared] { keepCancelling(shared, CancelBy::Request, 0s); });
+        StatementThreads::instance().post([shared] { keepCancelling(shared, CancelBy::ProcessId, 2s); });
+    } catch (const DatabaseError&) {
+        // No thread to send it from: the flag stays, and the server stops the
+        // statement once its connection closes.
+    }
 }
 
 std::shared_ptr<StatementState> startOnWorker(const QSqlDatabase& db, const QString& text,
                                       const std::vector<std::pair<QString, QVariant>>& parameters)
 {
     auto shared = std::make_shared<StatementState>();
+    shared->onServer = db.driverName() == QLatin1String("QPSQL");
     const QString name = db.connectionName() + QStringLiteral("/statement-%1").arg(++gStatementCount);
     StatementThreads::instance().post([shared, from = db.connectionName(), name, text, parameters] {
         try {
@@ -238,8 +362,9 @@ std::shared_ptr<StatementState> startOnWorker(const QSqlDatabase& db, const QStr
     return shared;
 }
 
-StatementResult waitFor(QSqlDatabase& db, StatementState& shared)
+StatementResult waitFor(QSqlDatabase& db, const std::shared_ptr<StatementState>& state)
 {
+    StatementState& shared = *state;
     using namespace std::chrono_literals;
     // How long a server that was asked to cancel may take before the window
     // stops waiting for it.
@@ -256,7 +381,7 @@ StatementResult waitFor(QSqlDatabase& db, StatementState& shared)
         if (!cancelledAt) {
             if (!CommandProgress::statementMayGoOn()) {
                 cancelledAt = std::chrono::steady_clock::now();
-                askToCancel(shared);
+                askToCancel(state);
             }
         } else if (std::chrono::steady_clock::now() - *cancelledAt > kCancelGrace) {
             // The statement's thread goes back to the others once the server
@@ -293,7 +418,7 @@ StartedStatement::~StartedStatement()
     // moment for that, so that nothing of it is left running.
     using namespace std::chrono_literals;
     StatementState& shared = *state_;
-    askToCancel(shared);
+    askToCancel(state_);
     std::unique_lock lock(shared.mutex);
     shared.changed.wait_for(lock, 2s, [&] { return shared.done; });
 }
@@ -307,7 +432,7 @@ bool StartedStatement::isFor(const QString& text,
 StatementResult StartedStatement::wait(QSqlDatabase& db)
 {
     const std::shared_ptr<StatementState> state = std::move(state_);
-    return waitFor(db, *state);
+    return waitFor(db, state);
 }
 
 std::unique_ptr<StartedStatement> startStatement(const QSqlDatabase& db, const QString& text,
@@ -336,7 +461,7 @@ StatementResult runStatement(QSqlDatabase& db, const QString& text,
 {
     if (db.driverName() == QLatin1String("QPSQL")) {
         const std::shared_ptr<StatementState> shared = startOnWorker(db, text, parameters);
-        return waitFor(db, *shared);
+        return waitFor(db, shared);
     }
     StatementResult result;
     const QString error = runHere(db, text, parameters, result);

@@ -12,18 +12,25 @@
 #include "data/path_from_qt.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -211,19 +218,23 @@ bool makeReadOnly(const QString& folder, bool readOnly)
     return QProcess::execute("chattr", {readOnly ? "+i" : "-i", folder}) == 0;
 }
 
-/// Clicks Cancel on the progress window whenever one shows, as a user would.
+/// Clicks Cancel on the progress window whenever one shows, as a user would;
+/// `beforeClick` runs just before each click.
 class Canceller {
 public:
-    static void start()
+    static void start(std::function<void()> beforeClick = {})
     {
         timer() = new QTimer;
-        QObject::connect(timer(), &QTimer::timeout, [] {
+        QObject::connect(timer(), &QTimer::timeout, [beforeClick] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* progress = qobject_cast<QProgressDialog*>(widget);
                 if (!progress || !progress->isVisible())
                     continue;
-                if (auto* cancel = progress->findChild<QPushButton*>())
+                if (auto* cancel = progress->findChild<QPushButton*>()) {
+                    if (beforeClick)
+                        beforeClick();
                     cancel->click();
+                }
             }
         });
         timer()->start(100);
@@ -271,6 +282,243 @@ private:
         static int value = -1;
         return value;
     }
+};
+
+/// A loopback route to the throwaway server that breaks as a network or a
+/// server may: it forwards every connection, or takes new ones and never
+/// answers them, or loses cancel requests, or holds a statement back until a
+/// cancel request has reached the server ahead of it.
+class FaultyRoute {
+public:
+    enum class Mode { Forward, TakeNoNewConnections, LoseCancelRequests, CancelBeforeStatement };
+
+    explicit FaultyRoute(int serverPort) : serverPort_(serverPort)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(listener_, 16) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FaultyRoute()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (const auto& link : links_)
+            closeLink(*link);
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    FaultyRoute(const FaultyRoute&) = delete;
+    FaultyRoute& operator=(const FaultyRoute&) = delete;
+
+    int port() const { return port_; }
+    void setMode(Mode mode) { mode_ = mode; }
+    /// Ends every connection, as the program's own end with it; returns once done.
+    void cutAll()
+    {
+        cut_ = true;
+        while (cut_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    /// Statements that reached the server only after a cancel request did.
+    int statementsHeldBack() const { return heldBack_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Link {
+        int client = -1;
+        int server = -1;
+        bool taken = false; // taken and never answered
+        Clock::time_point takenAt;
+        bool startup = true; // packets without a type byte until the startup message
+        bool cancelRequest = false;
+        QByteArray fromClient; // not yet a whole message
+        QByteArray heldBack;
+    };
+
+    static sockaddr_in loopback(int port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        return address;
+    }
+    static quint32 bigEndian(const QByteArray& b, int at)
+    {
+        return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16
+            | quint32(quint8(b[at + 2])) << 8 | quint32(quint8(b[at + 3]));
+    }
+    static void sendAll(int fd, const QByteArray& bytes)
+    {
+        for (qsizetype sent = 0; fd >= 0 && sent < bytes.size();) {
+            const ssize_t n = ::send(fd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += n;
+        }
+    }
+    static void closeLink(Link& link)
+    {
+        for (int* fd : {&link.client, &link.server}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+    void accept()
+    {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        auto link = std::make_unique<Link>();
+        link->client = client;
+        if (mode_ == Mode::TakeNoNewConnections) {
+            link->taken = true;
+            link->takenAt = Clock::now();
+        } else {
+            link->server = ::socket(AF_INET, SOCK_STREAM, 0);
+            const sockaddr_in server = loopback(serverPort_);
+            if (::connect(link->server, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0)
+                closeLink(*link);
+        }
+        links_.push_back(std::move(link));
+    }
+
+    /// Passes the client's whole messages on, or holds them back, or drops the link.
+    void fromClient(Link& link)
+    {
+        for (;;) {
+            QByteArray& in = link.fromClient;
+            const int header = link.startup ? 4 : 5;
+            if (in.size() < header)
+                return;
+            const qsizetype size = (link.startup ? 0 : 1) + bigEndian(in, header - 4);
+            if (size < header || in.size() < size || (link.startup && size < 8))
+                return;
+            const QByteArray message = in.left(size);
+            in.remove(0, size);
+            if (link.startup) {
+                constexpr quint32 kCancelRequest = 80877102, kSslRequest = 80877103, kGssRequest = 80877104;
+                const quint32 code = bigEndian(message, 4);
+                if (code == kCancelRequest) {
+                    if (mode_ == Mode::LoseCancelRequests) {
+                        closeLink(link);
+                        return;
+                    }
+                    link.cancelRequest = true;
+                } else if (code != kSslRequest && code != kGssRequest) {
+                    link.startup = false;
+                }
+            } else if (link.heldBack.isEmpty() && mode_ == Mode::CancelBeforeStatement && message[0] == 'Q'
+                       && message.mid(5).startsWith("EXECUTE ")) {
+                link.heldBack = message;
+                continue;
+            } else if (!link.heldBack.isEmpty()) {
+                link.heldBack += message;
+                continue;
+            }
+            sendAll(link.server, message);
+        }
+    }
+
+    void releaseHeldBack(bool afterACancel)
+    {
+        for (const auto& link : links_) {
+            if (link->heldBack.isEmpty())
+                continue;
+            sendAll(link->server, link->heldBack);
+            link->heldBack.clear();
+            if (afterACancel)
+                ++heldBack_;
+        }
+    }
+
+    void run()
+    {
+        Clock::time_point releaseAt = Clock::time_point::max();
+        while (!stop_) {
+            if (cut_) {
+                for (const auto& link : links_)
+                    closeLink(*link);
+                cut_ = false;
+            }
+            // Taken connections end when the route mends, and, so that no
+            // test waits for ever, after 45 seconds.
+            for (const auto& link : links_) {
+                if (link->taken
+                    && (mode_ != Mode::TakeNoNewConnections
+                        || Clock::now() - link->takenAt > std::chrono::seconds(45)))
+                    closeLink(*link);
+            }
+            if (mode_ != Mode::CancelBeforeStatement)
+                releaseHeldBack(false);
+            // The cancel has reached the server, which has signalled the session: the
+            // statement follows a moment later, as it would from a runner a step behind.
+            if (Clock::now() >= releaseAt) {
+                releaseHeldBack(true);
+                releaseAt = Clock::time_point::max();
+            }
+            std::erase_if(links_, [](const auto& link) { return link->client < 0; });
+
+            std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+            // For each watched socket: its link, and whether it is the link's server side.
+            std::vector<std::pair<Link*, bool>> whose{{nullptr, false}};
+            for (const auto& link : links_) {
+                if (link->taken)
+                    continue;
+                watched.push_back({link->client, POLLIN, 0});
+                whose.emplace_back(link.get(), false);
+                if (link->server >= 0) {
+                    watched.push_back({link->server, POLLIN, 0});
+                    whose.emplace_back(link.get(), true);
+                }
+            }
+            if (::poll(watched.data(), watched.size(), 20) <= 0)
+                continue;
+            for (std::size_t i = 0; i < watched.size(); ++i) {
+                if (watched[i].revents == 0)
+                    continue;
+                Link* link = whose[i].first;
+                if (!link) {
+                    accept();
+                    continue;
+                }
+                const int from = whose[i].second ? link->server : link->client;
+                if (from < 0)
+                    continue;
+                char buffer[16384];
+                const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    if (link->cancelRequest)
+                        releaseAt = Clock::now() + std::chrono::milliseconds(500);
+                    closeLink(*link);
+                } else if (whose[i].second) {
+                    sendAll(link->client, QByteArray(buffer, n));
+                } else {
+                    link->fromClient.append(buffer, n);
+                    fromClient(*link);
+                }
+            }
+        }
+    }
+
+    int serverPort_;
+    int listener_ = -1;
+    int port_ = -1;
+    std::atomic<Mode> mode_{Mode::Forward};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> cut_{false};
+    std::atomic<int> heldBack_{0};
+    std::vector<std::unique_ptr<Link>> links_;
+    std::thread thread_;
 };
 
 /// The reference data again, in place of damaged rows.
@@ -1022,6 +1270,109 @@ TEST(PostgreSQLCancel, ALongStatementIsCancelledOnTheServerFromItsProgressWindow
     w.boxes.shown.clear();
     w.expectWorking("after the cancelled statement");
 }
+
+/// A statement that runs for minutes is cancelled from its progress window
+/// while the way to the server fails. The window is back within its promise
+/// whatever the network does, and nothing of the program is left running on
+/// the server once the way mends, or once the program has gone.
+struct CancelFault {
+    const char* name;
+    FaultyRoute::Mode fromTheStart;
+    FaultyRoute::Mode whenCancelClicked;
+    /// The server stops the statement within the window's wait for it.
+    bool stopsInTime;
+    /// The window closes once it is back, the route still broken, and every
+    /// connection of the program ends, as they do when it ends.
+    bool windowCloses = false;
+};
+
+void PrintTo(const CancelFault& c, std::ostream* out) { *out << c.name; }
+
+using RouteMode = FaultyRoute::Mode;
+
+const CancelFault kCancelFaults[] = {
+    // The window used to wait in the client library for the cancel request's
+    // connection, for as long as that hung.
+    {"AddressTakesNoNewConnections", RouteMode::Forward, RouteMode::TakeNoNewConnections, false},
+    // Each request is lost: the last resort cancels the statement's backend by its process id.
+    {"CancelRequestsLost", RouteMode::LoseCancelRequests, RouteMode::LoseCancelRequests, true},
+    // The request reaches the session between the runner's last look at its
+    // flag and the statement: the server has nothing to cancel yet.
+    {"CancelReachesTheSessionBeforeItsStatement", RouteMode::CancelBeforeStatement,
+     RouteMode::CancelBeforeStatement, true},
+    // Nothing reaches the server, and the program goes.
+    {"ProgramGoneWhileTheAddressTakesNoNewConnections", RouteMode::Forward, RouteMode::TakeNoNewConnections,
+     false, true},
+};
+
+class PostgreSQLCancelFaults : public ::testing::TestWithParam<CancelFault> { };
+
+TEST_P(PostgreSQLCancelFaults, TheWindowComesBackInTimeAndNothingIsLeftRunning)
+{
+    if (!test::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    const CancelFault& c = GetParam();
+    FaultyRoute route(qEnvironmentVariableIntValue("PGPORT"));
+    ASSERT_GT(route.port(), 0);
+    WindowUnderTest w(Engine::PostgreSQL);
+    const QString database = w.scratch->connectionSetting().section('/', -1);
+    pointAt(w,
+            QStringLiteral("postgresql://127.0.0.1:%1/%2?connect_timeout=2").arg(route.port()).arg(database));
+    w.scratch->exec(
+        {"alter table posturi rename to posturi_old",
+         "create view posturi as select p.* from posturi_old p cross join (select pg_sleep(300)) s"});
+
+    route.setMode(c.fromTheStart);
+    Canceller::start([&] { route.setMode(c.whenCancelClicked); });
+    QElapsedTimer clock;
+    clock.start();
+    w.refresh();
+    const qint64 elapsedMs = clock.elapsed();
+    Canceller::stop();
+    // About a second before the progress window, its five seconds' wait after
+    // the click, two for the report started beside it: not minutes.
+    EXPECT_LT(elapsedMs, 30000);
+    ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(w.boxes.shown[0].contains("canceling statement due to user request"))
+        << w.boxes.shown[0].toStdString();
+    EXPECT_EQ(w.boxes.shown[0].contains("has not stopped it"), !c.stopsInTime)
+        << w.boxes.shown[0].toStdString();
+    if (c.fromTheStart == RouteMode::CancelBeforeStatement) {
+        EXPECT_GT(route.statementsHeldBack(), 0);
+    }
+
+    if (c.windowCloses) {
+        w.form.reset();
+        route.cutAll();
+    } else {
+        route.setMode(RouteMode::Forward);
+    }
+    int running = -1;
+    for (QElapsedTimer waited; running != 0 && (!waited.isValid() || waited.elapsed() < 30000);) {
+        if (!waited.isValid())
+            waited.start();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QSqlQuery left(w.scratch->writer());
+        ASSERT_TRUE(left.exec("select count(*) from pg_stat_activity where datname = current_database() "
+                              "and pid <> pg_backend_pid() and state = 'active'"));
+        ASSERT_TRUE(left.next());
+        running = left.value(0).toInt();
+    }
+    EXPECT_EQ(running, 0) << "statements of the program still running on the server";
+    if (running != 0) // so that the views can go
+        w.scratch->exec({"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
+                         "current_database() and pid <> pg_backend_pid() and state = 'active'"});
+
+    w.scratch->exec({"drop view posturi", "alter table posturi_old rename to posturi"});
+    if (!c.windowCloses) {
+        w.boxes.shown.clear();
+        w.expectWorking("once the route mends");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, PostgreSQLCancelFaults, ::testing::ValuesIn(kCancelFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// The first report's query fails, while the second's, started beside it on a
 /// connection of its own, would keep the engine busy for ever behind a
