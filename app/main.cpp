@@ -13,10 +13,10 @@
 #include <vector>
 
 #ifdef Q_OS_WIN
-// clang-format off: shellapi.h needs windows.h first
-#include <shellapi.h>
 #include <windows.h>
-// clang-format on
+
+// After windows.h, which it needs.
+#include <shellapi.h>
 #endif
 
 namespace {

@@ -5,10 +5,10 @@
 //   plataora-hold-file FILE STOP-FILE
 // Prints "held" once the file is held; exit status 1 when it cannot be.
 
-// clang-format off: shellapi.h needs windows.h first
 #include <windows.h>
+
+// After windows.h, which it needs.
 #include <shellapi.h>
-// clang-format on
 
 #include <cstdio>
 
