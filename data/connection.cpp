@@ -12,9 +12,66 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
+
 namespace plataora::data {
 
 namespace {
+
+#ifdef Q_OS_WIN
+// libpq finds the files it keeps in the user's profile (%APPDATA%\postgresql:
+// the certificate authority, the client's certificate and key, the password
+// file) through the ANSI code page, which has no ș or ț: under C:\Users\Ștefan
+// it looks in C:\Users\?tefan and finds nothing, and a server's certificate
+// cannot be checked. Such a file that is there is named to it by its short
+// (8.3) path, plain ASCII, where neither the address nor the environment names
+// it (nor a service, whose file may).
+std::string profileFilesLibpqCannotName(const PostgresAddress& address)
+{
+    if (address.value("service") || qEnvironmentVariableIsSet("PGSERVICE"))
+        return {};
+    PWSTR roaming = nullptr;
+    if (FAILED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming)))
+        return {};
+    const std::wstring folder = std::wstring(roaming) + L"\\postgresql\\";
+    CoTaskMemFree(roaming);
+    BOOL lossy = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder.c_str(), -1, nullptr, 0, nullptr, &lossy);
+    if (!lossy)
+        return {}; // libpq finds them itself
+    struct Default {
+        const char* keyword;
+        const char* variable;
+        const wchar_t* file;
+    };
+    const Default defaults[] = {
+        {"sslrootcert", "PGSSLROOTCERT", L"root.crt"}, {"sslcrl", "PGSSLCRL", L"root.crl"},
+        {"sslcert", "PGSSLCERT", L"postgresql.crt"},   {"sslkey", "PGSSLKEY", L"postgresql.key"},
+        {"passfile", "PGPASSFILE", L"pgpass.conf"},
+    };
+    std::string out;
+    for (const Default& d : defaults) {
+        if (address.value(d.keyword) || qEnvironmentVariableIsSet(d.variable))
+            continue;
+        wchar_t shortPath[MAX_PATH] = {};
+        const DWORD length = GetShortPathNameW((folder + d.file).c_str(), shortPath, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            continue; // not there, or the volume keeps no short names
+        std::string ascii;
+        for (DWORD i = 0; i < length && shortPath[i] < 0x80; ++i)
+            ascii += static_cast<char>(shortPath[i]);
+        if (ascii.size() == length)
+            out.append(" ").append(d.keyword).append("=").append(conninfoQuoted(ascii));
+    }
+    return out;
+}
+#endif
 
 [[noreturn]] void refuseSetting(const std::string& reason)
 {
@@ -338,8 +395,11 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     // The whole connection string in one piece, each value quoted: the driver
     // adds nothing of its own when host, database and user are left unset.
-    db.setConnectOptions(QString::fromStdString(
-        postgresConninfo(settings.pgAddress, postgresServerOptions(settings.lockWaitMs))));
+    std::string conninfo = postgresConninfo(settings.pgAddress, postgresServerOptions(settings.lockWaitMs));
+#ifdef Q_OS_WIN
+    conninfo += profileFilesLibpqCannotName(settings.pgAddress);
+#endif
+    db.setConnectOptions(QString::fromStdString(conninfo));
     if (!db.open()) {
         const QString reason = db.lastError().text();
         dropConnection(db, connectionName);

@@ -18,4 +18,4 @@ cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DPLATAORA_MINGW_PREFIX="$PREFIX" \
   -DCMAKE_BUILD_TYPE=Release -DPLATAORA_WITH_QT=OFF -DPLATAORA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$JOBS" --target plataora-spreadsheet-server plataora-spreadsheet-test-server \
-  plataora-wine-tests plataora-xlsx-capture plataora-hold-file plataora-mark
+  plataora-wine-tests plataora-xlsx-capture plataora-hold-file

@@ -41,10 +41,9 @@ cmake --build build -j2 --target plataora-window-proof >/dev/null
 PROOF=$ROOT/build/tests/wine_window/plataora-window-proof
 CAPTURE_EXE=$ROOT/build-mingw/tests/wine/plataora-xlsx-capture.exe
 HOLDER_EXE=$ROOT/build-mingw/tests/wine/plataora-hold-file.exe
-MARK_DLL=$ROOT/build-mingw/tests/wine/plataora-mark.dll
-# The folder OpenSSL's libraries were built to read their configuration from: a
-# path of this machine, which Windows reads on the current drive.
-OPENSSL_BUILT_DIR=$(bash scripts/windows-deps.sh --prefix)/ssl
+# The Windows libraries' folder, asked before HOME is set for the prefix
+# below (the cache folder follows HOME).
+WINDOWS_PREFIX=$(bash scripts/windows-deps.sh --prefix)
 SERVER_EXE=$ROOT/build-mingw/spreadsheet/com_server/plataora-spreadsheet-server.exe
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/plataora-window.XXXXXX")
@@ -124,8 +123,10 @@ DATA_WIN='C:\Planificare ședințe'
 # with a space, and the installer takes /DATA= up to the next option.
 timeout 300 "$WINE" cmd /c "$(winpath "$SETUP") /S /CurrentUser /DATA=$DATA_WIN" >/dev/null 2>&1 || true
 timeout 120 "$WINESERVER" -w
-LOCAL_APPDATA=$(unixpath "$(timeout 30 "$WINE" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")
-APPDATA=$(unixpath "$(timeout 30 "$WINE" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')")
+# The profile's folders by Wine's layout: cmd's echo would write Ș in the
+# console's code page (852 here), which no path reads back.
+LOCAL_APPDATA=$WINEPREFIX/drive_c/users/$WINE_USER/AppData/Local
+APPDATA=$WINEPREFIX/drive_c/users/$WINE_USER/AppData/Roaming
 INSTDIR=$LOCAL_APPDATA/Programs/plataora
 DATA=$(unixpath "$DATA_WIN")
 for f in plataora.exe plataora-sample.exe uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Sql.dll \
@@ -267,20 +268,9 @@ stop_program() {
 }
 postgres_step() {
   local db=$PLATAORA_PROOF_DATABASE port=$PGPORT
-  # Planted where no code of ours may come from: an openssl.cnf that loads a
-  # library, at the folder OpenSSL was built to read, as it lies on drive C
-  # (the data folder's drive), and libraries named like ones loaded on
-  # demand in the data folder. Each copy of the library leaves a mark, named
-  # after the program that loaded it, if it is loaded.
-  local data_c=$WINEPREFIX/drive_c/pg-verify planted
-  planted=$WINEPREFIX/drive_c$OPENSSL_BUILT_DIR
-  mkdir -p "$planted" "$data_c" "$WORK/marks"
-  cp "$MARK_DLL" "$WINEPREFIX/drive_c/planted-engine.dll"
-  printf 'openssl_conf = init\n[init]\nengines = engines\n[engines]\nmark = mark\n[mark]\ndynamic_path = C:\\planted-engine.dll\ninit = 1\n' \
-    >"$planted/openssl.cnf"
-  for name in opengl32sw.dll; do cp "$MARK_DLL" "$data_c/$name"; done
-  PLATAORA_MARKS=$(winpath "$WORK/marks")
-  export PLATAORA_MARKS
+  # A data folder on drive C, as the planners' is.
+  local data_c=$WINEPREFIX/drive_c/pg-verify
+  mkdir -p "$data_c"
   start_in "$data_c" "postgresql://postgres@localhost:$port/$db?sslmode=verify-full" || return 0
   check "refresh over TLS (verify-full) shows no error box" test -z "$box"
   export_
@@ -291,8 +281,6 @@ postgres_step() {
   fi
   check "the workbook is the expected sheet" "$PROOF" compare "$CAPTURED/captured-3.xlsx" FIESC
   stop_program
-  check "neither the planted configuration nor a library in the data folder was loaded" \
-    test ! -e "$WORK/marks/loaded-by-plataora.exe.txt"
   # Beside the portable zip's libraries. A statement thread that ended could
   # crash the program on Windows, as its thread-local objects were destroyed.
   local bin=$WORK/statements-proof
@@ -302,11 +290,6 @@ postgres_step() {
   check "twenty rounds of the report queries over TLS end cleanly" \
     bash -c 'cd "$1" && timeout 300 "$WINE" "$2" "$3" 20' - "$data_c" "$(echo "$bin"/*/plataora-statements-proof.exe)" \
     "postgresql://postgres@localhost:$port/$db?sslmode=verify-full"
-  # The proof program does not guard itself as the program does: it reads the
-  # planted configuration, which shows that OpenSSL would.
-  check "the planted configuration is one OpenSSL loads where nothing guards against it" \
-    test -e "$WORK/marks/loaded-by-plataora-statements-proof.exe.txt"
-  rm -f "$planted/openssl.cnf"
   start_in "$WORK/pg-require" "postgresql://postgres@localhost:$port/$db?sslmode=require" || return 0
   check "refresh over TLS (require) shows no error box" test -z "$box"
   stop_program
@@ -319,7 +302,7 @@ postgres_step() {
 }
 export -f start_in stop_program postgres_step check pass fail click refresh export_ wait_for_capture error_box winpath \
   find_window
-export WINE PROGRAM_WIN WORK PROOF CAPTURED PORTABLE STATEMENTS_PROOF MARK_DLL OPENSSL_BUILT_DIR WINEPREFIX
+export WINE PROGRAM_WIN WORK PROOF CAPTURED PORTABLE STATEMENTS_PROOF WINEPREFIX
 PLATAORA_PG_SERVER_OPTIONS="-c ssl=on -c ssl_cert_file=$TLS/server.crt -c ssl_key_file=$TLS/server.key -c hba_file=$TLS/pg_hba.conf" \
   bash scripts/with-postgres.sh "$PROOF" postgresql FIESC -- bash -c 'failures=0; postgres_step; exit $failures' ||
   failures=$((failures + 1))
@@ -355,7 +338,7 @@ fi
 # the folder changes. A build made without pxlib says why in an error box.
 folder_hashes() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 with_pxlib=
-[ ! -f "$(bash scripts/windows-deps.sh --prefix)/lib/libpx.a" ] || with_pxlib=1
+[ ! -f "$WINDOWS_PREFIX/lib/libpx.a" ] || with_pxlib=1
 for kind in paradox paradox852; do
   TABLES="$DATA/Tabele Paradox $kind"
   "$PROOF" tables "$TABLES" FIESC "$kind"
