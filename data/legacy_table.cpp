@@ -344,6 +344,9 @@ struct ParadoxLayout {
     std::size_t blockSize = 0;
     std::size_t recordSize = 0;
     std::size_t records = 0;
+    /// The data blocks that hold records, in the order of their chain: where the
+    /// first record lies, and how many follow it.
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
 };
 
 // pxlib trusts the header and the chain of data blocks: it follows a chain that
@@ -424,6 +427,7 @@ ParadoxLayout checkParadoxLayout(ByteSource& file)
             if (6 + inBlock * layout.recordSize > layout.blockSize)
                 throw TableFormatError("a data block claims more records than it holds");
             counted += inBlock;
+            layout.blocks.emplace_back(headerSize + (block - 1) * layout.blockSize + 6, inBlock);
         }
         block = le16(blockHead, 0);
     }
@@ -621,16 +625,23 @@ void readParadox(const TableSources& bytes, const std::vector<std::string>& colu
     const std::size_t memoSize = bytes.memo ? bytes.memo->size() : 0;
     std::vector<char> record(layout.recordSize + 1);
     std::vector<Cell> row(columns.size());
-    for (std::size_t r = 0; r < layout.records; ++r) {
-        if (PX_get_record(doc.get(), static_cast<int>(r), record.data()) == nullptr)
-            throw TableFormatError("record " + std::to_string(r + 1)
-                                   + " cannot be read: " + state.firstError);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const auto f = static_cast<std::size_t>(at[c]);
-            row[c] = paradoxCell(doc.get(), head->px_fields[f], record.data() + offsets[f], page, memoSize);
+    // The records block by block along the chain, in the order pxlib numbers
+    // them: its own lookup of a record by number walks its list of blocks from
+    // the start each time, which grows with the square of the table's size.
+    for (const auto& [first, count] : layout.blocks) {
+        for (std::size_t r = 0; r < count; ++r) {
+            const std::string_view stored = bytes.table->read(first + r * layout.recordSize, layout.recordSize);
+            if (stored.size() != layout.recordSize)
+                throw TableFormatError("record " + std::to_string(contents.rows + 1)
+                                       + " cannot be read: the file is cut short");
+            std::memcpy(record.data(), stored.data(), layout.recordSize);
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const auto f = static_cast<std::size_t>(at[c]);
+                row[c] = paradoxCell(doc.get(), head->px_fields[f], record.data() + offsets[f], page, memoSize);
+            }
+            sink(row);
+            ++contents.rows;
         }
-        sink(row);
-        ++contents.rows;
     }
 }
 #else
