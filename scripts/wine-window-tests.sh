@@ -394,7 +394,7 @@ if [ -n "$with_pxlib" ]; then
       xdotool windowfocus --sync "$box" key --window "$box" ctrl+c 2>/dev/null || true
       sleep 1
       said=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
-      check "the box names the table" grep -q 'PERSONAL.DB' <<<"$said"
+      check "the box names the table" grep -qi 'personal\.db' <<<"$said"
       check "the box says to close it in the other program, then refresh" \
         grep -q 'another program holds it open.*Close the table in that program.*then refresh' <<<"$(tr '\n' ' ' <<<"$said")"
       import -window "$box" "$WORK/table-held.png"
