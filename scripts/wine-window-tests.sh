@@ -311,39 +311,23 @@ timeout 60 "$WINESERVER" -k 2>/dev/null || true
 
 echo "7. folders of dBASE and Paradox tables"
 # The rows older tables hold (Romanian s and t with a cedilla, blank hours, a
-# memo), once in an SQLite file and once as dBASE tables in code page 1250: the
+# memo), once in an SQLite file and once as tables in code page 1250: the
 # workbooks exported from the two are the same, whole.
 next_capture() { echo $(($(find "$CAPTURED" -name 'captured-*.xlsx' | wc -l) + 1)); }
-# In the data folder, whose name holds ș, ț and a space.
-TABLES="$DATA/Tabele dBASE"
-"$PROOF" tables "$TABLES" FIESC dbase
-from_sqlite=$(next_capture)
-if start_in "$TABLES/sqlite" "Ravelis.db"; then
-  export_
-  check "the workbook from the SQLite file reaches the program .xlsx opens with" wait_for_capture "$from_sqlite"
-  stop_program
-fi
-from_tables=$(next_capture)
-if start_in "$TABLES/tables" "dbase:Tabele"; then
-  check "refresh from dBASE tables shows no error box" test -z "$box"
-  export_
-  check "the workbook reaches the program .xlsx opens with" wait_for_capture "$from_tables"
-  check "the workbook from the dBASE tables is the one from the SQLite file" \
-    "$PROOF" same "$CAPTURED/captured-$from_sqlite.xlsx" "$CAPTURED/captured-$from_tables.xlsx"
-  stop_program
-fi
-# Paradox tables, in code page 1250 and in DOS 852, as the old engine leaves
-# them while its program is open beside us: its net, lock and index files lie
-# in the folder too. The workbook equals the SQLite file's, and not a byte of
-# the folder changes. A build made without pxlib says why in an error box.
+# In the data folder, whose name holds ș, ț and a space. Paradox tables also
+# in DOS 852, and as the old engine leaves them while its program is open
+# beside us: its net, lock and index files lie in the folder too. Each folder's
+# workbook equals the SQLite file's, and not a byte of the folder changes. A
+# build made without pxlib says why in an error box when given Paradox tables.
 folder_hashes() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 with_pxlib=
 [ ! -f "$WINDOWS_PREFIX/lib/libpx.a" ] || with_pxlib=1
-for kind in paradox paradox852; do
-  TABLES="$DATA/Tabele Paradox $kind"
+for kind in dbase paradox paradox852; do
+  prefix=${kind%852}
+  TABLES="$DATA/Tabele $kind"
   "$PROOF" tables "$TABLES" FIESC "$kind"
   before=$(folder_hashes "$TABLES/tables/Tabele")
-  if [ -z "$with_pxlib" ]; then
+  if [ "$prefix" = paradox ] && [ -z "$with_pxlib" ]; then
     if start_in "$TABLES/tables" "paradox:Tabele"; then
       check "a build without pxlib says so in an error box when pointed at Paradox tables" test -n "$box"
       stop_program
@@ -358,11 +342,11 @@ for kind in paradox paradox852; do
     stop_program
   fi
   from_tables=$(next_capture)
-  if start_in "$TABLES/tables" "paradox:Tabele"; then
-    check "$kind: refresh from Paradox tables shows no error box" test -z "$box"
+  if start_in "$TABLES/tables" "$prefix:Tabele"; then
+    check "$kind: refresh from the tables shows no error box" test -z "$box"
     export_
     check "$kind: the workbook reaches the program .xlsx opens with" wait_for_capture "$from_tables"
-    check "$kind: the workbook from the Paradox tables is the one from the SQLite file" \
+    check "$kind: the workbook from the tables is the one from the SQLite file" \
       "$PROOF" same "$CAPTURED/captured-$from_sqlite.xlsx" "$CAPTURED/captured-$from_tables.xlsx"
     stop_program
   fi
@@ -376,7 +360,7 @@ echo "7b. a table another program keeps to itself"
 # refresh says which table and what to do, the window stays usable, and once
 # the other program lets go the next refresh works.
 if [ -n "$with_pxlib" ]; then
-  TABLES="$DATA/Tabele Paradox paradox"
+  TABLES="$DATA/Tabele paradox"
   mkdir -p "$WINEPREFIX/drive_c/tools"
   cp "$HOLDER_EXE" "$WINEPREFIX/drive_c/tools/"
   held="$TABLES/tables/Tabele/PERSONAL.DB"

@@ -170,6 +170,17 @@ private:
     QList<Saved> saved_;
 };
 
+/// What refusing the command line's folder says; "no error" where it is taken.
+std::string refusalOf(const CommandLine& commandLine)
+{
+    try {
+        app::workingFolderFor(commandLine);
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return "no error";
+}
+
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -245,14 +256,7 @@ TEST(WorkingFolder, DataFolderWithoutAHomeOrBehindABrokenLinkIsRefused)
     QDir(desktop.home.path()).mkpath("Documents");
     CommandLine commandLine;
     commandLine.folder = CommandLine::Folder::DataFolder;
-    const auto refusal = [&]() -> std::string {
-        try {
-            app::workingFolderFor(commandLine);
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return "no error";
-    };
+    const auto refusal = [&] { return refusalOf(commandLine); };
     // A link left by "ln -s" to a folder since moved away.
     const QString link = desktop.home.path() + "/Documents/Plataora";
     ASSERT_TRUE(QFile::link(desktop.home.path() + "/moved away", link));
@@ -284,13 +288,11 @@ TEST(WorkingFolder, GivenFolderIsMadeAbsoluteOrRefused)
         commandLine.givenFolder = given;
         return app::workingFolderFor(commandLine).absolutePath();
     };
-    const auto refusal = [&](const QString& given) -> std::string {
-        try {
-            folderFor(given);
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return "no error";
+    const auto refusal = [&](const QString& given) {
+        CommandLine commandLine;
+        commandLine.folder = CommandLine::Folder::Given;
+        commandLine.givenFolder = given;
+        return refusalOf(commandLine);
     };
     EXPECT_EQ(folderFor("planning 2026"), scratch.path() + "/planning 2026");
     EXPECT_EQ(folderFor(scratch.path() + "/planning 2026/"), scratch.path() + "/planning 2026");
