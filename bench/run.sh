@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks, in one command:
 #   bash bench/run.sh           full run: 10 thousand, 100 thousand and 1 million catalogue entries,
-#                               best of 3; writes docs/benchmarks.md and docs/benchmarks.svg (25 to 40
+#                               best of 3; writes docs/benchmarks.md and docs/benchmarks.svg (about 40
 #                               min, about 20 of them writing the 1 million entry Paradox and dBASE folders)
 #   bash bench/run.sh --quick   10 and 100 thousand entries, best of 3; writes the same files
 #   bash bench/run.sh --smoke   a tiny database, once; checks that every bench program runs, writes nothing
