@@ -161,16 +161,7 @@ std::string_view trimmedView(std::string_view s)
     return s.substr(b, e - b);
 }
 
-std::string trimmed(std::string_view s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\0'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0'))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
+std::string trimmed(std::string_view s) { return std::string(trimmedView(s)); }
 
 /// A number written out in decimal: an integer where it has no fraction and
 /// fits, else the nearest double, as SQLite reads a literal.
@@ -537,20 +528,12 @@ void checkParadoxFieldWidth(const pxfield_t& field)
 {
     int width = 0;
     switch (field.px_ftype) {
-    case pxfShort:
-        width = 2;
-        break;
+    case pxfShort: width = 2; break;
     case pxfLong:
-    case pxfAutoInc:
-        width = 4;
-        break;
+    case pxfAutoInc: width = 4; break;
     case pxfNumber:
-    case pxfCurrency:
-        width = 8;
-        break;
-    case pxfLogical:
-        width = 1;
-        break;
+    case pxfCurrency: width = 8; break;
+    case pxfLogical: width = 1; break;
     case pxfBCD:
         // 17 bytes: a sign and exponent byte, then 32 digits; at most 32 of them after the point.
         if (field.px_fdc > 32)
@@ -558,12 +541,11 @@ void checkParadoxFieldWidth(const pxfield_t& field)
                                    + " gives a number more decimal places than it holds");
         width = 17;
         break;
-    default:
-        return;
+    default: return;
     }
     if (field.px_flen != width)
-        throw TableFormatError(std::string("the column ") + (field.px_fname ? field.px_fname : "?")
-                               + " is " + std::to_string(field.px_flen) + " bytes wide, where its type takes "
+        throw TableFormatError(std::string("the column ") + (field.px_fname ? field.px_fname : "?") + " is "
+                               + std::to_string(field.px_flen) + " bytes wide, where its type takes "
                                + std::to_string(width));
 }
 
@@ -630,14 +612,16 @@ void readParadox(const TableSources& bytes, const std::vector<std::string>& colu
     // the start each time, which grows with the square of the table's size.
     for (const auto& [first, count] : layout.blocks) {
         for (std::size_t r = 0; r < count; ++r) {
-            const std::string_view stored = bytes.table->read(first + r * layout.recordSize, layout.recordSize);
+            const std::string_view stored =
+                bytes.table->read(first + r * layout.recordSize, layout.recordSize);
             if (stored.size() != layout.recordSize)
                 throw TableFormatError("record " + std::to_string(contents.rows + 1)
                                        + " cannot be read: the file is cut short");
             std::memcpy(record.data(), stored.data(), layout.recordSize);
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const auto f = static_cast<std::size_t>(at[c]);
-                row[c] = paradoxCell(doc.get(), head->px_fields[f], record.data() + offsets[f], page, memoSize);
+                row[c] =
+                    paradoxCell(doc.get(), head->px_fields[f], record.data() + offsets[f], page, memoSize);
             }
             sink(row);
             ++contents.rows;
@@ -811,7 +795,10 @@ struct DbaseField {
     int decimals = 0;
 };
 
-bool isFoxProVersion(unsigned char version) { return version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5; }
+bool isFoxProVersion(unsigned char version)
+{
+    return version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5;
+}
 
 /// The field descriptions, once the header has been checked against itself and
 /// against the file's length. Every record is read at the place and width the
@@ -873,11 +860,13 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
     for (const DbaseField& f : fields) {
         const std::string shown = f.name.empty() ? std::string("without a name") : f.name;
         if (f.name.empty() || !names.insert(lower(f.name)).second)
-            throw TableFormatError("the header names the field " + shown + " twice, or names a field not at all");
+            throw TableFormatError("the header names the field " + shown
+                                   + " twice, or names a field not at all");
         const auto expect = [&](bool fits, const char* what) {
             if (!fits)
                 throw TableFormatError("the field " + shown + " of type '" + std::string(1, f.type) + "' is "
-                                       + std::to_string(f.width) + " bytes wide, where its type takes " + what);
+                                       + std::to_string(f.width) + " bytes wide, where its type takes "
+                                       + what);
         };
         switch (f.type) {
         case 'C': expect(f.width >= 1, "at least 1"); break;
@@ -891,11 +880,16 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
             break;
         case 'L': expect(f.width == 1, "1"); break;
         case 'D': expect(f.width == 8, "8"); break;
-        case 'M': expect(f.width == 10 || (f.width == 4 && isFoxProVersion(version)), isFoxProVersion(version) ? "4 or 10" : "10"); break;
+        case 'M':
+            expect(f.width == 10 || (f.width == 4 && isFoxProVersion(version)),
+                   isFoxProVersion(version) ? "4 or 10" : "10");
+            break;
         case 'I': expect(f.width == 4, "4"); break;
         case 'Y':
         case 'T':
-        case 'B': expect(f.width == 8 || (f.type == 'B' && f.width == 10), f.type == 'B' ? "8 or 10" : "8"); break;
+        case 'B':
+            expect(f.width == 8 || (f.type == 'B' && f.width == 10), f.type == 'B' ? "8 or 10" : "8");
+            break;
         default: expect(f.width >= 1, "at least 1"); break;
         }
         widths += f.width;
@@ -913,9 +907,10 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
                                + " records, more than the file holds");
     const std::size_t beyond = body - records * recordSize;
     if (beyond > 1 || (beyond == 1 && readExactly(file, fileSize - 1, 1)[0] != '\x1A'))
-        throw TableFormatError("the header counts " + std::to_string(records) + " records, but the file holds "
-                               + std::to_string(beyond) + " bytes after them: a write was not finished, "
-                               "or the file is damaged");
+        throw TableFormatError("the header counts " + std::to_string(records)
+                               + " records, but the file holds " + std::to_string(beyond)
+                               + " bytes after them: a write was not finished, "
+                                 "or the file is damaged");
     return fields;
 }
 
@@ -974,8 +969,10 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
         int places = 0;
         DBFGetFieldInfo(dbf.get(), f, fieldName, &width, &places);
         const DbaseField& field = layout[static_cast<std::size_t>(f)];
-        if (static_cast<std::size_t>(width) != field.width || DBFGetNativeFieldType(dbf.get(), f) != field.type)
-            throw TableFormatError("shapelib reads the field " + field.name + " otherwise than it is written");
+        if (static_cast<std::size_t>(width) != field.width
+            || DBFGetNativeFieldType(dbf.get(), f) != field.type)
+            throw TableFormatError("shapelib reads the field " + field.name
+                                   + " otherwise than it is written");
         names.emplace_back(fieldName);
         offsets.push_back(offset);
         widths.push_back(field.width);
@@ -1126,8 +1123,8 @@ bool looksLikeDbaseTable(std::string_view head)
         && recordSize > 1;
 }
 
-TableContents readTable(TableFormat format, const TableSources& files, const std::vector<std::string>& columns,
-                        const RowSink& sink)
+TableContents readTable(TableFormat format, const TableSources& files,
+                        const std::vector<std::string>& columns, const RowSink& sink)
 {
     TableContents contents;
     if (format == TableFormat::Paradox)

@@ -136,9 +136,10 @@ public:
         // plain file is a table (a link is followed to what it names).
         const QFileInfo info(path);
         if (info.exists() && !info.isFile())
-            raise(QStringLiteral("Cannot read %1: it is not a file (a device, a pipe or a link to one), so it "
-                                 "cannot be a table.")
-                      .arg(native(path)));
+            raise(
+                QStringLiteral("Cannot read %1: it is not a file (a device, a pipe or a link to one), so it "
+                               "cannot be a table.")
+                    .arg(native(path)));
 #ifdef Q_OS_WIN
         handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
                               GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -148,7 +149,8 @@ public:
         if (GetFileType(handle_) != FILE_TYPE_DISK) {
             CloseHandle(handle_);
             handle_ = INVALID_HANDLE_VALUE;
-            raise(QStringLiteral("Cannot read %1: it is not a file, so it cannot be a table.").arg(native(path)));
+            raise(QStringLiteral("Cannot read %1: it is not a file, so it cannot be a table.")
+                      .arg(native(path)));
         }
 #else
         file_.setFileName(path);
@@ -221,7 +223,8 @@ private:
                                  "program read it. Close the table in that program (or close the program), "
                                  "then refresh.")
                       .arg(native(path_)));
-        raise(QStringLiteral("Cannot read %1: %2").arg(native(path_), qt_error_string(static_cast<int>(code))));
+        raise(
+            QStringLiteral("Cannot read %1: %2").arg(native(path_), qt_error_string(static_cast<int>(code))));
     }
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 #else
@@ -253,8 +256,12 @@ std::uint64_t digestPiece(const char* bytes, std::size_t size, std::uint64_t see
         std::memcpy(&v, at, sizeof v);
         return v;
     };
-    const auto round = [&](std::uint64_t acc, std::uint64_t input) { return rotl(acc + input * p2, 31) * p1; };
-    const auto merge = [&](std::uint64_t acc, std::uint64_t lane) { return (acc ^ round(0, lane)) * p1 + p4; };
+    const auto round = [&](std::uint64_t acc, std::uint64_t input) {
+        return rotl(acc + input * p2, 31) * p1;
+    };
+    const auto merge = [&](std::uint64_t acc, std::uint64_t lane) {
+        return (acc ^ round(0, lane)) * p1 + p4;
+    };
     const char* at = bytes;
     const char* const end = bytes + size;
     std::uint64_t h;
@@ -290,7 +297,8 @@ std::uint64_t digestPiece(const char* bytes, std::size_t size, std::uint64_t see
 /// The digest of a whole file from its pieces' chained digest and its length.
 std::size_t finalDigest(std::uint64_t chained, std::uint64_t total)
 {
-    return static_cast<std::size_t>(digestPiece(reinterpret_cast<const char*>(&total), sizeof total, chained));
+    return static_cast<std::size_t>(
+        digestPiece(reinterpret_cast<const char*>(&total), sizeof total, chained));
 }
 
 /// The digest of a file's bytes, holding no more than a piece of it.
@@ -549,8 +557,8 @@ private:
             case legacy::Cell::Kind::Real: rc = sqlite3_bind_double(statement, at, v.real); break;
             case legacy::Cell::Kind::Text:
                 // The batch stays as it is until the statement has run.
-                rc = sqlite3_bind_text64(statement, at, batch.text.data() + v.textAt, v.textSize, SQLITE_STATIC,
-                                         SQLITE_UTF8);
+                rc = sqlite3_bind_text64(statement, at, batch.text.data() + v.textAt, v.textSize,
+                                         SQLITE_STATIC, SQLITE_UTF8);
                 break;
             case legacy::Cell::Kind::Null: rc = sqlite3_bind_null(statement, at); break;
             }
@@ -654,6 +662,14 @@ std::size_t tableDigest(std::size_t tableDigest, std::optional<std::size_t> memo
     return memoDigest ? qHash(*memoDigest, tableDigest) : qHash(QByteArrayView("no memo"), tableDigest);
 }
 
+/// The digest of a table's files as they lie now, read once more.
+std::size_t digestOfFilesNow(const QString& tablePath, const QString& memoPath)
+{
+    return tableDigest(digestOfFile(tablePath),
+                       memoPath.isEmpty() ? std::nullopt
+                                          : std::optional<std::size_t>(digestOfFile(memoPath)));
+}
+
 } // namespace
 
 bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
@@ -666,13 +682,11 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
         for (std::size_t t = 0; t < specs.size(); ++t) {
             TableFiles files = locate(specs[t].name);
             const TableFiles* before = hasLoaded_ ? &loaded_[t] : nullptr;
-            if (before != nullptr && before->tablePath == files.tablePath && before->memoPath == files.memoPath) {
+            if (before != nullptr && before->tablePath == files.tablePath
+                && before->memoPath == files.memoPath) {
                 // The same bytes as last time need no copying again; a digest of
                 // them is all that is kept, never the bytes.
-                files.digest = tableDigest(digestOfFile(files.tablePath),
-                                           files.memoPath.isEmpty()
-                                               ? std::nullopt
-                                               : std::optional<std::size_t>(digestOfFile(files.memoPath)));
+                files.digest = digestOfFilesNow(files.tablePath, files.memoPath);
                 if (files.digest == before->digest) {
                     read.push_back(std::move(files));
                     continue;
@@ -695,8 +709,8 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
                     memo->rethrowFailure();
                 throw;
             }
-            files.digest = tableDigest(table.digest(),
-                                       memo ? std::optional<std::size_t>(memo->digest()) : std::nullopt);
+            files.digest =
+                tableDigest(table.digest(), memo ? std::optional<std::size_t>(memo->digest()) : std::nullopt);
             read.push_back(std::move(files));
         }
     } catch (...) {
@@ -734,10 +748,7 @@ QSqlDatabase LegacyTables::connection()
             bool same = true;
             try {
                 for (const TableFiles& files : read) {
-                    const std::size_t now = tableDigest(
-                        digestOfFile(files.tablePath),
-                        files.memoPath.isEmpty() ? std::nullopt
-                                                 : std::optional<std::size_t>(digestOfFile(files.memoPath)));
+                    const std::size_t now = digestOfFilesNow(files.tablePath, files.memoPath);
                     same = same && now == files.digest;
                 }
             } catch (...) {
@@ -782,7 +793,8 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
     QStringList declared;
     std::vector<std::string> columns;
     for (const ColumnSpec& column : spec.columns) {
-        declared.append(QString::fromLatin1(column.name) + QLatin1Char(' ') + QString::fromLatin1(column.sqlType));
+        declared.append(QString::fromLatin1(column.name) + QLatin1Char(' ')
+                        + QString::fromLatin1(column.sqlType));
         columns.emplace_back(column.name);
     }
     exec(query, QStringLiteral("drop table if exists %1").arg(table));

@@ -54,6 +54,22 @@ QStringList rowsOf(data::DefaultDatabase& database, const QStringList& lines)
     return rows;
 }
 
+/// The report and norm queries give the same rows over both databases.
+void expectSameRows(data::DefaultDatabase& fromFile, data::DefaultDatabase& fromTables)
+{
+    for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
+                                     data::normsByNameQueryLines()}) {
+        SCOPED_TRACE(lines.join(QLatin1Char(' ')).toStdString());
+        QStringList expected = rowsOf(fromFile, lines);
+        QStringList got = rowsOf(fromTables, lines);
+        ASSERT_FALSE(expected.isEmpty());
+        // Rows that tie on the order keys may come either way on either side.
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+}
+
 void patch(const QString& path, const std::function<void(QByteArray&)>& change);
 
 class LegacyFolder : public ::testing::TestWithParam<LegacyKind> {
@@ -86,17 +102,7 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
     data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
     data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
 
-    for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
-                                     data::normsByNameQueryLines()}) {
-        SCOPED_TRACE(lines.join(QLatin1Char(' ')).toStdString());
-        QStringList expected = rowsOf(fromFile, lines);
-        QStringList got = rowsOf(fromTables, lines);
-        ASSERT_FALSE(expected.isEmpty());
-        // Rows that tie on the order keys may come either way on either side.
-        std::sort(expected.begin(), expected.end());
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, expected);
-    }
+    expectSameRows(fromFile, fromTables);
     // The per-person norm query, with its bound name.
     data::Dataset norm(QStringLiteral("qNorma"));
     norm.setConnectionProvider([&] { return fromTables.connection(); });
@@ -177,16 +183,7 @@ TEST_P(LargeLegacyFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThen
     data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
     const QString setting = test::legacySettingPrefix(GetParam()) + QStringLiteral(":Mari");
     data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
-    for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
-                                     data::normsByNameQueryLines()}) {
-        SCOPED_TRACE(lines.join(QLatin1Char(' ')).toStdString());
-        QStringList expected = rowsOf(fromFile, lines);
-        QStringList got = rowsOf(fromTables, lines);
-        ASSERT_FALSE(expected.isEmpty());
-        std::sort(expected.begin(), expected.end());
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, expected);
-    }
+    expectSameRows(fromFile, fromTables);
     // The digest made from the pieces as they were read is the one a check of
     // the unchanged files makes: no query above copied the tables in again.
     data::LegacyTables tables(GetParam() == LegacyKind::Paradox1250 ? legacy::TableFormat::Paradox
