@@ -37,7 +37,7 @@ endfunction()
 
 function(reader_compiled_with result)
   file(READ ${build}/compile_commands.json commands)
-  string(REGEX MATCH "[^\n]*PLATAORA_HAVE_PXLIB=[01][^\n]*legacy_table\\.cpp" line "${commands}")
+  string(REGEX MATCH "[^\n]*PLATAORA_HAVE_PXLIB=[01][^\n]*paradox_table\\.cpp" line "${commands}")
   if(line MATCHES "PLATAORA_HAVE_PXLIB=1")
     set(${result} pxlib PARENT_SCOPE)
   elseif(line)
