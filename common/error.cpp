@@ -4,7 +4,7 @@
 
 namespace plataora {
 
-Error::Error(std::string message, std::source_location where)
+Error::Error(std::string message, SourceLocation where)
     : message_(std::move(message)), file_(projectRelativePath(where.file_name())), line_(where.line())
 { }
 

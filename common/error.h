@@ -1,17 +1,33 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
+#include <version>
+
+#ifdef __cpp_lib_source_location
+#include <source_location>
+#endif
 
 namespace plataora {
+
+#ifdef __cpp_lib_source_location
+using SourceLocation = std::source_location;
+#else
+/// Where a compiler gives no source locations (clang 14 with libstdc++ 12, the
+/// fuzz build's), an error names no place.
+struct SourceLocation {
+    static constexpr SourceLocation current() noexcept { return {}; }
+    constexpr const char* file_name() const noexcept { return ""; }
+    constexpr unsigned line() const noexcept { return 0; }
+};
+#endif
 
 /// The system's own error: a message, the name of its type, and the source file
 /// (relative to the project) and line where it was raised.
 class Error : public std::exception {
 public:
-    explicit Error(std::string message, std::source_location where = std::source_location::current());
+    explicit Error(std::string message, SourceLocation where = SourceLocation::current());
 
     const std::string& message() const noexcept { return message_; }
     const std::string& file() const noexcept { return file_; }

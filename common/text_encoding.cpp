@@ -1,6 +1,7 @@
 #include "common/text_encoding.h"
 
-#include <array>
+#include "common/little_endian.h"
+
 #include <cstdint>
 
 namespace plataora {
@@ -8,21 +9,6 @@ namespace plataora {
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// 0x80-0xFF. The five bytes the code page leaves undefined map to the C1
-// controls of the same value, as MultiByteToWideChar does.
-constexpr std::array<char16_t, 128> kWindows1250High = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, 0x0088, 0x2030, 0x0160, 0x2039, 0x015A,
-    0x0164, 0x017D, 0x0179, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
-    0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6,
-    0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142,
-    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154,
-    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD,
-    0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA,
-    0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
-    0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
-};
 
 } // namespace
 
@@ -134,35 +120,14 @@ std::string sanitizeUtf8(std::string_view bytes)
     return out;
 }
 
-char32_t windows1250ToCodePoint(unsigned char byte)
-{
-    return byte < 0x80 ? char32_t{byte} : char32_t{kWindows1250High[byte - 0x80]};
-}
-
-std::string windows1250ToUtf8(std::string_view bytes)
+std::string utf8FromUtf16(std::u16string_view text)
 {
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char c : bytes)
-        appendUtf8(out, windows1250ToCodePoint(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
-{
-    const std::size_t units = bytes.size() / 2;
-    const auto unitAt = [&](std::size_t i) -> char32_t {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        return bigEndian ? char32_t((first << 8) | second) : char32_t((second << 8) | first);
-    };
-
-    std::string out;
-    out.reserve(units + units / 2);
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = unitAt(i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-            const char32_t next = unitAt(i + 1);
+    out.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
+            const char32_t next = text[i + 1];
             if (next >= 0xDC00 && next <= 0xDFFF) {
                 appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
                 ++i;
@@ -173,6 +138,33 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
         appendUtf8(out, unit);
     }
     return out;
+}
+
+std::u16string utf16FromUtf8(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Step step = decodeUtf8At(text, pos);
+        pos += step.length;
+        if (!step.valid) {
+            out += u'\uFFFD';
+        } else if (step.codePoint > 0xFFFF) {
+            out += static_cast<char16_t>(0xD800 + ((step.codePoint - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((step.codePoint - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(step.codePoint);
+        }
+    }
+    return out;
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = bigEndian ? readBe16(bytes, 2 * i) : readLe16(bytes, 2 * i);
+    return utf8FromUtf16(units);
 }
 
 std::optional<std::u32string> decodeUtf8(std::string_view text)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Conversions between UTF-8, the only encoding the rest of the system handles,
-// and what comes from outside: settings files, UTF-16, file names.
+// and what comes from outside: settings files, UTF-16, file names. The 8-bit
+// code pages are in code_pages.h.
 
 #include <cstddef>
 #include <filesystem>
@@ -42,11 +43,11 @@ inline constexpr std::size_t kMaxCellTextLength = 32767;
 /// UTF-8 as Windows converts it: each ill-formed sequence becomes one U+FFFD.
 std::string sanitizeUtf8(std::string_view bytes);
 
-/// The Unicode character Windows gives a Windows-1250 byte.
-char32_t windows1250ToCodePoint(unsigned char byte);
+/// UTF-16 as UTF-8, as Windows converts it: each unpaired surrogate becomes U+FFFD.
+std::string utf8FromUtf16(std::u16string_view text);
 
-/// Windows-1250 (the Central European ANSI code page) bytes as UTF-8.
-std::string windows1250ToUtf8(std::string_view bytes);
+/// UTF-8 as UTF-16, as Windows converts it: each ill-formed sequence becomes U+FFFD.
+std::u16string utf16FromUtf8(std::string_view text);
 
 /// UTF-16 bytes (byte-order mark removed) as UTF-8; unpaired surrogates become U+FFFD, an odd last byte is dropped.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);

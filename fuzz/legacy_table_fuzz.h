@@ -15,9 +15,10 @@
 // changes one byte of a known table's header: the read must then fail or give
 // the rows the file really holds.
 
+#include "common/little_endian.h"
 #include "common/text_encoding.h"
-#include "data/legacy_table.h"
 #include "fuzz/fuzz_check.h"
+#include "tables/table.h"
 
 #include <charconv>
 #include <cstddef>
@@ -196,8 +197,7 @@ inline std::string dbaseHeaderMutationDiffers(std::size_t offset, unsigned char 
     static const std::vector<std::vector<std::string>> truth = readStored(good, failed);
     if (truth.size() != 4)
         return "the fixture itself does not read as its four live rows";
-    const std::size_t headerSize =
-        static_cast<unsigned char>(good[8]) | (static_cast<unsigned char>(good[9]) << 8);
+    const std::size_t headerSize = readLe16(good, 8);
     std::string changed = good;
     changed[offset % headerSize] = static_cast<char>(value);
     const auto rows = readStored(changed, failed);
@@ -221,9 +221,9 @@ constexpr std::uint8_t kHeaderMutationInput = 0xD1;
 
 inline int fuzzLegacyTable(legacy::TableFormat format, const std::uint8_t* data, std::size_t size)
 {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (format == legacy::TableFormat::DBase && size == 4 && data[0] == kHeaderMutationInput) {
-        const std::string differs =
-            dbaseHeaderMutationDiffers(data[1] | (std::size_t{data[2]} << 8), data[3]);
+        const std::string differs = dbaseHeaderMutationDiffers(readLe16(input, 1), data[3]);
         if (!differs.empty())
             std::fprintf(stderr, "%s\n", differs.c_str());
         FUZZ_CHECK(differs.empty());
@@ -238,8 +238,8 @@ inline int fuzzLegacyTable(legacy::TableFormat format, const std::uint8_t* data,
          "laborator", "proiect", "oreconv", "formatia", "catedra"},
     };
     const std::vector<std::string>& columns = columnsOf[data[0] % 3];
-    const std::size_t tableSize = data[1] | (data[2] << 8) | (data[3] << 16) | (std::size_t{data[4]} << 24);
-    const std::string_view rest(reinterpret_cast<const char*>(data) + 5, size - 5);
+    const std::size_t tableSize = readLe32(input, 1);
+    const std::string_view rest = input.substr(5);
     legacy::TableBytes bytes;
     bytes.table = rest.substr(0, tableSize);
     if (tableSize < rest.size())

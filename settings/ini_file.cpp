@@ -1,5 +1,6 @@
 #include "settings/ini_file.h"
 
+#include "common/code_pages.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 

@@ -1,5 +1,7 @@
 #include "spreadsheet/hand_over/xlsx_quote_prefix.h"
 
+#include "common/little_endian.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -22,29 +24,6 @@ constexpr std::uint32_t kLocalHeader = 0x04034b50;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kDirectoryEntrySize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
-
-std::uint16_t read16(std::string_view bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at])
-                                      | static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-std::uint32_t read32(std::string_view bytes, std::size_t at)
-{
-    return read16(bytes, at) | static_cast<std::uint32_t>(read16(bytes, at + 2)) << 16;
-}
-
-void write16(std::string& bytes, std::size_t at, std::uint16_t value)
-{
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>(value >> 8);
-}
-
-void write32(std::string& bytes, std::size_t at, std::uint32_t value)
-{
-    write16(bytes, at, static_cast<std::uint16_t>(value & 0xFFFF));
-    write16(bytes, at + 2, static_cast<std::uint16_t>(value >> 16));
-}
 
 std::optional<std::string> readAt(std::fstream& file, std::uint64_t offset, std::size_t size)
 {
@@ -127,13 +106,13 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
     std::size_t end = tailSize - kEndRecordSize + 1;
     do {
         --end;
-    } while (end > 0 && read32(*tail, end) != kEndOfDirectory);
-    if (read32(*tail, end) != kEndOfDirectory)
+    } while (end > 0 && readLe32(*tail, end) != kEndOfDirectory);
+    if (readLe32(*tail, end) != kEndOfDirectory)
         return broken();
     std::string endRecord = tail->substr(end);
-    const std::uint16_t entryCount = read16(endRecord, 10);
-    const std::uint32_t directorySize = read32(endRecord, 12);
-    const std::uint32_t directoryOffset = read32(endRecord, 16);
+    const std::uint16_t entryCount = readLe16(endRecord, 10);
+    const std::uint32_t directorySize = readLe32(endRecord, 12);
+    const std::uint32_t directoryOffset = readLe32(endRecord, 16);
     if (entryCount == 0xFFFF || directoryOffset == 0xFFFFFFFF
         || directoryOffset + std::uint64_t(directorySize) > fileSize)
         return broken(); // ZIP64, which the writer uses only when asked to
@@ -143,14 +122,14 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
         return broken();
     std::vector<DirectoryEntry> entries;
     for (std::size_t at = 0; entries.size() < entryCount;) {
-        if (at + kDirectoryEntrySize > directory->size() || read32(*directory, at) != kDirectoryEntry)
+        if (at + kDirectoryEntrySize > directory->size() || readLe32(*directory, at) != kDirectoryEntry)
             return broken();
-        const std::size_t nameSize = read16(*directory, at + 28);
+        const std::size_t nameSize = readLe16(*directory, at + 28);
         const std::size_t recordSize =
-            kDirectoryEntrySize + nameSize + read16(*directory, at + 30) + read16(*directory, at + 32);
+            kDirectoryEntrySize + nameSize + readLe16(*directory, at + 30) + readLe16(*directory, at + 32);
         if (at + recordSize > directory->size())
             return broken();
-        entries.push_back({at, read32(*directory, at + 42),
+        entries.push_back({at, readLe32(*directory, at + 42),
                            std::string_view(*directory).substr(at + kDirectoryEntrySize, nameSize)});
         at += recordSize;
     }
@@ -165,13 +144,13 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
             partEnd = std::min<std::uint64_t>(partEnd, e.offset);
 
     const auto local = readAt(file, styles->offset, kLocalHeaderSize);
-    if (!local || read32(*local, 0) != kLocalHeader)
+    if (!local || readLe32(*local, 0) != kLocalHeader)
         return broken();
-    const std::uint16_t method = read16(*directory, styles->at + 10);
-    const std::uint32_t compressedSize = read32(*directory, styles->at + 20);
-    const std::uint32_t size = read32(*directory, styles->at + 24);
+    const std::uint16_t method = readLe16(*directory, styles->at + 10);
+    const std::uint32_t compressedSize = readLe32(*directory, styles->at + 20);
+    const std::uint32_t size = readLe32(*directory, styles->at + 24);
     const std::uint64_t dataStart =
-        styles->offset + kLocalHeaderSize + read16(*local, 26) + read16(*local, 28);
+        styles->offset + kLocalHeaderSize + readLe16(*local, 26) + readLe16(*local, 28);
     const auto compressed = readAt(file, dataStart, compressedSize);
     if (!compressed)
         return broken();
@@ -187,16 +166,16 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
         static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(patched.data()),
                                          static_cast<uInt>(patched.size())));
     const auto patchedSize = static_cast<std::uint32_t>(patched.size());
-    const std::uint16_t flags = read16(*directory, styles->at + 8) & 0x0800; // UTF-8 names, nothing else
+    const std::uint16_t flags = readLe16(*directory, styles->at + 8) & 0x0800; // UTF-8 names, nothing else
     std::string header = local->substr(0, kLocalHeaderSize);
-    write16(header, 4, 20);
-    write16(header, 6, flags);
-    write16(header, 8, 0);
-    write32(header, 14, crc);
-    write32(header, 18, patchedSize);
-    write32(header, 22, patchedSize);
-    write16(header, 26, static_cast<std::uint16_t>(styles->name.size()));
-    write16(header, 28, 0);
+    writeLe16(header, 4, 20);
+    writeLe16(header, 6, flags);
+    writeLe16(header, 8, 0);
+    writeLe32(header, 14, crc);
+    writeLe32(header, 18, patchedSize);
+    writeLe32(header, 22, patchedSize);
+    writeLe16(header, 26, static_cast<std::uint16_t>(styles->name.size()));
+    writeLe16(header, 28, 0);
     header.append(styles->name);
 
     const auto following = readAt(file, partEnd, static_cast<std::size_t>(directoryOffset - partEnd));
@@ -208,15 +187,15 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
     if (newDirectoryOffset > 0xFFFFFFFF)
         return broken();
 
-    write16(*directory, styles->at + 8, flags);
-    write16(*directory, styles->at + 10, 0);
-    write32(*directory, styles->at + 16, crc);
-    write32(*directory, styles->at + 20, patchedSize);
-    write32(*directory, styles->at + 24, patchedSize);
+    writeLe16(*directory, styles->at + 8, flags);
+    writeLe16(*directory, styles->at + 10, 0);
+    writeLe32(*directory, styles->at + 16, crc);
+    writeLe32(*directory, styles->at + 20, patchedSize);
+    writeLe32(*directory, styles->at + 24, patchedSize);
     for (const DirectoryEntry& e : entries)
         if (e.offset > styles->offset)
-            write32(*directory, e.at + 42, static_cast<std::uint32_t>(e.offset + shift));
-    write32(endRecord, 16, static_cast<std::uint32_t>(newDirectoryOffset));
+            writeLe32(*directory, e.at + 42, static_cast<std::uint32_t>(e.offset + shift));
+    writeLe32(endRecord, 16, static_cast<std::uint32_t>(newDirectoryOffset));
 
     file.clear();
     file.seekp(static_cast<std::streamoff>(styles->offset));

@@ -63,7 +63,7 @@ if(NOT second STREQUAL "pxlib")
 endif()
 
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${environment} ${CMAKE_COMMAND} --build ${build} --target plataora_legacy_table
+  COMMAND ${CMAKE_COMMAND} -E env ${environment} ${CMAKE_COMMAND} --build ${build} --target plataora_tables
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "The reader of the tables did not build:\n${output}")

@@ -1,6 +1,9 @@
 // The text module: upper-casing, the two case-insensitive comparisons, UTF-8
-// decoding and paths from UTF-8 names.
+// decoding, UTF-16, the 8-bit code pages, little-endian numbers and paths from
+// UTF-8 names.
 
+#include "common/code_pages.h"
+#include "common/little_endian.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 #include "tests/support/text_case_param.h"
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace plataora {
 namespace {
@@ -113,6 +117,113 @@ TEST(Utf8, PathsKeepTheirNamesBothWays)
 {
     for (const char* name : {"Ravelis.ini", "Științe ăî.xlsx", "a b/c"})
         EXPECT_EQ(utf8FromPath(pathFromUtf8(name)), name);
+}
+
+struct Utf16Case {
+    const char* what;
+    std::string utf8;
+    std::u16string utf16;
+};
+
+void PrintTo(const Utf16Case& c, std::ostream* out) { *out << c.what; }
+
+class Utf16Conversion : public testing::TestWithParam<Utf16Case> { };
+
+// Well-formed text goes both ways unchanged.
+TEST_P(Utf16Conversion, GoesBothWays)
+{
+    EXPECT_EQ(utf16FromUtf8(GetParam().utf8), GetParam().utf16);
+    EXPECT_EQ(utf8FromUtf16(GetParam().utf16), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf16Conversion,
+    testing::Values(Utf16Case{"empty", "", u""}, Utf16Case{"ascii", "Ore 2.5", u"Ore 2.5"},
+                    Utf16Case{"romanian", "Ştefănescu Ș ț", u"Ştefănescu Ș ț"},
+                    Utf16Case{"lastOfTheBasicPlane", "\uFFFD\uFFFF", u"\uFFFD\uFFFF"},
+                    Utf16Case{"surrogatePair", "a\U0001F600b\U0010FFFF", u"a\U0001F600b\U0010FFFF"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// What cannot be converted becomes U+FFFD, one for each ill-formed sequence or
+// unpaired surrogate, as Windows converts it.
+TEST(Utf16, IllFormedPartsBecomeReplacementCharacters)
+{
+    EXPECT_EQ(utf16FromUtf8("a\xFF"
+                            "b\xC3"),
+              u"a\uFFFDb\uFFFD");
+    EXPECT_EQ(utf16FromUtf8("\xE2\x82"
+                            "c\xED\xA0\x80"),
+              u"\uFFFDc\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(utf8FromUtf16(std::u16string{u'a', char16_t(0xD800), u'b'}), "a\uFFFDb");
+    EXPECT_EQ(utf8FromUtf16(std::u16string{char16_t(0xDC00), char16_t(0xD83D)}), "\uFFFD\uFFFD");
+    // Bytes in either order, an odd last byte dropped.
+    EXPECT_EQ(utf16ToUtf8(std::string("\x5F\x01\x3D\xD8\x00\xDE!", 7), false), "\u015F\U0001F600");
+    EXPECT_EQ(utf16ToUtf8(std::string("\x01\x5F\xD8\x3D\xDE\x00", 6), true), "\u015F\U0001F600");
+}
+
+TEST(LittleEndian, ReadsAndWritesLeastSignificantByteFirst)
+{
+    std::string bytes("\x01\x02\x03\x04\x05\x06\x07\x88", 8);
+    EXPECT_EQ(readLe16(bytes, 0), 0x0201);
+    EXPECT_EQ(readLe32(bytes, 1), 0x05040302u);
+    EXPECT_EQ(readLe64(bytes, 0), 0x8807060504030201u);
+    EXPECT_EQ(readBe16(bytes, 0), 0x0102);
+    EXPECT_EQ(readBe32(bytes, 4), 0x05060788u);
+    writeLe32(bytes, 2, 0xA1B2C3D4u);
+    writeLe16(bytes, 0, 0xFFEE);
+    EXPECT_EQ(bytes, std::string("\xEE\xFF\xD4\xC3\xB2\xA1\x07\x88", 8));
+}
+
+// Each byte past ASCII as Windows gives it; the letters Romanian needs in both.
+TEST(CodePages, RomanianLettersInBothCodePages)
+{
+    struct Case {
+        CodePage page;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {CodePage::Windows1250, "\xAA\xBA\xDE\xFE\xC3\xE3\xC2\xE2\xCE\xEE", "ŞşŢţĂăÂâÎî"},
+        {CodePage::Windows1250, "5\x80 \x81", "5€ \u0081"}, // undefined bytes as C1 controls
+        {CodePage::Dos852, "\xB8\xAD\xDD\xEE\xC6\xC7\xB6\x83\xD7\x8C", "ŞşŢţĂăÂâÎî"},
+        {CodePage::Dos852, "\xFF\xB0", "\u00A0\u2591"},
+        {CodePage::Utf8, "Fizică", "Fizică"},
+        {CodePage::Utf8, "a\xE3", "a\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.page));
+        EXPECT_EQ(codePageToUtf8(c.bytes, c.page), c.utf8);
+    }
+    EXPECT_EQ(windows1250ToUtf8("\xAA"), "Ş");
+}
+
+// Windows-1250 text can be valid UTF-8 by chance ("BĂŞ" is C3 AA: "ê"): only
+// all of the texts together decide.
+TEST(CodePages, TextsThatNameNoCodePageDecideItTogether)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts;
+        CodePage decided;
+    };
+    const Case cases[] = {
+        {"none", {}, CodePage::Utf8},
+        {"asciiOnly", {"Ion", "Lect."}, CodePage::Utf8},
+        {"allUtf8", {"Bălan", "Fizică"}, CodePage::Utf8},
+        {"oneNotUtf8",
+         {"B\xC3\xAA"
+          "ESCU ION",
+          "Fizic\xE3", "Bălan"},
+         CodePage::Windows1250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnnamedCodePage guess;
+        for (const std::string& text : c.texts)
+            guess.see(text);
+        EXPECT_EQ(guess.decided(), c.decided);
+        EXPECT_EQ(guess.settled(), c.decided == CodePage::Windows1250);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // missing, damaged or changing files must give clear messages.
 
 #include "common/error.h"
+#include "common/little_endian.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/default_database.h"
@@ -137,6 +138,11 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
 {
     // The code page's mark wiped: Windows-1250 bytes are then taken as Windows-1250
     // (they are no UTF-8), so only the tables written in 1250 read back the same.
+    // The code page is decided once for all of a table's texts: this name's bytes
+    // in Windows-1250 happen to be valid UTF-8 ("B\u00EAESCU ION"), the other
+    // names' are not.
+    scratch->exec({QStringLiteral("update personal set nume = 'BĂŞESCU ION' where legom = 6")});
+    test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
     const bool paradox = test::legacySettingPrefix(GetParam()) == QLatin1String("paradox");
     for (const auto& [path, bytes] : test::filesUnder(folder)) {
         if (!path.endsWith(paradox ? ".DB" : ".dbf"))
@@ -287,18 +293,17 @@ void patch(const QString& path, const std::function<void(QByteArray&)>& change)
     file.write(bytes);
 }
 
+std::string_view viewOf(const QByteArray& b) { return std::string_view(b.constData(), b.size()); }
+
+std::uint16_t le16(const QByteArray& b, int at) { return readLe16(viewOf(b), at); }
+
+std::uint32_t le32(const QByteArray& b, int at) { return readLe32(viewOf(b), at); }
+
 void putLe32(QByteArray& b, int at, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t le32(const QByteArray& b, int at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
+    std::string bytes(4, '\0');
+    writeLe32(bytes, 0, v);
+    b.replace(at, 4, bytes.data(), 4);
 }
 
 /// Where the description of the dBASE field of that name starts in the header.
@@ -314,7 +319,7 @@ struct Damage {
     const char* name;
     bool paradox;
     const char* file;
-    std::function<void(QByteArray&)> change;
+    std::function<void(QByteArray&)> change; // empty: the file is removed
     const char* says;
 };
 
@@ -330,7 +335,7 @@ const Damage kDamages[] = {
     {"ParadoxBlockChainLoops", true, "CATALOG_ORE.DB",
      [](QByteArray& b) {
          // The first data block names itself as the next one.
-         const int header = static_cast<unsigned char>(b[2]) | (static_cast<unsigned char>(b[3]) << 8);
+         const int header = le16(b, 2);
          b[header] = 1;
          b[header + 1] = 0;
      },
@@ -344,6 +349,8 @@ const Damage kDamages[] = {
      },
      "is 8 bytes wide, where its type takes 4"},
     {"ParadoxEmptyFile", true, "PERSONAL.DB", [](QByteArray& b) { b.clear(); }, "is not a Paradox table"},
+    {"ParadoxMemoFileMissing", true, "CATALOG_ORE.MB", {},
+     "where the table keeps the texts of its memo fields, is missing"},
     {"DbaseCutShort", false, "Catalog_Ore.dbf", [](QByteArray& b) { b.truncate(b.size() / 2); },
      "the file is cut short: the header counts"},
     {"DbaseHeaderOverwritten", false, "Posturi.dbf",
@@ -366,7 +373,7 @@ const Damage kDamages[] = {
      "the column NUME holds text in the code page of language driver 87, which this program does not read"},
     {"DbaseLettersInANumber", false, "Personal.dbf",
      [](QByteArray& b) {
-         const qsizetype header = static_cast<unsigned char>(b[8]) | (static_cast<unsigned char>(b[9]) << 8);
+         const qsizetype header = le16(b, 8);
          b.replace(header + 1, 10, "  douazeci");
      },
      "the column LEGOM holds \"douazeci\", which is no number"},
@@ -379,8 +386,7 @@ class DamagedTable : public ::testing::TestWithParam<Damage> { };
 TEST(DbaseHeader, NoChangeOfOneByteReadsAsOtherRows)
 {
     const std::string& fixture = fuzz::dbaseMutationFixture();
-    const std::size_t headerSize =
-        static_cast<unsigned char>(fixture[8]) | (static_cast<unsigned char>(fixture[9]) << 8);
+    const std::size_t headerSize = readLe16(fixture, 8);
     std::vector<std::string> differences;
     for (std::size_t offset = 0; offset < headerSize; ++offset)
         for (int value = 0; value < 256; ++value) {
@@ -402,7 +408,10 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
                             folder);
     const QString path = QDir(folder).filePath(QString::fromLatin1(d.file));
     const QByteArray good = test::filesUnder(folder).at(path);
-    patch(path, d.change);
+    if (d.change)
+        patch(path, d.change);
+    else
+        ASSERT_TRUE(QFile::remove(path));
 
     data::LegacyTables tables(d.paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, folder,
                               QStringLiteral("damaged"));
@@ -413,7 +422,10 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
             != std::string::npos;
     EXPECT_TRUE(namesTheTable) << message;
 
-    patch(path, [&](QByteArray& b) { b = good; });
+    QFile mended(path);
+    ASSERT_TRUE(mended.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    mended.write(good);
+    mended.close();
     EXPECT_EQ(errorOf([&] { tables.connection(); }), "(no error)");
 }
 

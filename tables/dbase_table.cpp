@@ -1,0 +1,508 @@
+#include "tables/dbase_table.h"
+
+#include "common/little_endian.h"
+#include "tables/table_reading.h"
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace plataora::legacy {
+
+namespace {
+
+using namespace reading;
+
+// shapelib opens its files through hooks that get only a file name, so the
+// name carries the address of the bytes it stands for.
+constexpr std::string_view kMemoryFilePrefix = "plataora-memory-";
+
+struct DbaseFile {
+    ByteSource* bytes;
+    std::size_t position = 0;
+};
+
+SAFile openDbaseFile(const char* name, const char* access)
+{
+    const std::string_view n(name);
+    if (std::strchr(access, 'w') != nullptr || std::strchr(access, '+') != nullptr
+        || std::strchr(access, 'a') != nullptr)
+        return nullptr;
+    if (!n.starts_with(kMemoryFilePrefix) || !n.ends_with(".dbf"))
+        return nullptr; // the .cpg beside the table, the upper-case retry
+    const std::string_view hex = n.substr(kMemoryFilePrefix.size(), n.size() - kMemoryFilePrefix.size() - 4);
+    std::uintptr_t address = 0;
+    const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), address, 16);
+    if (ec != std::errc() || end != hex.data() + hex.size())
+        return nullptr;
+    return reinterpret_cast<SAFile>(address);
+}
+
+SAOffset readDbaseFile(void* p, SAOffset size, SAOffset count, SAFile file)
+{
+    auto* f = reinterpret_cast<DbaseFile*>(file);
+    if (size == 0)
+        return 0;
+    const std::size_t available = f->position < f->bytes->size() ? f->bytes->size() - f->position : 0;
+    std::size_t whole = std::min<std::size_t>(count, available / size);
+    const std::string_view got = f->bytes->read(f->position, whole * size);
+    whole = got.size() / size; // fewer where the file could not be read
+    std::memcpy(p, got.data(), whole * size);
+    f->position += whole * size;
+    return whole;
+}
+
+SAOffset writeDbaseFile(void*, SAOffset, SAOffset, SAFile) { return 0; }
+
+SAOffset seekDbaseFile(SAFile file, SAOffset offset, int whence)
+{
+    auto* f = reinterpret_cast<DbaseFile*>(file);
+    std::size_t base = 0;
+    if (whence == SEEK_CUR)
+        base = f->position;
+    else if (whence == SEEK_END)
+        base = f->bytes->size();
+    f->position = base + offset;
+    return 0;
+}
+
+SAOffset tellDbaseFile(SAFile file) { return reinterpret_cast<DbaseFile*>(file)->position; }
+int flushDbaseFile(SAFile) { return 0; }
+int closeDbaseFile(SAFile) { return 0; }
+int removeNothing(const char*) { return -1; }
+void ignoreDbaseMessage(const char*) { }
+double readNoNumber(const char*) { return 0; }
+
+int dbaseCodePage(unsigned char languageDriver)
+{
+    switch (languageDriver) {
+    case 0x00: return 0;
+    case 0x1F: // Czech OEM
+    case 0x22: // Hungarian OEM
+    case 0x23: // Polish OEM
+    case 0x40: // Romanian OEM
+    case 0x64: // Eastern European MS-DOS
+    case 0x87: // Slovenian OEM
+        return 852;
+    case 0xC8: // Eastern European Windows
+        return 1250;
+    default: return -static_cast<int>(languageDriver);
+    }
+}
+
+/// Exactly `n` bytes of a source from `at` on, which the caller has checked lie
+/// within it; a file that cannot be read there reads as one cut short.
+std::string_view readExactly(ByteSource& source, std::size_t at, std::size_t n)
+{
+    const std::string_view got = source.read(at, n);
+    if (got.size() != n)
+        throw TableFormatError("the file is cut short: it cannot be read where its header says");
+    return got;
+}
+
+/// The text of a memo from a dBASE (.DBT) or FoxPro (.FPT) memo file; valid until
+/// the next read of the memo file or the next use of `scratch`.
+std::optional<std::string_view> dbaseMemo(ByteSource& memo, std::uint32_t block, bool foxPro, bool dbase3,
+                                          const std::string& column, std::string& scratch)
+{
+    const auto beyond = [&] {
+        return TableFormatError("a text of the memo column " + column
+                                + " lies beyond the end of the memo file");
+    };
+    const std::size_t memoSize = memo.size();
+    if (memoSize < 512)
+        throw TableFormatError("the memo file is cut short");
+    if (foxPro) {
+        const std::string_view head = readExactly(memo, 0, 8);
+        const std::size_t blockSize = static_cast<std::size_t>(static_cast<unsigned char>(head[6])) << 8
+            | static_cast<unsigned char>(head[7]);
+        if (blockSize == 0)
+            throw TableFormatError("the memo file's header gives no block size");
+        const std::size_t at = static_cast<std::size_t>(block) * blockSize;
+        if (at + 8 > memoSize || at < 8)
+            throw beyond();
+        const std::size_t length = readBe32(readExactly(memo, at + 4, 4), 0);
+        if (length > memoSize - at - 8)
+            throw beyond();
+        return readExactly(memo, at + 8, length);
+    }
+    std::size_t blockSize = dbase3 ? 512 : readLe16(readExactly(memo, 20, 2), 0);
+    if (blockSize == 0)
+        blockSize = 512;
+    const std::size_t at = static_cast<std::size_t>(block) * blockSize;
+    if (at >= memoSize || block == 0)
+        throw beyond();
+    const std::size_t restSize = memoSize - at;
+    if (restSize >= 8) {
+        const std::string_view blockHead = readExactly(memo, at, 8);
+        if (readLe32(blockHead, 0) == 0x0008FFFF) {
+            // dBASE IV: a block header with the length, its own eight bytes included.
+            const std::size_t length = readLe32(blockHead, 4);
+            if (length < 8 || length > restSize)
+                throw beyond();
+            return readExactly(memo, at + 8, length - 8);
+        }
+    }
+    // dBASE III: the text runs to the end-of-text mark, or to the file's end.
+    scratch.clear();
+    constexpr std::size_t kStep = 4096;
+    for (std::size_t from = at; from < memoSize;) {
+        const std::string_view piece = readExactly(memo, from, std::min(kStep, memoSize - from));
+        const std::size_t end = piece.find('\x1A');
+        if (end != std::string_view::npos) {
+            if (scratch.empty())
+                return piece.substr(0, end);
+            scratch.append(piece.substr(0, end));
+            return scratch;
+        }
+        scratch.append(piece);
+        from += piece.size();
+    }
+    return scratch;
+}
+
+/// One field as the header describes it.
+struct DbaseField {
+    std::string name;
+    char type = 0;
+    std::size_t width = 0;
+    int decimals = 0;
+};
+
+bool isFoxProVersion(unsigned char version)
+{
+    return version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5;
+}
+
+/// The field descriptions, once the header has been checked against itself and
+/// against the file's length. Every record is read at the place and width the
+/// header gives it, so a header that is off by one byte anywhere (a field's
+/// width, the record size, the count a writer had not updated yet) would read
+/// fewer records or shifted values without a word: such a table is refused.
+std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
+{
+    // `b` holds the header, which its own length field keeps within 64 KiB.
+    const auto version = static_cast<unsigned char>(b[0]);
+    const std::size_t records = readLe32(b, 4);
+    const std::size_t headerSize = readLe16(b, 8);
+    const std::size_t recordSize = readLe16(b, 10);
+    const std::size_t fileSize = file.size();
+    if (headerSize > fileSize)
+        throw TableFormatError("the file is cut short: its header is incomplete");
+
+    // The field descriptions run from byte 32 to the end-of-fields mark, 0x0D.
+    std::vector<DbaseField> fields;
+    std::size_t at = 32;
+    for (;;) {
+        if (at >= headerSize)
+            throw TableFormatError("the header's field descriptions have no end mark within its "
+                                   + std::to_string(headerSize) + " bytes");
+        if (b[at] == '\x0D')
+            break;
+        if (at + 32 > headerSize)
+            throw TableFormatError("the header's last field description is cut short");
+        const std::string_view d = b.substr(at, 32);
+        DbaseField field;
+        field.name = std::string(d.substr(0, std::min<std::size_t>(d.find('\0'), 11)));
+        field.type = d[11];
+        const auto low = static_cast<unsigned char>(d[16]);
+        const auto high = static_cast<unsigned char>(d[17]);
+        // As shapelib reads it: only numbers keep a count of decimals; for
+        // every other type the byte after the width is the width's high byte.
+        if (field.type == 'N' || field.type == 'F') {
+            field.width = low;
+            field.decimals = high;
+        } else {
+            field.width = low | (static_cast<std::size_t>(high) << 8);
+        }
+        fields.push_back(std::move(field));
+        at += 32;
+    }
+    if (fields.empty())
+        throw TableFormatError("the header describes no field");
+
+    // Visual FoxPro keeps 263 bytes for the database container's name after the mark.
+    const std::size_t described = at + 1 + (version == 0x30 || version == 0x31 || version == 0x32 ? 263 : 0);
+    const bool padded = headerSize == described + 1 && b[described] == '\0'; // a few writers add one zero
+    if (headerSize != described && !padded)
+        throw TableFormatError("the header says it is " + std::to_string(headerSize) + " bytes long, but its "
+                               + std::to_string(fields.size()) + " field descriptions make it "
+                               + std::to_string(described));
+
+    std::set<std::string> names;
+    std::size_t widths = 1; // the deletion mark
+    for (const DbaseField& f : fields) {
+        const std::string shown = f.name.empty() ? std::string("without a name") : f.name;
+        if (f.name.empty() || !names.insert(lower(f.name)).second)
+            throw TableFormatError("the header names the field " + shown
+                                   + " twice, or names a field not at all");
+        const auto expect = [&](bool fits, const char* what) {
+            if (!fits)
+                throw TableFormatError("the field " + shown + " of type '" + std::string(1, f.type) + "' is "
+                                       + std::to_string(f.width) + " bytes wide, where its type takes "
+                                       + what);
+        };
+        switch (f.type) {
+        case 'C': expect(f.width >= 1, "at least 1"); break;
+        case 'N':
+        case 'F':
+            expect(f.width >= 1 && f.width <= 32, "1 to 32");
+            if (f.decimals > 0 && static_cast<std::size_t>(f.decimals) + 2 > f.width)
+                throw TableFormatError("the field " + shown + " has " + std::to_string(f.decimals)
+                                       + " decimals, more than its width of " + std::to_string(f.width)
+                                       + " leaves room for");
+            break;
+        case 'L': expect(f.width == 1, "1"); break;
+        case 'D': expect(f.width == 8, "8"); break;
+        case 'M':
+            expect(f.width == 10 || (f.width == 4 && isFoxProVersion(version)),
+                   isFoxProVersion(version) ? "4 or 10" : "10");
+            break;
+        case 'I': expect(f.width == 4, "4"); break;
+        case 'Y':
+        case 'T':
+        case 'B':
+            expect(f.width == 8 || (f.type == 'B' && f.width == 10), f.type == 'B' ? "8 or 10" : "8");
+            break;
+        default: expect(f.width >= 1, "at least 1"); break;
+        }
+        widths += f.width;
+    }
+    if (widths != recordSize)
+        throw TableFormatError("the header gives records of " + std::to_string(recordSize)
+                               + " bytes, but its fields take " + std::to_string(widths));
+
+    // The records fill the rest of the file exactly, an end-of-file mark after
+    // them allowed: fewer is a file cut short, more a table whose count was
+    // not brought up to date (a writer that appends first and counts after).
+    const std::size_t body = fileSize - headerSize;
+    if (records > body / recordSize)
+        throw TableFormatError("the file is cut short: the header counts " + std::to_string(records)
+                               + " records, more than the file holds");
+    const std::size_t beyond = body - records * recordSize;
+    if (beyond > 1 || (beyond == 1 && readExactly(file, fileSize - 1, 1)[0] != '\x1A'))
+        throw TableFormatError("the header counts " + std::to_string(records)
+                               + " records, but the file holds " + std::to_string(beyond)
+                               + " bytes after them: a write was not finished, "
+                                 "or the file is damaged");
+    return fields;
+}
+
+struct DbfCloser {
+    void operator()(DBFInfo* h) const { DBFClose(h); }
+};
+
+void readDbase(const TableSources& bytes, const std::vector<std::string>& columns, TableContents& contents,
+               const RowSink& sink)
+{
+    ByteSource& table = *bytes.table;
+    const std::string header(table.read(0, std::min<std::size_t>(table.size(), 0x10000)));
+    const std::string_view b = header;
+    if (b.size() != std::min<std::size_t>(table.size(), 0x10000))
+        throw TableFormatError("the file is cut short: its header cannot be read");
+    if (!looksLikeDbaseTable(b))
+        throw TableFormatError("the file is not a dBASE table (its header is not one)");
+    const auto version = static_cast<unsigned char>(b[0]);
+    if ((version & 0x07) == 4)
+        throw TableFormatError("the table is in the dBASE 7 format, which this program does not read; "
+                               "save it as dBASE IV");
+    const std::vector<DbaseField> layout = checkDbaseLayout(b, table);
+
+    DbaseFile file{&table, 0};
+    SAHooks hooks{};
+    hooks.FOpen = openDbaseFile;
+    hooks.FRead = readDbaseFile;
+    hooks.FWrite = writeDbaseFile;
+    hooks.FSeek = seekDbaseFile;
+    hooks.FTell = tellDbaseFile;
+    hooks.FFlush = flushDbaseFile;
+    hooks.FClose = closeDbaseFile;
+    hooks.Remove = removeNothing;
+    hooks.Error = ignoreDbaseMessage;
+    hooks.Atof = readNoNumber;
+    char name[64];
+    std::snprintf(name, sizeof name, "%.*s%" PRIxPTR ".dbf", static_cast<int>(kMemoryFilePrefix.size()),
+                  kMemoryFilePrefix.data(), reinterpret_cast<std::uintptr_t>(&file));
+    std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(name, "rb", &hooks));
+    if (!dbf)
+        throw TableFormatError("shapelib cannot read its header");
+
+    const int fieldCount = DBFGetFieldCount(dbf.get());
+    std::vector<std::string> names;
+    std::vector<std::size_t> offsets;
+    std::vector<std::size_t> widths;
+    std::vector<int> decimals;
+    std::vector<char> types;
+    std::size_t offset = 1; // after the deletion mark
+    if (fieldCount < 0 || static_cast<std::size_t>(fieldCount) != layout.size()
+        || DBFGetRecordCount(dbf.get()) != static_cast<int>(readLe32(b, 4)))
+        throw TableFormatError("shapelib reads its header otherwise than it is written");
+    for (int f = 0; f < fieldCount; ++f) {
+        char fieldName[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int width = 0;
+        int places = 0;
+        DBFGetFieldInfo(dbf.get(), f, fieldName, &width, &places);
+        const DbaseField& field = layout[static_cast<std::size_t>(f)];
+        if (static_cast<std::size_t>(width) != field.width
+            || DBFGetNativeFieldType(dbf.get(), f) != field.type)
+            throw TableFormatError("shapelib reads the field " + field.name
+                                   + " otherwise than it is written");
+        names.emplace_back(fieldName);
+        offsets.push_back(offset);
+        widths.push_back(field.width);
+        decimals.push_back(field.decimals);
+        types.push_back(field.type);
+        offset += field.width;
+    }
+    const std::vector<int> at = matchColumns(names, columns, contents);
+    if (!contents.missingColumns.empty())
+        return;
+
+    const int codePage = dbaseCodePage(static_cast<unsigned char>(b[29]));
+    TableText tableText(codePage);
+    const bool foxPro = isFoxProVersion(version);
+    const bool dbase3 = version == 0x83;
+    std::vector<Cell> row(columns.size());
+    std::string memoScratch;
+    const auto readRecords = [&](bool handOn) {
+        for (int r = 0; r < DBFGetRecordCount(dbf.get()); ++r) {
+            if (!handOn && tableText.guessSettled())
+                return;
+            const char* record = DBFReadTuple(dbf.get(), r);
+            if (record == nullptr)
+                throw TableFormatError("record " + std::to_string(r + 1) + " cannot be read");
+            if (record[0] == '*')
+                continue; // deleted
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const auto f = static_cast<std::size_t>(at[c]);
+                const std::string_view raw(record + offsets[f], widths[f]);
+                const std::string& name = names[f];
+                Cell cell;
+                switch (types[f]) {
+                case 'C':
+                case 'V': {
+                    std::string_view text = raw;
+                    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+                        text.remove_suffix(1);
+                    cell = text.empty() ? Cell::null() : Cell::ofText(tableText.toUtf8(text, name.c_str()));
+                    break;
+                }
+                case 'N':
+                case 'F':
+                    cell = numberCell(raw, name);
+                    if (cell.kind == Cell::Kind::Integer && decimals[f] > 0)
+                        cell = Cell::ofReal(static_cast<double>(cell.integer));
+                    break;
+                case 'L': {
+                    // Anything else is no logical value: most likely a text field
+                    // whose type byte was damaged, which must not read as "unknown".
+                    const char v = raw[0];
+                    if (v != '\0' && std::strchr("TtYy", v) != nullptr)
+                        cell = Cell::ofInteger(1);
+                    else if (v != '\0' && std::strchr("FfNn", v) != nullptr)
+                        cell = Cell::ofInteger(0);
+                    else if (v != '?' && v != ' ' && v != '\0')
+                        throw TableFormatError("the column " + name + " holds \"" + std::string(raw)
+                                               + "\", which is no logical value");
+                    break;
+                }
+                case 'I': // FoxPro long integer, little-endian
+                    if (raw.size() == 4)
+                        cell = Cell::ofInteger(static_cast<std::int32_t>(readLe32(raw, 0)));
+                    break;
+                case 'Y': // FoxPro currency: an integer of ten-thousandths
+                    if (raw.size() == 8) {
+                        const std::uint64_t bits =
+                            readLe32(raw, 0) | (static_cast<std::uint64_t>(readLe32(raw, 4)) << 32);
+                        cell = Cell::ofReal(static_cast<double>(static_cast<std::int64_t>(bits)) / 10000.0);
+                    }
+                    break;
+                case 'B':
+                    if (raw.size() == 8 && foxPro) {
+                        const std::uint64_t bits =
+                            readLe32(raw, 0) | (static_cast<std::uint64_t>(readLe32(raw, 4)) << 32);
+                        double d = 0;
+                        std::memcpy(&d, &bits, sizeof d);
+                        cell = realCell(d);
+                        break;
+                    }
+                    [[fallthrough]];
+                case 'M': {
+                    std::uint32_t block = 0;
+                    if (raw.size() == 4) {
+                        block = readLe32(raw, 0);
+                    } else {
+                        const std::string digits = trimmed(raw);
+                        if (digits.empty())
+                            break;
+                        const auto [end, ec] =
+                            std::from_chars(digits.data(), digits.data() + digits.size(), block);
+                        if (ec != std::errc() || end != digits.data() + digits.size())
+                            throw TableFormatError("the memo column " + name + " holds no block number");
+                    }
+                    if (block == 0)
+                        break;
+                    if (!bytes.memo)
+                        throw TableFormatError("the memo column " + name
+                                               + " has texts in a memo file (.DBT) "
+                                                 "that is missing");
+                    std::optional<std::string_view> text =
+                        dbaseMemo(*bytes.memo, block, foxPro, dbase3, name, memoScratch);
+                    std::string_view t = text.value_or(std::string_view());
+                    while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
+                        t.remove_suffix(1);
+                    if (!t.empty())
+                        cell = Cell::ofText(tableText.toUtf8(t, name.c_str()));
+                    break;
+                }
+                default:
+                    throw TableFormatError("the column " + name + " has a dBASE field type ('"
+                                           + std::string(1, types[f]) + "') that this program does not read");
+                }
+                row[c] = std::move(cell);
+            }
+            if (handOn) {
+                sink(row);
+                ++contents.rows;
+            }
+        }
+    };
+    if (tableText.needsGuess()) {
+        // The texts are read once to decide their code page, then again in it.
+        tableText.startGuess();
+        readRecords(false);
+        tableText.finishGuess();
+    }
+    readRecords(true);
+}
+
+} // namespace
+
+bool looksLikeDbaseTable(std::string_view head)
+{
+    if (head.size() < 32)
+        return false;
+    const auto version = static_cast<unsigned char>(head[0]);
+    static const std::set<unsigned char> versions = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43,
+                                                     0x63, 0x83, 0x8B, 0x8C, 0x8E, 0xCB, 0xF5, 0xFB};
+    const auto month = static_cast<unsigned char>(head[2]);
+    const auto day = static_cast<unsigned char>(head[3]);
+    const std::size_t headerSize = readLe16(head, 8);
+    const std::size_t recordSize = readLe16(head, 10);
+    return versions.contains(version) && month <= 12 && day <= 31 && headerSize >= 32 + 32 + 1
+        && recordSize > 1;
+}
+
+void readDbaseTable(const TableSources& files, const std::vector<std::string>& columns,
+                    TableContents& contents, const RowSink& sink)
+{
+    readDbase(files, columns, contents, sink);
+}
+
+} // namespace plataora::legacy

@@ -1,0 +1,21 @@
+#pragma once
+
+// dBASE and FoxPro tables (.DBF, with their .DBT or .FPT memo files), read
+// through shapelib's DBF reader.
+
+#include "tables/table.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plataora::legacy {
+
+/// Whether the first bytes of a file are those of a dBASE table (.DBF).
+bool looksLikeDbaseTable(std::string_view head);
+
+/// Reads a dBASE table as readTable does.
+void readDbaseTable(const TableSources& files, const std::vector<std::string>& columns,
+                    TableContents& contents, const RowSink& sink);
+
+} // namespace plataora::legacy
