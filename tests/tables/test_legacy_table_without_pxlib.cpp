@@ -4,46 +4,20 @@
 // that a folder of them is not taken for something else, and refused with a
 // message that says why.
 
-#include "data/legacy_table.h"
+#include "tables/dbase_table.h"
+#include "tables/paradox_table.h"
+#include "tests/tables/corpus_seed.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace plataora::legacy {
 namespace {
 
-/// One table of the fuzzers' seeds: a byte choosing the columns, the table
-/// file's length (four bytes, little-endian), the table file, its memo file.
-struct Seed {
-    std::string bytes;
-    std::size_t tableSize = 0;
-
-    TableBytes view() const
-    {
-        TableBytes b;
-        b.table = std::string_view(bytes).substr(5, tableSize);
-        if (5 + tableSize < bytes.size())
-            b.memo = std::string_view(bytes).substr(5 + tableSize);
-        return b;
-    }
-};
-
-Seed seed(const std::string& kind, const std::string& name)
-{
-    std::ifstream in(std::string(PLATAORA_FUZZ_CORPUS) + "/" + kind + "/" + name, std::ios::binary);
-    Seed s;
-    s.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (s.bytes.size() < 5)
-        throw std::runtime_error("no seed " + kind + "/" + name);
-    for (int i = 0; i < 4; ++i)
-        s.tableSize |= std::size_t{static_cast<unsigned char>(s.bytes[1 + i])} << (8 * i);
-    return s;
-}
+using test::Seed;
+using test::seed;
 
 std::vector<std::vector<Cell>> readAll(TableFormat format, const Seed& s,
                                        const std::vector<std::string>& columns)
