@@ -21,8 +21,8 @@ public:
     /// number, negated), which only a text that is not ASCII refuses.
     explicit TableText(int codePage) : number_(codePage) { }
 
-    /// Whether the table names no code page, so that its texts are to be read
-    /// once through `guess` first.
+    /// Whether the table names no code page, so that its texts are first read
+    /// once to decide it (startGuess ... finishGuess), then again in it.
     bool needsGuess() const { return number_ == 0 && !guessing_ && !decided_; }
     /// From now on the texts are only shown to the guess, and read as nothing.
     void startGuess() { guessing_ = true; }
