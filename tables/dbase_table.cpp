@@ -473,13 +473,7 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
             }
         }
     };
-    if (tableText.needsGuess()) {
-        // The texts are read once to decide their code page, then again in it.
-        tableText.startGuess();
-        readRecords(false);
-        tableText.finishGuess();
-    }
-    readRecords(true);
+    tableText.readInOneCodePage(readRecords);
 }
 
 } // namespace

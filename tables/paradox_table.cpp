@@ -499,13 +499,7 @@ void readParadox(const TableSources& bytes, const std::vector<std::string>& colu
             }
         }
     };
-    if (text.needsGuess()) {
-        // The texts are read once to decide their code page, then again in it.
-        text.startGuess();
-        readRecords(false);
-        text.finishGuess();
-    }
-    readRecords(true);
+    text.readInOneCodePage(readRecords);
 }
 #else
 void readParadox(const TableSources&, const std::vector<std::string>&, TableContents&, const RowSink&)

@@ -13,6 +13,16 @@ namespace plataora::legacy {
 
 namespace reading {
 
+void TableText::readInOneCodePage(const std::function<void(bool handOn)>& readRecords)
+{
+    if (number_ == 0) {
+        guessing_ = true;
+        readRecords(false);
+        guessing_ = false;
+    }
+    readRecords(true);
+}
+
 std::string TableText::toUtf8(std::string_view bytes, const char* column)
 {
     if (guessing_) {

@@ -6,6 +6,7 @@
 #include "common/code_pages.h"
 #include "tables/table.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,19 +22,13 @@ public:
     /// number, negated), which only a text that is not ASCII refuses.
     explicit TableText(int codePage) : number_(codePage) { }
 
-    /// Whether the table names no code page, so that its texts are first read
-    /// once to decide it (startGuess ... finishGuess), then again in it.
-    bool needsGuess() const { return number_ == 0 && !guessing_ && !decided_; }
-    /// From now on the texts are only shown to the guess, and read as nothing.
-    void startGuess() { guessing_ = true; }
+    /// Runs `readRecords(handOn)`, which reads the records, their texts through
+    /// toUtf8, and hands them on where `handOn` says so. Where the table names
+    /// no code page, it runs first without handing them on, the texts only seen
+    /// to decide it; that run may stop once `guessSettled()`.
+    void readInOneCodePage(const std::function<void(bool handOn)>& readRecords);
     /// Whether the texts seen so far decide the code page already.
     bool guessSettled() const { return guess_.settled(); }
-    /// The texts have all been seen: from now on they are read in the code page they decided.
-    void finishGuess()
-    {
-        guessing_ = false;
-        decided_ = true;
-    }
 
     /// One text of the column named, as UTF-8.
     std::string toUtf8(std::string_view bytes, const char* column);
@@ -41,7 +36,6 @@ public:
 private:
     int number_;
     bool guessing_ = false;
-    bool decided_ = false;
     UnnamedCodePage guess_;
 };
 

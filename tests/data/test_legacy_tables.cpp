@@ -349,7 +349,7 @@ const Damage kDamages[] = {
      },
      "is 8 bytes wide, where its type takes 4"},
     {"ParadoxEmptyFile", true, "PERSONAL.DB", [](QByteArray& b) { b.clear(); }, "is not a Paradox table"},
-    {"ParadoxMemoFileMissing", true, "CATALOG_ORE.MB", {},
+    {"ParadoxMemoFileMissing", true, "CATALOG_ORE.MB", nullptr,
      "where the table keeps the texts of its memo fields, is missing"},
     {"DbaseCutShort", false, "Catalog_Ore.dbf", [](QByteArray& b) { b.truncate(b.size() / 2); },
      "the file is cut short: the header counts"},
