@@ -3,6 +3,7 @@
 #include "app/export_bridge.h"
 #include "app/message_boxes.h"
 #include "app/progress_window.h"
+#include "app/window_layout.h"
 #include "common/error.h"
 #include "data/command_progress.h"
 #include "data/path_from_qt.h"
@@ -24,14 +25,15 @@
 using plataora::data::Dataset;
 using plataora::data::DatasetModel;
 using plataora::data::GridColumn;
+namespace window_layout = plataora::app::window_layout;
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
 // The window's designed outer size and place, at 96 dots per inch.
-constexpr QPoint kDesignedPosition(205, 114);
-constexpr QSize kDesignedOuterSize(800, 600);
+constexpr QPoint kDesignedPosition = window_layout::kWindow.as<QRect>().topLeft();
+constexpr QSize kDesignedOuterSize = window_layout::kWindow.as<QRect>().size();
 
 QFont designFont(int pixelHeight, bool bold = false)
 {
@@ -47,22 +49,26 @@ QFont designFont(int pixelHeight, bool bold = false)
     return font;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry,
-                  const QFont& font)
+QString text(std::string_view utf8)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QLabel* makeLabel(QWidget* parent, const window_layout::Control& designed, const QFont& font)
+{
+    auto* label = new QLabel(text(designed.caption), parent);
+    label->setObjectName(text(designed.name));
+    label->setGeometry(designed.rect.as<QRect>());
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+QPushButton* makeButton(QWidget* parent, const window_layout::Control& designed)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
+    auto* button = new QPushButton(text(designed.caption), parent);
+    button->setObjectName(text(designed.name));
+    button->setGeometry(designed.rect.as<QRect>());
     return button;
 }
 
@@ -88,11 +94,11 @@ QVector<GridColumn> unallocatedHoursColumns()
 
 // A read-only data grid: shows its model, marks the current record, and moves
 // the dataset's current record when the user picks a row (and back).
-QTableView* makeGrid(QWidget* parent, const char* name, DatasetModel* model, QRect geometry)
+QTableView* makeGrid(QWidget* parent, const window_layout::Control& designed, DatasetModel* model)
 {
     auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setGeometry(geometry);
+    grid->setObjectName(text(designed.name));
+    grid->setGeometry(designed.rect.as<QRect>());
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -158,25 +164,20 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     DataSource1 = new DatasetModel(Query1, unallocatedHoursColumns(), this);
     DataSource2 = new DatasetModel(Query2, {}, this);
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Ore NEALOCATE PE PERSOANE"), QRect(24, 16, 319, 24),
-                       designFont(19, true));
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Situatie Centralizatoare PLATA CU ORA"),
-                       QRect(16, 200, 369, 24), designFont(19, true));
-    Label3 = makeLabel(this, "Label3", QStringLiteral("AR TREBUI SA NU FIE"), QRect(352, 8, 267, 29),
-                       designFont(24, true));
+    Label1 = makeLabel(this, window_layout::Label1, designFont(19, true));
+    Label2 = makeLabel(this, window_layout::Label2, designFont(19, true));
+    Label3 = makeLabel(this, window_layout::Label3, designFont(24, true));
     QPalette red = Label3->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label3->setPalette(red);
-    Label4 = makeLabel(this, "Label4", QStringLiteral("daca sunt asigurati-va ca e bine asa"),
-                       QRect(640, 8, 107, 26), font());
+    Label4 = makeLabel(this, window_layout::Label4, font());
     Label4->setWordWrap(true);
 
-    DBGrid1 = makeGrid(this, "DBGrid1", DataSource1, QRect(8, 56, 777, 137));
-    BitBtn1 =
-        makeButton(this, "BitBtn1", QStringLiteral("Actualizeaza Raportarea"), QRect(552, 216, 209, 73));
-    DBGrid2 = makeGrid(this, "DBGrid2", DataSource2, QRect(16, 232, 513, 313));
-    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("Exporta in EXCEL"), QRect(552, 328, 209, 73));
-    BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("&Close"), QRect(552, 424, 209, 113));
+    DBGrid1 = makeGrid(this, window_layout::DBGrid1, DataSource1);
+    BitBtn1 = makeButton(this, window_layout::BitBtn1);
+    DBGrid2 = makeGrid(this, window_layout::DBGrid2, DataSource2);
+    BitBtn2 = makeButton(this, window_layout::BitBtn2);
+    BitBtn3 = makeButton(this, window_layout::BitBtn3);
     BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     // Tab order follows the designed tab positions.

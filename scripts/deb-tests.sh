@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
 deb="$(bash scripts/make-deb.sh | tail -n 1)"
+# The window's designed layout as the package's build wrote it (BitBtn1_CENTRE_X...).
+# shellcheck source=/dev/null
+. "$(dirname "$deb")/window-layout.sh"
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 
 work="$(mktemp -d)"
@@ -148,12 +151,14 @@ start() {
     fail "the window did not appear: $(cat "$work/app.log")"
 }
 x() { DISPLAY=":$(cat "$work/display")" xdotool "$@"; }
-# The window's designed places: Actualizeaza Raportarea and Close.
-click_refresh() { x mousemove --window "$window" 656 252 click 1; }
+# The middles of the designed buttons Actualizeaza Raportarea and Close, from window-layout.sh.
+# shellcheck disable=SC2154
+click_refresh() { x mousemove --window "$window" "$BitBtn1_CENTRE_X" "$BitBtn1_CENTRE_Y" click 1; }
 # Whether an error box (captioned with the program's name) shows within a few seconds.
 error_box() { DISPLAY=":$(cat "$work/display")" timeout 5 xdotool search --sync --onlyvisible --name '^plataora$' | head -n 1; }
+# shellcheck disable=SC2154
 close_and_wait() {
-  x mousemove --window "$window" 656 480 click 1
+  x mousemove --window "$window" "$BitBtn3_CENTRE_X" "$BitBtn3_CENTRE_Y" click 1
   local status=0
   timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the window did not close"
   wait "$app_pid" || status=$?

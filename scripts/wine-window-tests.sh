@@ -37,8 +37,14 @@ SETUP=$(printf '%s\n' "$PACKAGES" | grep -- '-setup-' )
 PORTABLE=$(printf '%s\n' "$PACKAGES" | grep -- '-windows-x64\.zip$')
 STATEMENTS_PROOF=$ROOT/build-windows/tests/wine/plataora-statements-proof.exe
 bash scripts/mingw-build.sh >/dev/null
-cmake --build build -j2 --target plataora-window-proof >/dev/null
+cmake --build build -j2 --target plataora-window-proof plataora-window-layout-file >/dev/null
 PROOF=$ROOT/build/tests/wine_window/plataora-window-proof
+# The window's designed layout as the build wrote it (BitBtn1_CENTRE_X...),
+# exported for the steps run in a shell of their own.
+set -a
+# shellcheck source=/dev/null
+. "$ROOT/build/window-layout.sh"
+set +a
 CAPTURE_EXE=$ROOT/build-mingw/tests/wine/plataora-xlsx-capture.exe
 HOLDER_EXE=$ROOT/build-mingw/tests/wine/plataora-hold-file.exe
 # The Windows libraries' folder, asked before HOME is set for the prefix
@@ -170,11 +176,14 @@ fi
 sleep 2
 import -window "$window" "$WORK/started.png"
 
-# Client coordinates of a designed button's middle (the window has no frame
+# A designed button's middle, in client coordinates (the window has no frame
 # on a display without a window manager).
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-refresh() { click 656 252; }
-export_() { click 656 364; }
+click() {
+  local x=${1}_CENTRE_X y=${1}_CENTRE_Y
+  xdotool mousemove --window "$window" "${!x}" "${!y}" click 1
+}
+refresh() { click BitBtn1; }
+export_() { click BitBtn2; }
 wait_for_capture() {
   local n=$1 i
   for i in $(seq 1 120); do
@@ -224,7 +233,7 @@ refresh
 sleep 3
 check "after the table is back, refresh works again" test -z "$(error_box 3 || true)"
 
-click 656 480 # Close
+click BitBtn3 # Close
 for i in $(seq 1 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 1; done
 check "Close ends the program" bash -c "! kill -0 $PROGRAM_PID 2>/dev/null"
 
@@ -263,7 +272,7 @@ start_in() {
 }
 stop_program() {
   [ -z "${box:-}" ] || { xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null || true; sleep 1; }
-  click 656 480
+  click BitBtn3
   for i in $(seq 1 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 1; done
 }
 postgres_step() {

@@ -2,6 +2,7 @@
 
 #include "app/Unit1.h"
 #include "app/message_boxes.h"
+#include "app/window_layout.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/support/scratch_database.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace plataora;
+namespace window_layout = plataora::app::window_layout;
 using plataora::test::Engine;
 using plataora::test::ScratchDatabase;
 
@@ -130,34 +132,47 @@ TEST(WindowLayout, ComponentsStandWhereTheyWereDesigned)
     TForm1 form(QDir::temp());
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
-    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(205, 114));
-    EXPECT_EQ(form.frameGeometry().size(), QSize(800, 600));
+    EXPECT_EQ(form.frameGeometry().topLeft(), window_layout::kWindow.as<QRect>().topLeft());
+    EXPECT_EQ(form.frameGeometry().size(), window_layout::kWindow.as<QRect>().size());
     struct Case {
         QWidget* widget;
-        QRect geometry;
-        QString caption;
+        const window_layout::Control& designed;
     };
     const Case cases[] = {
-        {form.Label1, {24, 16, 319, 24}, "Ore NEALOCATE PE PERSOANE"},
-        {form.Label2, {16, 200, 369, 24}, "Situatie Centralizatoare PLATA CU ORA"},
-        {form.Label3, {352, 8, 267, 29}, "AR TREBUI SA NU FIE"},
-        {form.Label4, {640, 8, 107, 26}, "daca sunt asigurati-va ca e bine asa"},
-        {form.DBGrid1, {8, 56, 777, 137}, {}},
-        {form.BitBtn1, {552, 216, 209, 73}, "Actualizeaza Raportarea"},
-        {form.DBGrid2, {16, 232, 513, 313}, {}},
-        {form.BitBtn2, {552, 328, 209, 73}, "Exporta in EXCEL"},
-        {form.BitBtn3, {552, 424, 209, 113}, "&Close"},
+        {form.Label1, window_layout::Label1},   {form.Label2, window_layout::Label2},
+        {form.Label3, window_layout::Label3},   {form.Label4, window_layout::Label4},
+        {form.DBGrid1, window_layout::DBGrid1}, {form.BitBtn1, window_layout::BitBtn1},
+        {form.DBGrid2, window_layout::DBGrid2}, {form.BitBtn2, window_layout::BitBtn2},
+        {form.BitBtn3, window_layout::BitBtn3},
+    };
+    static_assert(std::size(cases) == window_layout::kControls.size());
+    const auto text = [](std::string_view utf8) {
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.widget->objectName().toStdString());
-        EXPECT_EQ(c.widget->geometry(), c.geometry);
+        const QString caption = text(c.designed.caption);
+        SCOPED_TRACE(c.designed.name);
+        EXPECT_EQ(c.widget->objectName(), text(c.designed.name));
+        EXPECT_EQ(c.widget->geometry(), c.designed.rect.as<QRect>());
         if (auto* label = qobject_cast<QLabel*>(c.widget)) {
-            EXPECT_EQ(label->text(), c.caption);
+            EXPECT_EQ(label->text(), caption);
         }
         if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
-            EXPECT_EQ(button->text(), c.caption);
+            EXPECT_EQ(button->text(), caption);
         }
+        // The scripts that drive the real program click a control's middle:
+        // the control itself is there, under no other.
+        const QWidget* hit = form.childAt(c.designed.rect.centreX(), c.designed.rect.centreY());
+        EXPECT_TRUE(hit == c.widget || c.widget->isAncestorOf(hit))
+            << (hit ? hit->objectName().toStdString() : "nothing");
     }
+    // No control covers part of another.
+    for (const auto& a : window_layout::kControls)
+        for (const auto& b : window_layout::kControls)
+            if (a.name < b.name) {
+                EXPECT_FALSE(a.rect.as<QRect>().intersects(b.rect.as<QRect>()))
+                    << a.name << " and " << b.name;
+            }
     EXPECT_FALSE(form.BitBtn3->icon().isNull());
     EXPECT_EQ(form.Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
 

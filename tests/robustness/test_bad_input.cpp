@@ -1405,6 +1405,23 @@ void secondReportStoppedWhenTheFirstFails(Engine engine, const FirstReportFails&
     w.expectWorking("after the failed refresh");
 }
 
+/// No statement of the program's is still active on the server.
+void noStatementActiveOnTheServer(WindowUnderTest& w)
+{
+    QSqlQuery left(w.scratch->writer());
+    ASSERT_TRUE(left.exec("select count(*) from pg_stat_activity where datname = current_database() "
+                          "and pid <> pg_backend_pid() and state = 'active'"));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
+}
+
+/// No reader is left on the SQLite file: one still at work would hold the
+/// file's shared lock, and the lock for writing could not be had.
+void noReaderHoldsTheFile(WindowUnderTest& w)
+{
+    w.scratch->exec({QStringLiteral("begin exclusive"), QStringLiteral("rollback")});
+}
+
 TEST(PostgreSQLCancel, WhenTheFirstReportFailsTheSecondIsCancelledOnTheServerAndKeepsItsRows)
 {
     if (!test::postgresAvailable())
@@ -1414,21 +1431,15 @@ TEST(PostgreSQLCancel, WhenTheFirstReportFailsTheSecondIsCancelledOnTheServerAnd
         {{"alter table catalog_ore rename column formatia to formatia_old",
           "create view personal as select p.* from personal_old p cross join (select pg_sleep(300)) s"},
          "formatia",
-         [](WindowUnderTest& w) {
-             QSqlQuery left(w.scratch->writer());
-             ASSERT_TRUE(left.exec("select count(*) from pg_stat_activity where datname = current_database() "
-                                   "and pid <> pg_backend_pid() and state = 'active'"));
-             ASSERT_TRUE(left.next());
-             EXPECT_EQ(left.value(0).toInt(), 0);
-         },
+         noStatementActiveOnTheServer,
          {"alter table catalog_ore rename column formatia_old to formatia"}});
 }
 
 TEST(SQLiteRefresh, WhenTheFirstReportFailsTheSecondIsInterruptedAndKeepsItsRows)
 {
     // The first report fails only after a count of its own, so that the
-    // second is well under way by then. A reader still at work would hold the
-    // file's shared lock, and the repair would fail with "database is locked".
+    // second is well under way by then; the second's count never ends, and
+    // only its interruption lets go of the file.
     secondReportStoppedWhenTheFirstFails(
         Engine::SQLite,
         {{"create view personal as select p.* from personal_old p where (with recursive r(n) as "
@@ -1440,7 +1451,7 @@ TEST(SQLiteRefresh, WhenTheFirstReportFailsTheSecondIsInterruptedAndKeepsItsRows
           "formatia "
           "from catalog_ore_old c"},
          "malformed JSON",
-         [](WindowUnderTest&) {},
+         noReaderHoldsTheFile,
          {"drop view catalog_ore", "alter table catalog_ore_old rename to catalog_ore",
           "alter table catalog_ore rename column formatia_old to formatia"}});
 }
