@@ -17,7 +17,7 @@ fixture="$(cd "$(dirname "$0")" && pwd)/pg-fixture.sh"
 
 # This command's own server, whatever server the caller has.
 unset PLATAORA_TEST_PG
-state="$(mktemp -d "${TMPDIR:-/tmp}/plataora-pg-state.XXXXXX")"
+state="$(mktemp -d -t plataora-pg-state.XXXXXX)"
 cleanup() {
   bash "$fixture" stop "$state" || true
   rm -rf "$state"
