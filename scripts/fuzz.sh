@@ -12,9 +12,8 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=(ini_file number_text formula cell_range sheet_name pg_address paradox_table dbase_table); fi
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPLATAORA_FUZZ=ON -DPLATAORA_WITH_QT=OFF -DPLATAORA_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j2 >/dev/null
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz >/dev/null
 
 mkdir -p build-fuzz/findings
 for target in "${targets[@]}"; do

@@ -10,10 +10,9 @@ out=build-deb
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DPLATAORA_DEB=ON -DPLATAORA_BUILD_TESTS=OFF -DPLATAORA_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build "$out" -j2 >/dev/null
+# The "deb" preset builds into $out; the flags are this machine's dpkg's.
+cmake --preset deb -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+cmake --build --preset deb >/dev/null
 rm -f "$out"/plataora_*.deb
 (cd "$out" && cpack -G DEB >/dev/null)
 ls "$PWD/$out"/plataora_*.deb

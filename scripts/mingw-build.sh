@@ -7,15 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-ROOT=$PWD
-BUILD=$ROOT/build-mingw
-TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 JOBS=${JOBS:-2}
 
 PREFIX=$(PLATAORA_DEPS_PARTS=xlsxwriter bash scripts/windows-deps.sh | tail -n1)
 
-cmake -S . -B "$BUILD" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DPLATAORA_MINGW_PREFIX="$PREFIX" \
-  -DCMAKE_BUILD_TYPE=Release -DPLATAORA_WITH_QT=OFF -DPLATAORA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$JOBS" --target plataora-spreadsheet-server plataora-spreadsheet-test-server \
-  plataora-wine-tests plataora-xlsx-capture plataora-hold-file
+# The "mingw" preset: its options, its targets, and Wine as the emulator of its tests.
+cmake --preset mingw -DPLATAORA_MINGW_PREFIX="$PREFIX" >/dev/null
+cmake --build --preset mingw -j"$JOBS"

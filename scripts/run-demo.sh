@@ -7,9 +7,8 @@ root="$(pwd)"
 
 bash scripts/install-deps.sh
 # The program alone: neither GoogleTest nor Google Benchmark is needed for it.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPLATAORA_BUILD_TESTS=OFF -DPLATAORA_BUILD_BENCH=OFF >/dev/null
-cmake --build build -j2 --target plataora plataora-sample
+cmake --preset default >/dev/null
+cmake --build --preset default
 
 demo="$root/demo"
 mkdir -p "$demo"

@@ -19,24 +19,22 @@ if ! bash scripts/windows-deps.sh --ready; then
   nice -n 19 setsid bash scripts/windows-deps.sh >build/windows-deps.log 2>&1 &
   windows_deps_pid=$!
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPLATAORA_BUILD_TESTS=ON -DPLATAORA_BUILD_BENCH=ON >/dev/null
-cmake --build build -j2
+# The presets (CMakePresets.json) hold each build's options; the test runs start
+# and stop their own PostgreSQL server (the CTest fixture "postgres").
+cmake --preset full >/dev/null
+cmake --build --preset full
 export QT_QPA_PLATFORM=offscreen
-bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j2
+ctest --preset full
 # The Debian package: built, linted, installed into a throwaway root, started
 # from its menu entry on a virtual display, refreshed once and removed.
 bash scripts/deb-tests.sh
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer:
 # a memory error, undefined behaviour or a leak of ours fails the test that met it.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATAORA_SANITIZE=ON \
-  -DPLATAORA_BUILD_TESTS=ON -DPLATAORA_BUILD_BENCH=ON >/dev/null
-cmake --build build-asan -j2
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
-  bash scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j2
+# The sanitizers' options are the test preset's.
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan
 
 # A short fuzz run of each parser that takes outside text.
 bash scripts/fuzz.sh 15

@@ -1,8 +1,9 @@
 ; The Windows installer of plataora, made by scripts/windows-build.sh:
 ;   makensis -DVERSION=x.y -DDIST=<folder of the files> -DFILES=<list> -DOUTFILE=<setup.exe> plataora.nsi
-; DIST holds exactly what the portable zip holds; FILES is generated from it
-; (one "Delete" per file), so the uninstaller removes what was installed and
-; nothing else.
+; DIST holds exactly what the portable zip holds; FILES is written by the
+; install that filled DIST, from the files it put there (one "Delete" per file,
+; packaging/windows/uninstall_list.cmake), so the uninstaller removes what was
+; installed and nothing else.
 ;
 ; Silent use, for IT departments:
 ;   plataora-setup-x.y.exe /S [/CurrentUser | /AllUsers] [/DATA=<data folder>] [/D=<install folder>]
