@@ -11,17 +11,23 @@ Error::Error(std::string message, SourceLocation where)
 std::string projectRelativePath(std::string_view path)
 {
     // The build maps the source root away already; this covers compilers that
-    // ignore the mapping, by cutting at the last top-level folder of the project.
-    static constexpr std::array<std::string_view, 8> topFolders = {
-        "common/", "data/", "export/", "spreadsheet/", "app/", "tools/", "tests/", "bench/"};
+    // ignore the mapping, and a compiler cache that hands the compiler relative
+    // paths ("../data/dataset.cpp") the mapping does not match, by cutting at
+    // the last top-level folder of the project.
+    static constexpr std::array<std::string_view, 13> topFolders = {
+        "common/", "settings/", "tables/", "db/",   "data/",  "automation/", "export/",
+        "spreadsheet/", "app/", "tools/", "tests/", "bench/", "fuzz/"};
     std::string normalized(path);
     for (char& c : normalized)
         if (c == '\\')
             c = '/';
-    const bool absolute =
-        !normalized.empty() && (normalized.front() == '/' || (normalized.size() > 1 && normalized[1] == ':'));
-    if (!absolute)
-        return normalized;
+    // Relative to the build folder: what follows the steps up is the project's.
+    std::string_view rest(normalized);
+    while (rest.starts_with("../") || rest.starts_with("./"))
+        rest.remove_prefix(rest.starts_with("./") ? 2 : 3);
+    for (std::string_view folder : topFolders)
+        if (rest.starts_with(folder))
+            return std::string(rest);
     std::size_t best = std::string::npos;
     for (std::string_view folder : topFolders) {
         const std::string needle = "/" + std::string(folder);
@@ -29,8 +35,11 @@ std::string projectRelativePath(std::string_view path)
         if (at != std::string::npos && (best == std::string::npos || at > best))
             best = at;
     }
-    return best == std::string::npos ? normalized.substr(normalized.rfind('/') + 1)
-                                     : normalized.substr(best + 1);
+    if (best != std::string::npos)
+        return normalized.substr(best + 1);
+    const bool absolute =
+        !normalized.empty() && (normalized.front() == '/' || (normalized.size() > 1 && normalized[1] == ':'));
+    return absolute ? normalized.substr(normalized.rfind('/') + 1) : normalized;
 }
 
 } // namespace plataora
