@@ -4,8 +4,8 @@
 #include "app/message_boxes.h"
 #include "app/progress_window.h"
 #include "common/error.h"
-#include "data/command_progress.h"
-#include "data/path_from_qt.h"
+#include "db/command_progress.h"
+#include "db/path_from_qt.h"
 #include "data/report_queries.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
@@ -192,7 +192,7 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 
     progress_ = std::make_unique<plataora::app::ProgressWindow>(this);
-    plataora::data::CommandProgress::setUi(progress_.get());
+    plataora::db::CommandProgress::setUi(progress_.get());
 
     move(kDesignedPosition);
     resize(kDesignedOuterSize);
@@ -202,8 +202,8 @@ TForm1::~TForm1()
 {
     // The spreadsheet objects go before the window that made them.
     plataora::releaseExportHandles();
-    if (plataora::data::CommandProgress::ui() == progress_.get())
-        plataora::data::CommandProgress::setUi(nullptr);
+    if (plataora::db::CommandProgress::ui() == progress_.get())
+        plataora::db::CommandProgress::setUi(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -223,18 +223,18 @@ void TForm1::showEvent(QShowEvent* event)
 
 QString TForm1::readConnectionSetting() const
 {
-    const std::filesystem::path folder = plataora::data::pathFromQt(workingDirectory_.absolutePath());
+    const std::filesystem::path folder = plataora::db::pathFromQt(workingDirectory_.absolutePath());
     // A folder with neither file is most often the wrong folder, or a new data
     // folder not yet filled: say where the program looked and what belongs there.
     if (!plataora::IniFile::load(folder, plataora::settings::kFileName).exists()
         && !QFileInfo::exists(
-            workingDirectory_.filePath(QLatin1String(plataora::data::kDefaultDatabaseFile))))
+            workingDirectory_.filePath(QLatin1String(plataora::db::kDefaultDatabaseFile))))
         throw plataora::DatabaseError(
             QStringLiteral("There is no teaching-load database in %1: neither %2 nor %3 is there. "
                            "Put the database there as %2, or a %3 whose section [%4] names the "
                            "database in its %5 key")
                 .arg(QDir::toNativeSeparators(workingDirectory_.absolutePath()),
-                     QLatin1String(plataora::data::kDefaultDatabaseFile),
+                     QLatin1String(plataora::db::kDefaultDatabaseFile),
                      QString::fromUtf8(plataora::settings::kFileName),
                      QString::fromUtf8(plataora::settings::kConnection.section),
                      QString::fromUtf8(plataora::settings::kConnection.name))
@@ -248,7 +248,7 @@ void TForm1::BitBtn1Click()
     // one the last refresh showed.
     database_.reopenIfReplaced();
     progress_->setCommand(BitBtn1->text());
-    const plataora::data::CommandProgress::Command command;
+    const plataora::db::CommandProgress::Command command;
     // The second report's query runs on a connection of its own while the
     // first is read; if the first fails, the second is stopped and its grid
     // keeps its rows.
@@ -266,7 +266,7 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     progress_->setCommand(BitBtn2->text());
-    const plataora::data::CommandProgress::Command command;
+    const plataora::db::CommandProgress::Command command;
     plataora::app::DatasetExportSource summary(*Query2);
     plataora::app::GroupedNormLookup norms(*qNorma);
     plataora::app::WindowExportUi ui;
@@ -274,6 +274,6 @@ void TForm1::BitBtn2Click()
     environment.summary = &summary;
     environment.norms = &norms;
     environment.ui = &ui;
-    environment.settingsDirectory = plataora::data::pathFromQt(workingDirectory_.absolutePath());
+    environment.settingsDirectory = plataora::db::pathFromQt(workingDirectory_.absolutePath());
     plataora::runExport(environment);
 }

@@ -2,7 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "data/default_database.h"
+#include "db/default_database.h"
 
 #include <QDir>
 #include <QWidget>
@@ -47,7 +47,7 @@ public:
     /// Export: the summary into a new workbook.
     void BitBtn2Click();
 
-    plataora::data::DefaultDatabase& database() { return database_; }
+    plataora::db::DefaultDatabase& database() { return database_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,7 +56,7 @@ private:
     QString readConnectionSetting() const;
 
     QDir workingDirectory_;
-    plataora::data::DefaultDatabase database_;
+    plataora::db::DefaultDatabase database_;
     std::unique_ptr<plataora::app::ProgressWindow> progress_;
     bool outerSizeApplied_ = false;
 };

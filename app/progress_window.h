@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/command_progress.h"
+#include "db/command_progress.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -14,7 +14,7 @@ namespace plataora::app {
 /// has run for about a second, modal, with a Cancel button that stops the
 /// running statement. Meanwhile the window thread answers its events four
 /// times a second, no more, so that progress costs little while the engine works.
-class ProgressWindow : public data::ProgressUi {
+class ProgressWindow : public db::ProgressUi {
 public:
     explicit ProgressWindow(QWidget* owner);
     ~ProgressWindow() override;

@@ -1,7 +1,7 @@
 #include "data/dataset.h"
 
 #include "common/error.h"
-#include "data/statement_runner.h"
+#include "db/statement_runner.h"
 
 namespace plataora::data {
 
@@ -56,7 +56,7 @@ void Dataset::startAhead()
     if (!provider_)
         return;
     try {
-        startedAhead_ = startStatement(provider_(), text(), parameters_);
+        startedAhead_ = db::startStatement(provider_(), text(), parameters_);
     } catch (const std::exception&) {
         // open() meets the same trouble and says what it is.
         startedAhead_.reset();
@@ -68,9 +68,9 @@ void Dataset::forgetStartedAhead() { startedAhead_.reset(); }
 void Dataset::readResult(QStringList& names, std::vector<QVariant>& cells, int& rows)
 {
     QSqlDatabase db = provider_();
-    std::unique_ptr<StartedStatement> started = std::move(startedAhead_);
-    StatementResult result = started && started->isFor(text(), parameters_) ? started->wait(db)
-                                                                             : runStatement(db, text(), parameters_);
+    std::unique_ptr<db::StartedStatement> started = std::move(startedAhead_);
+    db::StatementResult result = started && started->isFor(text(), parameters_) ? started->wait(db)
+                                                                             : db::runStatement(db, text(), parameters_);
     names = std::move(result.names);
     cells = std::move(result.cells);
     rows = result.rows;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
-namespace plataora::data {
-
+namespace plataora::db {
 class StartedStatement;
+}
+
+namespace plataora::data {
 
 /// A named query over the database, read whole when it opens, with a current
 /// record that a grid follows. Lives on the window thread.
@@ -108,7 +110,7 @@ private:
     std::function<bool()> readCheck_;
     QStringList lines_;
     std::vector<std::pair<QString, QVariant>> parameters_;
-    std::unique_ptr<StartedStatement> startedAhead_;
+    std::unique_ptr<db::StartedStatement> startedAhead_;
     bool open_ = false;
     QStringList fieldNames_;
     std::vector<QVariant> cells_; // row-major

@@ -4,7 +4,7 @@
 
 #include "app/export_bridge.h"
 #include "data/dataset.h"
-#include "data/default_database.h"
+#include "db/default_database.h"
 #include "export/export_run.h"
 #include "tests/app/person_norm_query.h"
 #include "tests/support/scratch_database.h"
@@ -139,7 +139,7 @@ TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQueryForEveryName)
     scratch.exec(statements);
     scratch.exec(c.collation);
 
-    data::DefaultDatabase database(QDir(scratch.workingDirectory()),
+    db::DefaultDatabase database(QDir(scratch.workingDirectory()),
                                    [&] { return scratch.connectionSetting(); });
     data::Dataset perPersonQuery(QStringLiteral("qNorma"));
     data::Dataset groupedQuery(QStringLiteral("qNorma"));

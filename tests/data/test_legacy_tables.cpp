@@ -4,10 +4,10 @@
 // missing, damaged or changing files must give clear messages.
 
 #include "common/error.h"
-#include "data/connection.h"
+#include "db/connection.h"
 #include "data/dataset.h"
-#include "data/default_database.h"
-#include "data/legacy_tables.h"
+#include "db/default_database.h"
+#include "db/legacy_tables.h"
 #include "data/report_queries.h"
 #include "fuzz/legacy_table_fuzz.h"
 #include "tests/support/legacy_tables.h"
@@ -35,7 +35,7 @@ const LegacyKind kAllKinds[] = {LegacyKind::Paradox1250, LegacyKind::Paradox852,
 
 /// Every row of a query, each field with its type, so that an integer read as
 /// a real (or a text) would show.
-QStringList rowsOf(data::DefaultDatabase& database, const QStringList& lines)
+QStringList rowsOf(db::DefaultDatabase& database, const QStringList& lines)
 {
     data::Dataset q(QStringLiteral("Query"));
     q.setConnectionProvider([&] { return database.connection(); });
@@ -55,7 +55,7 @@ QStringList rowsOf(data::DefaultDatabase& database, const QStringList& lines)
 }
 
 /// The report and norm queries give the same rows over both databases.
-void expectSameRows(data::DefaultDatabase& fromFile, data::DefaultDatabase& fromTables)
+void expectSameRows(db::DefaultDatabase& fromFile, db::DefaultDatabase& fromTables)
 {
     for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
                                      data::normsByNameQueryLines()}) {
@@ -82,9 +82,9 @@ protected:
         test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
     }
 
-    data::DefaultDatabase sqliteDatabase()
+    db::DefaultDatabase sqliteDatabase()
     {
-        return data::DefaultDatabase(QDir(scratch->workingDirectory()), [] { return QString(); });
+        return db::DefaultDatabase(QDir(scratch->workingDirectory()), [] { return QString(); });
     }
 
     QString setting() const { return test::legacySettingPrefix(GetParam()) + QStringLiteral(":Tabele"); }
@@ -99,8 +99,8 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
     test::addOldEngineFiles(GetParam(), folder);
     const auto before = test::filesUnder(folder);
     ASSERT_GE(before.size(), 3u);
-    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
-    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
 
     expectSameRows(fromFile, fromTables);
     // The per-person norm query, with its bound name.
@@ -120,7 +120,7 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
 
 TEST_P(LegacyFolder, ARefreshSeesWhatAnotherProgramChangedMeanwhile)
 {
-    data::DefaultDatabase database(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::DefaultDatabase database(QDir(scratch->workingDirectory()), [this] { return setting(); });
     const QStringList before = rowsOf(database, data::payByTheHourQueryLines());
     EXPECT_EQ(rowsOf(database, data::payByTheHourQueryLines()), before);
 
@@ -148,8 +148,8 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
                 b[29] = 0;
         });
     }
-    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
-    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
     const QStringList expected = rowsOf(fromFile, data::payByTheHourQueryLines());
     const QStringList got = rowsOf(fromTables, data::payByTheHourQueryLines());
     const bool in1250 = GetParam() == LegacyKind::Paradox1250 || GetParam() == LegacyKind::DBase1250;
@@ -180,13 +180,13 @@ TEST_P(LargeLegacyFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThen
     // More than one piece (Paradox: about two), more than the pieces kept at once (dBASE's memo file).
     ASSERT_GT(largest, GetParam() == LegacyKind::Paradox1250 ? qint64{1} << 18 : qint64{1} << 20);
 
-    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
     const QString setting = test::legacySettingPrefix(GetParam()) + QStringLiteral(":Mari");
-    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
+    db::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
     expectSameRows(fromFile, fromTables);
     // The digest made from the pieces as they were read is the one a check of
     // the unchanged files makes: no query above copied the tables in again.
-    data::LegacyTables tables(GetParam() == LegacyKind::Paradox1250 ? legacy::TableFormat::Paradox
+    db::LegacyTables tables(GetParam() == LegacyKind::Paradox1250 ? legacy::TableFormat::Paradox
                                                                     : legacy::TableFormat::DBase,
                               large, QStringLiteral("large-tables"));
     tables.connection();
@@ -226,7 +226,7 @@ test::ScratchDatabase* LegacySetting::scratch = nullptr;
 
 TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
 {
-    using Engine = data::ConnectionSettings::Engine;
+    using Engine = db::ConnectionSettings::Engine;
     const QDir dir(scratch->workingDirectory());
     struct Case {
         const char* setting;
@@ -247,13 +247,13 @@ TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        const data::ConnectionSettings s = data::parseConnectionSetting(QString::fromUtf8(c.setting), dir);
+        const db::ConnectionSettings s = db::parseConnectionSetting(QString::fromUtf8(c.setting), dir);
         EXPECT_EQ(s.engine, c.engine);
         const QString expected = QDir::cleanPath(dir.filePath(QString::fromUtf8(c.where)));
         EXPECT_EQ(c.engine == Engine::SQLite ? s.sqliteFile : s.tablesFolder, expected);
     }
     try {
-        data::parseConnectionSetting(QStringLiteral("empty"), dir);
+        db::parseConnectionSetting(QStringLiteral("empty"), dir);
         ADD_FAILURE() << "a folder without tables was taken";
     } catch (const DatabaseError& e) {
         EXPECT_NE(
@@ -404,7 +404,7 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
     const QByteArray good = test::filesUnder(folder).at(path);
     patch(path, d.change);
 
-    data::LegacyTables tables(d.paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, folder,
+    db::LegacyTables tables(d.paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, folder,
                               QStringLiteral("damaged"));
     const std::string message = errorOf([&] { tables.connection(); });
     EXPECT_NE(message.find(d.says), std::string::npos) << message;
@@ -433,7 +433,7 @@ TEST(TableThatIsNoFile, PipeOrDeviceIsRefusedByName)
             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-        data::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("no-file"));
+        db::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("no-file"));
         const std::string message = errorOf([&] { tables.connection(); });
         EXPECT_NE(message.find(path.toStdString() + ": it is not a file"), std::string::npos) << message;
     }
@@ -461,7 +461,7 @@ TEST_P(MissingParts, TableOrColumnMissingIsToldLikeTheEngineTellsIt)
         ASSERT_GE(at, 0);
         b[at + 6] = 'X';
     });
-    data::LegacyTables tables(format, folder, QStringLiteral("missing"));
+    db::LegacyTables tables(format, folder, QStringLiteral("missing"));
     std::string message = errorOf([&] { tables.connection(); });
     EXPECT_NE(message.find("no such column: catalog_ore.catedra"), std::string::npos) << message;
     EXPECT_NE(message.find(QDir::toNativeSeparators(catalogue).toStdString() + " has no field CATEDRA"),
@@ -510,7 +510,7 @@ protected:
         patch(file, [&](QByteArray& b) { b = bytes; });
     }
 
-    QString hoursOfEntry9(data::LegacyTables& tables)
+    QString hoursOfEntry9(db::LegacyTables& tables)
     {
         QSqlQuery q(tables.connection());
         EXPECT_TRUE(q.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6")));
@@ -526,7 +526,7 @@ protected:
 
 TEST_F(TornRead, AFileChangedDuringTheReadIsReadAgainOnce)
 {
-    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-once"));
+    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-once"));
     // The other program writes between the read and the check that follows the load.
     tables.setAfterRead([&](int read) {
         if (read == 1)
@@ -542,7 +542,7 @@ TEST_F(TornRead, AHeaderCountingRecordsNotYetWrittenIsReadAgainOnce)
     QByteArray halfWritten = changed;
     putLe32(halfWritten, 0x06, le32(halfWritten, 0x06) + 1);
     write(halfWritten);
-    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-header"));
+    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-header"));
     tables.setAfterRead([&](int read) {
         if (read == 1)
             write(changed);
@@ -552,7 +552,7 @@ TEST_F(TornRead, AHeaderCountingRecordsNotYetWrittenIsReadAgainOnce)
 
 TEST_F(TornRead, ChangingAgainAndAgainIsReportedAndTheLastGoodCopyStays)
 {
-    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-always"));
+    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-always"));
     EXPECT_EQ(hoursOfEntry9(tables), "8");
     // Each read finds the other program's latest change, which the next undoes.
     write(changed);
@@ -574,7 +574,7 @@ TEST_F(TornRead, ChangingAgainAndAgainIsReportedAndTheLastGoodCopyStays)
 
 TEST_F(TornRead, UnchangedFilesAreNotCopiedAgain)
 {
-    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("unchanged"));
+    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("unchanged"));
     tables.connection();
     tables.connection();
     EXPECT_EQ(tables.loads(), 1);

@@ -8,8 +8,8 @@
 #include "tests/support/legacy_tables.h"
 
 #include "common/error.h"
-#include "data/connection.h"
-#include "data/path_from_qt.h"
+#include "db/connection.h"
+#include "db/path_from_qt.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -171,8 +171,8 @@ void copyWithANewName(WindowUnderTest& w, const char* file)
 void replaceDatabase(WindowUnderTest& w)
 {
     copyWithANewName(w, "new.db");
-    std::filesystem::rename(data::pathFromQt(inFolder(w, "new.db")),
-                            data::pathFromQt(inFolder(w, "Ravelis.db")));
+    std::filesystem::rename(db::pathFromQt(inFolder(w, "new.db")),
+                            db::pathFromQt(inFolder(w, "Ravelis.db")));
 }
 
 /// The setting changed while the program runs, to another file, or from one
@@ -1453,10 +1453,10 @@ TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
     // program's settings would.
     test::ScratchDatabase scratch(Engine::PostgreSQL);
     QSqlDatabase writable = scratch.writer();
-    const data::ConnectionSettings settings =
-        data::parseConnectionSetting(scratch.connectionSetting(), QDir(scratch.workingDirectory()));
+    const db::ConnectionSettings settings =
+        db::parseConnectionSetting(scratch.connectionSetting(), QDir(scratch.workingDirectory()));
     try {
-        data::requireReadOnlySession(writable, settings);
+        db::requireReadOnlySession(writable, settings);
         ADD_FAILURE() << "a session that can write was taken";
     } catch (const DatabaseError& e) {
         EXPECT_NE(e.message().find("this program only reads"), std::string::npos) << e.message();

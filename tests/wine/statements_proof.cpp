@@ -6,9 +6,9 @@
 // status 0, every round giving the same rows.
 //   plataora-statements-proof.exe <connection setting> <rounds>
 #include "common/error.h"
-#include "data/connection.h"
+#include "db/connection.h"
 #include "data/report_queries.h"
-#include "data/statement_runner.h"
+#include "db/statement_runner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +26,7 @@ int main(int argc, char** argv)
         return 2;
     }
     using namespace plataora::data;
+    using namespace plataora::db;
     try {
         const ConnectionSettings settings = parseConnectionSetting(QString::fromLocal8Bit(argv[1]), QDir::current());
         OpenedDatabase opened = openReadOnly(settings, QStringLiteral("proof"));

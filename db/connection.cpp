@@ -1,9 +1,9 @@
-#include "data/connection.h"
+#include "db/connection.h"
 
 #include "common/error.h"
-#include "data/command_progress.h"
-#include "data/legacy_tables.h"
-#include "data/path_from_qt.h"
+#include "db/command_progress.h"
+#include "db/legacy_tables.h"
+#include "db/path_from_qt.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -20,7 +20,7 @@
 #include <shlobj.h>
 #endif
 
-namespace plataora::data {
+namespace plataora::db {
 
 namespace {
 
@@ -426,4 +426,4 @@ bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path)
         && !QFileInfo::exists(path + QStringLiteral("-shm"));
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

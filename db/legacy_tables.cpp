@@ -1,4 +1,4 @@
-#include "data/legacy_tables.h"
+#include "db/legacy_tables.h"
 
 #include "common/error.h"
 
@@ -23,7 +23,7 @@
 #include <windows.h>
 #endif
 
-namespace plataora::data {
+namespace plataora::db {
 
 namespace {
 
@@ -831,4 +831,4 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
             exec(query, QString::fromLatin1(index));
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,11 +1,11 @@
-#include "data/default_database.h"
+#include "db/default_database.h"
 
-#include "data/legacy_tables.h"
-#include "data/path_from_qt.h"
+#include "db/legacy_tables.h"
+#include "db/path_from_qt.h"
 
 #include <QAtomicInt>
 
-namespace plataora::data {
+namespace plataora::db {
 
 namespace {
 QString newConnectionName()
@@ -104,4 +104,4 @@ void DefaultDatabase::reset()
     openFile_.clear();
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

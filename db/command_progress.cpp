@@ -1,4 +1,4 @@
-#include "data/command_progress.h"
+#include "db/command_progress.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-namespace plataora::data {
+namespace plataora::db {
 
 namespace {
 
@@ -80,4 +80,4 @@ void attachCommandProgress(QSqlDatabase& db)
         sqlite3_progress_handler(connection, kStepsBetweenCalls, &sqliteProgress, nullptr);
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/connection.h"
+#include "db/connection.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace plataora::data {
+namespace plataora::db {
 
 class LegacyTables;
 
@@ -55,4 +55,4 @@ private:
     std::unique_ptr<LegacyTables> legacyTables_;
 };
 
-} // namespace plataora::data
+} // namespace plataora::db

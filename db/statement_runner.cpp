@@ -1,8 +1,8 @@
-#include "data/statement_runner.h"
+#include "db/statement_runner.h"
 
 #include "common/error.h"
-#include "data/command_progress.h"
-#include "data/connection.h"
+#include "db/command_progress.h"
+#include "db/connection.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// What the window thread and the statement's thread share. The window thread
 /// may give up on a server that ignores the cancel, so the statement's thread
@@ -470,4 +470,4 @@ StatementResult runStatement(QSqlDatabase& db, const QString& text,
     return result;
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// A query's whole result: its column names and its cells, row after row.
 struct StatementResult {
@@ -66,4 +66,4 @@ private:
 std::unique_ptr<StartedStatement> startStatement(const QSqlDatabase& db, const QString& text,
                                                  const std::vector<std::pair<QString, QVariant>>& parameters);
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -2,7 +2,7 @@
 
 #include <QSqlDatabase>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// What the window does while one of its commands has run longer than about a
 /// second: shows progress with a Cancel button. Lives on the window thread.
@@ -42,4 +42,4 @@ public:
 /// connection (SQLite: its progress handler, whose refusal interrupts the statement).
 void attachCommandProgress(QSqlDatabase& db);
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/file_state.h"
-#include "data/postgres_address.h"
+#include "db/file_state.h"
+#include "db/postgres_address.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// Where the teaching-load database lives, as the settings describe it.
 struct ConnectionSettings {
@@ -89,4 +89,4 @@ bool setUpServerSession(QSqlDatabase& db);
 /// transaction of it is read-only.
 void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings);
 
-} // namespace plataora::data
+} // namespace plataora::db

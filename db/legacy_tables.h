@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// The folder's kind when its catalogue table's header tells it (Paradox first,
 /// then dBASE); nothing when the folder holds neither.
@@ -77,4 +77,4 @@ private:
     std::function<void(int)> afterRead_;
 };
 
-} // namespace plataora::data
+} // namespace plataora::db
