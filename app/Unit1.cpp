@@ -148,11 +148,9 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     Query1 = new Dataset(QStringLiteral("Query1"), this);
     Query2 = new Dataset(QStringLiteral("Query2"), this);
     qNorma = new Dataset(QStringLiteral("qNorma"), this);
-    const auto provider = [this] { return database_.connection(); };
-    for (Dataset* query : {Query1, Query2, qNorma}) {
-        query->setConnectionProvider(provider);
-        query->setReadCheck([this] { return database_.readUndisturbed(); });
-    }
+    database_.setProgress(&commandProgress_);
+    for (Dataset* query : {Query1, Query2, qNorma})
+        query->setDatabase(&database_);
     Query1->setLines(plataora::data::unallocatedHoursQueryLines());
     Query2->setLines(plataora::data::payByTheHourQueryLines());
     DataSource1 = new DatasetModel(Query1, unallocatedHoursColumns(), this);
@@ -192,7 +190,7 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 
     progress_ = std::make_unique<plataora::app::ProgressWindow>(this);
-    plataora::db::CommandProgress::setUi(progress_.get());
+    commandProgress_.setUi(progress_.get());
 
     move(kDesignedPosition);
     resize(kDesignedOuterSize);
@@ -202,8 +200,7 @@ TForm1::~TForm1()
 {
     // The spreadsheet objects go before the window that made them.
     plataora::releaseExportHandles();
-    if (plataora::db::CommandProgress::ui() == progress_.get())
-        plataora::db::CommandProgress::setUi(nullptr);
+    commandProgress_.setUi(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -248,7 +245,7 @@ void TForm1::BitBtn1Click()
     // one the last refresh showed.
     database_.reopenIfReplaced();
     progress_->setCommand(BitBtn1->text());
-    const plataora::db::CommandProgress::Command command;
+    const plataora::db::CommandProgress::Command command(commandProgress_);
     // The second report's query runs on a connection of its own while the
     // first is read; if the first fails, the second is stopped and its grid
     // keeps its rows.
@@ -266,7 +263,7 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     progress_->setCommand(BitBtn2->text());
-    const plataora::db::CommandProgress::Command command;
+    const plataora::db::CommandProgress::Command command(commandProgress_);
     plataora::app::DatasetExportSource summary(*Query2);
     plataora::app::GroupedNormLookup norms(*qNorma);
     plataora::app::WindowExportUi ui;

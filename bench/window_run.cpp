@@ -38,7 +38,6 @@
 #include <QSqlDriver>
 #include <QTableView>
 
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -132,10 +131,8 @@ int main(int argc, char* argv[])
         window.refresh();
         QApplication::processEvents();
         if (quiet) {
-            plataora::db::CommandProgress::setUi(nullptr);
-            const QVariant handle = form.database().connection().driver()->handle();
-            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-                sqlite3_progress_handler(*static_cast<sqlite3* const*>(handle.data()), 0, nullptr, nullptr);
+            form.commandProgress().setUi(nullptr);
+            form.database().setCancelChecks(false);
         }
         base = peakKilobytes();
         start = Clock::now();

@@ -2,44 +2,110 @@
 
 #include <QSqlDatabase>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QEventLoop;
+
 namespace plataora::db {
 
-/// What the window does while one of its commands has run longer than about a
-/// second: shows progress with a Cancel button. Lives on the window thread.
+/// One command's cancel: set on the window thread by the progress window's
+/// Cancel, read by the engine's threads (SQLite between the steps of a
+/// statement, the reader of a tables folder between its rows). Copies share it,
+/// so a statement's thread keeps it alive as long as it needs it.
+class CancelToken {
+public:
+    void cancel() const { flag_->store(true); }
+    bool cancelled() const { return flag_->load(); }
+    /// What SQLite's progress handler reads.
+    const std::atomic<bool>* flag() const { return flag_.get(); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> flag_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+/// Lets SQLite look at the flag now and then during a statement on this
+/// connection (its progress handler, whose refusal interrupts the statement
+/// with "interrupted"); nullptr takes the handler away. Does nothing on any
+/// other engine. On the connection's own thread.
+void installCancelCheck(const QSqlDatabase& db, const std::atomic<bool>* flag);
+
+/// Work handed to another thread, and the window thread waiting for it: the
+/// worker marks it done under `mutex`, which wakes a waiting event loop too.
+struct Completion {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+
+    /// With `mutex` held: the work is done.
+    void finishLocked();
+    /// Blocks (no event loop) until it is done or `limit` has passed; whether it is done.
+    bool waitFor(std::chrono::milliseconds limit);
+
+private:
+    friend class CommandProgress;
+    QEventLoop* waiter_ = nullptr;
+};
+
+/// What the window shows once one of its commands has run for about a second:
+/// a modal progress window with a Cancel button. Window thread only.
 class ProgressUi {
 public:
     virtual ~ProgressUi() = default;
-    /// Called now and then while the command runs; false once the user cancelled.
-    virtual bool keepGoing() = 0;
+    /// Shows the progress window; its Cancel calls `cancel`.
+    virtual void show(std::function<void()> cancel) = 0;
     /// The command has ended: the progress window goes.
     virtual void finished() = 0;
 };
 
-/// The progress of the window's commands (refresh, export). A command runs in
-/// the scope of one Command; while it runs, the engine calls back now and then
-/// during a statement, which lets the window show progress and cancel the
-/// statement with the engine's own interrupt. Window thread only.
+/// The progress of the window's commands (refresh, export), owned by the
+/// window. A command runs in the scope of one Command; each piece of engine
+/// work in it runs on another thread while the window thread waits in a local
+/// event loop, which answers the progress window (shown after about a second)
+/// and never runs engine code. Cancel there cancels the command's token.
+/// Window thread only.
 class CommandProgress {
 public:
-    /// Where progress is shown; nullptr: nowhere (nothing is ever cancelled).
-    static void setUi(ProgressUi* ui);
-    static ProgressUi* ui();
+    /// Where progress is shown; nullptr: nowhere (nothing is then cancelled).
+    void setUi(ProgressUi* ui) { ui_ = ui; }
+    ProgressUi* ui() const { return ui_; }
 
     class Command {
     public:
-        Command();
+        explicit Command(CommandProgress& progress);
         ~Command();
         Command(const Command&) = delete;
         Command& operator=(const Command&) = delete;
+
+    private:
+        CommandProgress& progress_;
     };
 
-    /// True to let the running statement go on. Cheap: until a command has run
-    /// for about a second it only reads the clock.
-    static bool statementMayGoOn();
-};
+    /// The running command's token; outside a command, one nothing cancels.
+    CancelToken token() const { return depth_ > 0 ? token_ : CancelToken(); }
 
-/// Lets the engine ask CommandProgress during a long statement on this
-/// connection (SQLite: its progress handler, whose refusal interrupts the statement).
-void attachCommandProgress(QSqlDatabase& db);
+    enum class WaitEnd { Done, GaveUp };
+    /// Waits until the work is done. Once the command is cancelled (now or
+    /// before), `askToCancel` is called once; where `giveUpAfter` is given, the
+    /// wait ends that long after it without the work (GaveUp).
+    WaitEnd wait(Completion& work, const std::function<void()>& askToCancel = {},
+                 std::optional<std::chrono::milliseconds> giveUpAfter = std::nullopt);
+
+private:
+    void showProgress();
+
+    ProgressUi* ui_ = nullptr;
+    int depth_ = 0;
+    std::chrono::steady_clock::time_point started_;
+    CancelToken token_;
+    bool shown_ = false;
+    /// The loop of the wait under way, which Cancel wakes.
+    QEventLoop* waiting_ = nullptr;
+};
 
 } // namespace plataora::db

@@ -1,7 +1,6 @@
 #include "db/connection.h"
 
 #include "common/error.h"
-#include "db/command_progress.h"
 #include "db/legacy_tables.h"
 #include "db/path_from_qt.h"
 #include "settings/settings.h"
@@ -387,7 +386,6 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
                              .arg(name, reason);
             throw fail(reason);
         }
-        attachCommandProgress(db);
         opened.db = db;
         return opened;
     }

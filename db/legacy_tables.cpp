@@ -587,6 +587,14 @@ struct ChangedWhileRead {
     QString path;
 };
 
+/// A cancelled read stops with SQLite's word for a statement stopped so: the
+/// copy is an SQLite database, and the reading is part of the statement.
+void stopIfCancelled(const CancelToken& token)
+{
+    if (token.cancelled())
+        raise(QStringLiteral("interrupted"));
+}
+
 void exec(QSqlQuery& query, const QString& statement)
 {
     if (!query.exec(statement))
@@ -672,7 +680,7 @@ std::size_t digestOfFilesNow(const QString& tablePath, const QString& memoPath)
 
 } // namespace
 
-bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
+bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read, const CancelToken& token)
 {
     bool changed = false;
     try {
@@ -680,6 +688,7 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
             raise(QStringLiteral("Cannot open %1: the folder does not exist.").arg(describeFolder()));
         const auto& specs = tableSpecs();
         for (std::size_t t = 0; t < specs.size(); ++t) {
+            stopIfCancelled(token);
             TableFiles files = locate(specs[t].name);
             const TableFiles* before = hasLoaded_ ? &loaded_[t] : nullptr;
             if (before != nullptr && before->tablePath == files.tablePath
@@ -701,7 +710,7 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
                 raise(db.lastError().text());
             changed = true;
             try {
-                loadTable(db, t, files, table, memo ? &*memo : nullptr);
+                loadTable(db, t, files, table, memo ? &*memo : nullptr, token);
             } catch (const RetryableRead&) {
                 // A file that could not be read says so, rather than as a damaged table.
                 table.rethrowFailure();
@@ -723,7 +732,7 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
     return changed;
 }
 
-QSqlDatabase LegacyTables::connection()
+QSqlDatabase LegacyTables::connection(const CancelToken& token)
 {
     QSqlDatabase db;
     if (QSqlDatabase::contains(connectionName_)) {
@@ -741,7 +750,7 @@ QSqlDatabase LegacyTables::connection()
     for (int attempt = 1;; ++attempt) {
         std::vector<TableFiles> read;
         try {
-            if (!readChanged(db, read))
+            if (!readChanged(db, read, token))
                 return db;
             // Read once more, to see that what was copied in is what the files
             // hold now, all three at one moment.
@@ -785,7 +794,8 @@ QSqlDatabase LegacyTables::connection()
 }
 
 void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& file,
-                             legacy::ByteSource& tableFile, legacy::ByteSource* memoFile)
+                             legacy::ByteSource& tableFile, legacy::ByteSource* memoFile,
+                             const CancelToken& token)
 {
     QSqlQuery query(db);
     const TableSpec& spec = tableSpecs()[index];
@@ -806,6 +816,7 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
     try {
         contents = legacy::readTable(format_, legacy::TableSources{&tableFile, memoFile}, columns,
                                      [&](const std::vector<legacy::Cell>& cells) {
+                                         stopIfCancelled(token);
                                          batch.add(cells);
                                          if (batch.rows < insert.rowsPerStatement())
                                              return;

@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "db/connection.h"
+#include "db/database.h"
 #include "data/dataset.h"
 #include "db/default_database.h"
 #include "db/legacy_tables.h"
@@ -35,10 +36,10 @@ const LegacyKind kAllKinds[] = {LegacyKind::Paradox1250, LegacyKind::Paradox852,
 
 /// Every row of a query, each field with its type, so that an integer read as
 /// a real (or a text) would show.
-QStringList rowsOf(db::DefaultDatabase& database, const QStringList& lines)
+QStringList rowsOf(db::Database& database, const QStringList& lines)
 {
     data::Dataset q(QStringLiteral("Query"));
-    q.setConnectionProvider([&] { return database.connection(); });
+    q.setDatabase(&database);
     q.setLines(lines);
     q.open();
     QStringList rows;
@@ -55,7 +56,7 @@ QStringList rowsOf(db::DefaultDatabase& database, const QStringList& lines)
 }
 
 /// The report and norm queries give the same rows over both databases.
-void expectSameRows(db::DefaultDatabase& fromFile, db::DefaultDatabase& fromTables)
+void expectSameRows(db::Database& fromFile, db::Database& fromTables)
 {
     for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
                                      data::normsByNameQueryLines()}) {
@@ -99,13 +100,13 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
     test::addOldEngineFiles(GetParam(), folder);
     const auto before = test::filesUnder(folder);
     ASSERT_GE(before.size(), 3u);
-    db::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
-    db::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::Database fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
 
     expectSameRows(fromFile, fromTables);
     // The per-person norm query, with its bound name.
     data::Dataset norm(QStringLiteral("qNorma"));
-    norm.setConnectionProvider([&] { return fromTables.connection(); });
+    norm.setDatabase(&fromTables);
     norm.setLines(data::normQueryLines());
     norm.setParameter(QString::fromLatin1(data::kNormNameParameter), QStringLiteral("Ţăran Îlie"));
     norm.open();
@@ -120,7 +121,7 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
 
 TEST_P(LegacyFolder, ARefreshSeesWhatAnotherProgramChangedMeanwhile)
 {
-    db::DefaultDatabase database(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::Database database(QDir(scratch->workingDirectory()), [this] { return setting(); });
     const QStringList before = rowsOf(database, data::payByTheHourQueryLines());
     EXPECT_EQ(rowsOf(database, data::payByTheHourQueryLines()), before);
 
@@ -148,8 +149,8 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
                 b[29] = 0;
         });
     }
-    db::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
-    db::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::Database fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
     const QStringList expected = rowsOf(fromFile, data::payByTheHourQueryLines());
     const QStringList got = rowsOf(fromTables, data::payByTheHourQueryLines());
     const bool in1250 = GetParam() == LegacyKind::Paradox1250 || GetParam() == LegacyKind::DBase1250;
@@ -180,9 +181,9 @@ TEST_P(LargeLegacyFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThen
     // More than one piece (Paradox: about two), more than the pieces kept at once (dBASE's memo file).
     ASSERT_GT(largest, GetParam() == LegacyKind::Paradox1250 ? qint64{1} << 18 : qint64{1} << 20);
 
-    db::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
     const QString setting = test::legacySettingPrefix(GetParam()) + QStringLiteral(":Mari");
-    db::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
+    db::Database fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
     expectSameRows(fromFile, fromTables);
     // The digest made from the pieces as they were read is the one a check of
     // the unchanged files makes: no query above copied the tables in again.

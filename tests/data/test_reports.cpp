@@ -3,6 +3,7 @@
 
 #include "common/error.h"
 #include "db/connection.h"
+#include "db/database.h"
 #include "data/dataset.h"
 #include "db/default_database.h"
 #include "data/report_queries.h"
@@ -30,8 +31,8 @@ protected:
         PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         test::insertReferenceFixture(*scratch);
-        database = std::make_unique<db::DefaultDatabase>(QDir(scratch->workingDirectory()),
-                                                           [this] { return scratch->connectionSetting(); });
+        database = std::make_unique<db::Database>(QDir(scratch->workingDirectory()),
+                                                    [this] { return scratch->connectionSetting(); });
     }
     void TearDown() override
     {
@@ -42,7 +43,7 @@ protected:
     std::unique_ptr<data::Dataset> query(const QString& name, const QStringList& lines)
     {
         auto dataset = std::make_unique<data::Dataset>(name);
-        dataset->setConnectionProvider([this] { return database->connection(); });
+        dataset->setDatabase(database.get());
         dataset->setLines(lines);
         return dataset;
     }
@@ -74,7 +75,7 @@ protected:
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<db::DefaultDatabase> database;
+    std::unique_ptr<db::Database> database;
 };
 
 TEST_P(ReportQueries, UnallocatedHoursListOnlyOpenEntriesOfExistingPositions)
@@ -153,9 +154,13 @@ TEST_P(ReportQueries, RefreshNeverWritesTheDatabase)
         q2->open();
     }
     // The program's own connection refuses a write.
-    QSqlQuery write(database->connection());
-    EXPECT_FALSE(write.exec(QStringLiteral("delete from personal")));
-    const QString refusal = write.lastError().databaseText();
+    QString refusal;
+    try {
+        database->read(QStringLiteral("delete from personal"), {});
+        ADD_FAILURE() << "the program's connection wrote";
+    } catch (const DatabaseError& e) {
+        refusal = QString::fromStdString(e.message());
+    }
     if (GetParam() == Engine::SQLite) {
         EXPECT_TRUE(refusal.contains(QLatin1String("readonly"))) << refusal.toStdString();
         database->reset();
@@ -331,10 +336,9 @@ TEST(ConnectionSetting, AWriterArrivingDuringAReadWithoutLocksIsNoticed)
     test::insertReferenceFixture(scratch);
     scratch.exec({QStringLiteral("pragma journal_mode=wal")});
     scratch.writer().close();
-    db::DefaultDatabase database(QDir(scratch.workingDirectory()), [] { return QString(); });
+    db::Database database(QDir(scratch.workingDirectory()), [] { return QString(); });
     data::Dataset names(QStringLiteral("Query2"));
-    names.setConnectionProvider([&] { return database.connection(); });
-    names.setReadCheck([&] { return database.readUndisturbed(); });
+    names.setDatabase(&database);
     names.setLines({QStringLiteral("select nume from personal where legom = 1")});
     const auto sideFiles = [&] {
         return QDir(scratch.workingDirectory()).entryList({QStringLiteral("Ravelis.db-*")}, QDir::Files);

@@ -1205,16 +1205,18 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
         EXPECT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
     }
 
-    // Through the program's own connection, as any later query would use it.
-    try {
-        QSqlDatabase db = w.form->database().connection();
-        EXPECT_FALSE(c.refused) << "a refused address connected";
-        QSqlQuery write(db);
-        EXPECT_FALSE(write.exec("insert into personal (legom, nume) values (990, 'Intrus')"));
-        EXPECT_FALSE(write.exec("create table intrus (a integer)"));
-        EXPECT_FALSE(write.exec("update personal set nume = 'Intrus'"));
-    } catch (const DatabaseError& e) {
-        EXPECT_TRUE(c.refused) << e.message();
+    // Through the program's own connection, as any later query would use it:
+    // a refused address opens none, an accepted one a session that writes nothing.
+    for (const char* write : {"insert into personal (legom, nume) values (990, 'Intrus')",
+                              "create table intrus (a integer)", "update personal set nume = 'Intrus'"}) {
+        try {
+            w.form->database().read(QString::fromLatin1(write), {});
+            ADD_FAILURE() << "the program's connection wrote: " << write;
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(e.message().find(c.refused ? "is not accepted" : "in a read-only transaction"),
+                      std::string::npos)
+                << e.message();
+        }
     }
     QSqlQuery check(w.scratch->writer());
     ASSERT_TRUE(check.exec("select count(*) from personal where nume = 'Intrus'") && check.next());
