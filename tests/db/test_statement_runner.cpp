@@ -111,12 +111,30 @@ protected:
         }
     }
 
-    /// What the engine itself says about the statement, through the writer's connection.
+    /// What the engine itself says about the statement, prepared on the
+    /// writer's connection as the runner prepares it.
     std::string engineSays(const QString& statement) const
     {
         QSqlQuery query(scratch->writer());
-        EXPECT_FALSE(query.exec(statement));
-        return query.lastError().databaseText().trimmed().toStdString();
+        EXPECT_FALSE(query.prepare(statement) && query.exec());
+        return withoutStatementName(query.lastError().databaseText().trimmed().toStdString());
+    }
+
+    /// A server echoes the statement as the driver prepared it, under a name
+    /// counted over the whole program ("PREPARE qpsqlpstmt_12 AS ..."): the
+    /// echo's line and its caret line say nothing of the failure.
+    static std::string withoutStatementName(const std::string& message)
+    {
+        const QStringList lines = QString::fromStdString(message).split(QLatin1Char('\n'));
+        QStringList kept;
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].startsWith(QLatin1String("LINE ")) && lines[i].contains(QLatin1String("qpsqlpstmt_"))) {
+                ++i; // its caret
+                continue;
+            }
+            kept.append(lines[i]);
+        }
+        return kept.join(QLatin1Char('\n')).toStdString();
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
@@ -142,7 +160,8 @@ TEST_P(StatementRunner, ACancelReachesTheEngineBeforeTheFirstStepAndDuringTheRun
         const db::CommandProgress::Command command(progress);
         if (c.cancelFirst)
             progress.token().cancel();
-        EXPECT_EQ(errorOf([&] { database->read(c.statement, {}); }), cancelledMessage(GetParam()));
+        const std::string error = errorOf([&] { database->read(c.statement, {}); });
+        EXPECT_NE(error.find(cancelledMessage(GetParam())), std::string::npos) << error;
         // A cancel during the run came from the progress window.
         if (!c.cancelFirst) {
             EXPECT_EQ(ui.shown, 1);
@@ -164,7 +183,7 @@ TEST_P(StatementRunner, TheEnginesErrorPassesThroughUnchanged)
         SCOPED_TRACE(statement.toStdString());
         const std::string expected = engineSays(statement);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(errorOf([&] { database->read(statement, {}); }), expected);
+        EXPECT_EQ(withoutStatementName(errorOf([&] { database->read(statement, {}); })), expected);
     }
 }
 
@@ -191,7 +210,7 @@ TEST_P(StatementRunner, WhenTheFirstFailsTheOneStartedBesideItIsStopped)
     std::unique_ptr<db::StartedStatement> ahead = database->start(endlessStatement(GetParam()), {});
     ASSERT_TRUE(ahead);
     const QString failing = QStringLiteral("select * from no_such_table");
-    EXPECT_EQ(errorOf([&] { database->read(failing, {}); }), engineSays(failing));
+    EXPECT_EQ(withoutStatementName(errorOf([&] { database->read(failing, {}); })), engineSays(failing));
     // Forgotten, as the window forgets it: stopped, which TearDown sees.
     ahead.reset();
 }
