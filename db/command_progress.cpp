@@ -29,12 +29,17 @@ int stopIfAsked(void* flag) { return static_cast<const std::atomic<bool>*>(flag)
 
 } // namespace
 
-void installCancelCheck(const QSqlDatabase& db, const std::atomic<bool>* flag)
+sqlite3* sqliteHandleOf(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3* const*>(handle.data())
+        : nullptr;
+}
+
+void installCancelCheck(const QSqlDatabase& db, const std::atomic<bool>* flag)
+{
+    sqlite3* const connection = sqliteHandleOf(db);
     if (!connection)
         return;
     // Non-zero from the handler interrupts the statement, as sqlite3_interrupt

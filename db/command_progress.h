@@ -11,6 +11,7 @@
 #include <optional>
 
 class QEventLoop;
+struct sqlite3;
 
 namespace plataora::db {
 
@@ -28,6 +29,10 @@ public:
 private:
     std::shared_ptr<std::atomic<bool>> flag_ = std::make_shared<std::atomic<bool>>(false);
 };
+
+/// The SQLite connection's own handle; nullptr on any other engine. On the
+/// connection's thread.
+sqlite3* sqliteHandleOf(const QSqlDatabase& db);
 
 /// Lets SQLite look at the flag now and then during a statement on this
 /// connection (its progress handler, whose refusal interrupts the statement

@@ -268,10 +268,8 @@ void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings
 {
     if (setUpServerSession(db))
         return;
-    throw DatabaseError(QStringLiteral("Cannot open %1: the session could change the database "
-                                       "(default_transaction_read_only or transaction_read_only is "
-                                       "not on), and this program only reads.")
-                            .arg(settings.describe())
+    throw DatabaseError(QStringLiteral("Cannot open %1: the session %2.")
+                            .arg(settings.describe(), QLatin1String(kSessionCouldWrite))
                             .toStdString());
 }
 

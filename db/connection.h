@@ -77,6 +77,13 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
 /// that a writer changed meanwhile (the file changed, or a writer has it open).
 bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path);
 
+/// Why a PostgreSQL session that is not read-only is refused, after "the
+/// session" (opening the program's connection) or "the server's session" (one
+/// a statement runs on).
+inline constexpr const char* kSessionCouldWrite =
+    "could change the database (default_transaction_read_only or transaction_read_only is not on), "
+    "and this program only reads";
+
 /// Every transaction of the PostgreSQL session is read-only.
 bool sessionIsReadOnly(QSqlDatabase& db);
 

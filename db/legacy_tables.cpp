@@ -443,10 +443,7 @@ std::string_view viewOf(const QByteArray& bytes)
 /// which costs a fraction of binding each value through Qt SQL.
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver()->handle();
-    sqlite3* connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-        ? *static_cast<sqlite3* const*>(handle.data())
-        : nullptr;
+    sqlite3* const connection = sqliteHandleOf(db);
     if (connection == nullptr)
         raise(QStringLiteral("The in-memory database for the tables has no SQLite connection."));
     return connection;

@@ -140,7 +140,7 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
             const bool isConnection = handle.isValid()
                 && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
             PGconn* connection = isConnection ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
-            const bool file = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0;
+            const bool file = sqliteHandleOf(db) != nullptr;
             installCancelCheck(db, &shared->cancelAsked);
             if (connection) {
                 std::shared_ptr<PGcancel> cancel;
@@ -158,10 +158,8 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 error.emplace(cancelledMessage);
             else if (!file && !setUpServerSession(db))
                 // A cancel that came meanwhile stopped the check, not the statement.
-                error.emplace(cancelAsked() ? cancelledMessage
-                                            : "the server's session could change the database "
-                                              "(default_transaction_read_only or transaction_read_only "
-                                              "is not on), and this program only reads");
+                error.emplace(cancelAsked() ? std::string(cancelledMessage)
+                                            : std::string("the server's session ") + kSessionCouldWrite);
             else if (cancelAsked())
                 // Asked during the check: the server had nothing of the statement to cancel yet.
                 error.emplace(cancelledMessage);
