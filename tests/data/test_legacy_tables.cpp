@@ -418,6 +418,42 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
     EXPECT_EQ(errorOf([&] { tables.connection(); }), "(no error)");
 }
 
+// The progress window's Cancel stops the reading of a folder: what was copied
+// in before stays, and the next reading copies the files afresh.
+TEST(CancelledRead, StopsWithTheEnginesWordAndKeepsTheCopyBefore)
+{
+    test::ScratchDatabase scratch(test::Engine::SQLite);
+    test::insertLegacyFixture(scratch);
+    const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
+    test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
+    db::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("cancelled"));
+    // Entry 9 of the catalogue, as in the torn reads below.
+    const auto hoursOfEntry9 = [&] {
+        QSqlQuery q(tables.connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6")) && q.next());
+        return q.value(0).toString();
+    };
+    db::CancelToken cancelled;
+    cancelled.cancel();
+    EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }), "interrupted");
+    EXPECT_EQ(tables.loads(), 0);
+    const QString before = hoursOfEntry9();
+    EXPECT_EQ(tables.loads(), 1);
+
+    scratch.exec({QStringLiteral("update catalog_ore set oreconv = 9 where idcatalog = 9")});
+    test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
+    EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }), "interrupted");
+    {
+        QSqlQuery kept(QSqlDatabase::database(QStringLiteral("cancelled"), false));
+        ASSERT_TRUE(kept.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6"))
+                    && kept.next());
+        EXPECT_EQ(kept.value(0).toString(), before);
+    }
+    EXPECT_EQ(hoursOfEntry9(), QStringLiteral("9"));
+    EXPECT_NE(before, QStringLiteral("9"));
+    EXPECT_EQ(tables.loads(), 2);
+}
+
 #ifndef Q_OS_WIN
 // A pipe would keep the refresh waiting for a writer, a device would never end.
 TEST(TableThatIsNoFile, PipeOrDeviceIsRefusedByName)
