@@ -5,8 +5,8 @@
 #include "app/progress_window.h"
 #include "app/window_layout.h"
 #include "common/error.h"
-#include "data/command_progress.h"
-#include "data/path_from_qt.h"
+#include "db/command_progress.h"
+#include "db/path_from_qt.h"
 #include "data/report_queries.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
@@ -154,11 +154,9 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     Query1 = new Dataset(QStringLiteral("Query1"), this);
     Query2 = new Dataset(QStringLiteral("Query2"), this);
     qNorma = new Dataset(QStringLiteral("qNorma"), this);
-    const auto provider = [this] { return database_.connection(); };
-    for (Dataset* query : {Query1, Query2, qNorma}) {
-        query->setConnectionProvider(provider);
-        query->setReadCheck([this] { return database_.readUndisturbed(); });
-    }
+    database_.setProgress(&commandProgress_);
+    for (Dataset* query : {Query1, Query2, qNorma})
+        query->setDatabase(&database_);
     Query1->setLines(plataora::data::unallocatedHoursQueryLines());
     Query2->setLines(plataora::data::payByTheHourQueryLines());
     DataSource1 = new DatasetModel(Query1, unallocatedHoursColumns(), this);
@@ -193,7 +191,7 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 
     progress_ = std::make_unique<plataora::app::ProgressWindow>(this);
-    plataora::data::CommandProgress::setUi(progress_.get());
+    commandProgress_.setUi(progress_.get());
 
     move(kDesignedPosition);
     resize(kDesignedOuterSize);
@@ -203,8 +201,7 @@ TForm1::~TForm1()
 {
     // The spreadsheet objects go before the window that made them.
     plataora::releaseExportHandles();
-    if (plataora::data::CommandProgress::ui() == progress_.get())
-        plataora::data::CommandProgress::setUi(nullptr);
+    commandProgress_.setUi(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -224,18 +221,18 @@ void TForm1::showEvent(QShowEvent* event)
 
 QString TForm1::readConnectionSetting() const
 {
-    const std::filesystem::path folder = plataora::data::pathFromQt(workingDirectory_.absolutePath());
+    const std::filesystem::path folder = plataora::db::pathFromQt(workingDirectory_.absolutePath());
     // A folder with neither file is most often the wrong folder, or a new data
     // folder not yet filled: say where the program looked and what belongs there.
     if (!plataora::IniFile::load(folder, plataora::settings::kFileName).exists()
         && !QFileInfo::exists(
-            workingDirectory_.filePath(QLatin1String(plataora::data::kDefaultDatabaseFile))))
+            workingDirectory_.filePath(QLatin1String(plataora::db::kDefaultDatabaseFile))))
         throw plataora::DatabaseError(
             QStringLiteral("There is no teaching-load database in %1: neither %2 nor %3 is there. "
                            "Put the database there as %2, or a %3 whose section [%4] names the "
                            "database in its %5 key")
                 .arg(QDir::toNativeSeparators(workingDirectory_.absolutePath()),
-                     QLatin1String(plataora::data::kDefaultDatabaseFile),
+                     QLatin1String(plataora::db::kDefaultDatabaseFile),
                      QString::fromUtf8(plataora::settings::kFileName),
                      QString::fromUtf8(plataora::settings::kConnection.section),
                      QString::fromUtf8(plataora::settings::kConnection.name))
@@ -249,7 +246,7 @@ void TForm1::BitBtn1Click()
     // one the last refresh showed.
     database_.reopenIfReplaced();
     progress_->setCommand(BitBtn1->text());
-    const plataora::data::CommandProgress::Command command;
+    const plataora::db::CommandProgress::Command command(commandProgress_);
     // The second report's query runs on a connection of its own while the
     // first is read; if the first fails, the second is stopped and its grid
     // keeps its rows.
@@ -267,7 +264,7 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     progress_->setCommand(BitBtn2->text());
-    const plataora::data::CommandProgress::Command command;
+    const plataora::db::CommandProgress::Command command(commandProgress_);
     plataora::app::DatasetExportSource summary(*Query2);
     plataora::app::GroupedNormLookup norms(*qNorma);
     plataora::app::WindowExportUi ui;
@@ -275,6 +272,6 @@ void TForm1::BitBtn2Click()
     environment.summary = &summary;
     environment.norms = &norms;
     environment.ui = &ui;
-    environment.settingsDirectory = plataora::data::pathFromQt(workingDirectory_.absolutePath());
+    environment.settingsDirectory = plataora::db::pathFromQt(workingDirectory_.absolutePath());
     plataora::runExport(environment);
 }

@@ -2,7 +2,8 @@
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "data/default_database.h"
+#include "db/command_progress.h"
+#include "db/database.h"
 
 #include <QDir>
 #include <QWidget>
@@ -47,7 +48,8 @@ public:
     /// Export: the summary into a new workbook.
     void BitBtn2Click();
 
-    plataora::data::DefaultDatabase& database() { return database_; }
+    plataora::db::Database& database() { return database_; }
+    plataora::db::CommandProgress& commandProgress() { return commandProgress_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,7 +58,8 @@ private:
     QString readConnectionSetting() const;
 
     QDir workingDirectory_;
-    plataora::data::DefaultDatabase database_;
+    plataora::db::CommandProgress commandProgress_;
+    plataora::db::Database database_;
     std::unique_ptr<plataora::app::ProgressWindow> progress_;
     bool outerSizeApplied_ = false;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "data/command_progress.h"
+#include "db/command_progress.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 
 class QProgressDialog;
@@ -12,9 +11,9 @@ namespace plataora::app {
 
 /// The progress window of a long refresh or export: shown once the command
 /// has run for about a second, modal, with a Cancel button that stops the
-/// running statement. Meanwhile the window thread answers its events four
-/// times a second, no more, so that progress costs little while the engine works.
-class ProgressWindow : public data::ProgressUi {
+/// running statement. The window thread, waiting for the database thread,
+/// answers it from its event loop.
+class ProgressWindow : public db::ProgressUi {
 public:
     explicit ProgressWindow(QWidget* owner);
     ~ProgressWindow() override;
@@ -22,15 +21,13 @@ public:
     /// Titles the window after the command that runs (its button's caption).
     void setCommand(const QString& caption) { caption_ = caption; }
 
-    bool keepGoing() override;
+    void show(std::function<void()> cancel) override;
     void finished() override;
 
 private:
     QWidget* owner_;
     QString caption_;
     QPointer<QProgressDialog> dialog_;
-    QElapsedTimer sinceEvents_;
-    bool cancelled_ = false;
 };
 
 } // namespace plataora::app

@@ -25,11 +25,11 @@
 // once the command is done. Exits 1 where the command reported an error or wrote
 // no workbook.
 
-#include "data/command_progress.h"
+#include "db/command_progress.h"
 #include "data/dataset.h"
-#include "data/default_database.h"
-#include "data/legacy_tables.h"
-#include "data/path_from_qt.h"
+#include "db/default_database.h"
+#include "db/legacy_tables.h"
+#include "db/path_from_qt.h"
 #include "data/report_queries.h"
 #include "tools/window_driver.h"
 
@@ -38,7 +38,6 @@
 #include <QSqlDriver>
 #include <QTableView>
 
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -53,7 +52,7 @@ bool writeQuery(const QString& folder, const char* name, const QStringList& line
 {
     plataora::data::Dataset query(QString::fromLatin1(name));
     query.setLines(lines);
-    std::ofstream out(plataora::data::pathFromQt(folder) / (std::string(name) + ".sql"), std::ios::binary);
+    std::ofstream out(plataora::db::pathFromQt(folder) / (std::string(name) + ".sql"), std::ios::binary);
     out << query.text().toStdString() << ";\n";
     return static_cast<bool>(out);
 }
@@ -91,7 +90,7 @@ int main(int argc, char* argv[])
     if (args.size() == 4 && args[1] == QLatin1String("--tables")
         && (args[2] == QLatin1String("paradox") || args[2] == QLatin1String("dbase"))) {
         using Clock = std::chrono::steady_clock;
-        plataora::data::LegacyTables tables(args[2] == QLatin1String("paradox")
+        plataora::db::LegacyTables tables(args[2] == QLatin1String("paradox")
                                                 ? plataora::legacy::TableFormat::Paradox
                                                 : plataora::legacy::TableFormat::DBase,
                                             args[3], QStringLiteral("plataora-bench-tables"));
@@ -132,10 +131,8 @@ int main(int argc, char* argv[])
         window.refresh();
         QApplication::processEvents();
         if (quiet) {
-            plataora::data::CommandProgress::setUi(nullptr);
-            const QVariant handle = form.database().connection().driver()->handle();
-            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-                sqlite3_progress_handler(*static_cast<sqlite3* const*>(handle.data()), 0, nullptr, nullptr);
+            form.commandProgress().setUi(nullptr);
+            form.database().setCancelChecks(false);
         }
         base = peakKilobytes();
         start = Clock::now();

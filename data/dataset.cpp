@@ -1,7 +1,7 @@
 #include "data/dataset.h"
 
 #include "common/error.h"
-#include "data/statement_runner.h"
+#include "db/database.h"
 
 namespace plataora::data {
 
@@ -9,10 +9,6 @@ Dataset::Dataset(QString name, QObject* parent) : QObject(parent), name_(std::mo
 {
     setObjectName(name_);
 }
-
-void Dataset::setConnectionProvider(ConnectionProvider provider) { provider_ = std::move(provider); }
-
-void Dataset::setReadCheck(std::function<bool()> check) { readCheck_ = std::move(check); }
 
 void Dataset::clearText()
 {
@@ -53,10 +49,10 @@ Dataset::~Dataset() = default;
 void Dataset::startAhead()
 {
     forgetStartedAhead();
-    if (!provider_)
+    if (!database_)
         return;
     try {
-        startedAhead_ = startStatement(provider_(), text(), parameters_);
+        startedAhead_ = database_->start(text(), parameters_);
     } catch (const std::exception&) {
         // open() meets the same trouble and says what it is.
         startedAhead_.reset();
@@ -65,36 +61,24 @@ void Dataset::startAhead()
 
 void Dataset::forgetStartedAhead() { startedAhead_.reset(); }
 
-void Dataset::readResult(QStringList& names, std::vector<QVariant>& cells, int& rows)
-{
-    QSqlDatabase db = provider_();
-    std::unique_ptr<StartedStatement> started = std::move(startedAhead_);
-    StatementResult result = started && started->isFor(text(), parameters_) ? started->wait(db)
-                                                                             : runStatement(db, text(), parameters_);
-    names = std::move(result.names);
-    cells = std::move(result.cells);
-    rows = result.rows;
-}
-
 void Dataset::open()
 {
     if (open_)
         return;
-    if (!provider_)
+    if (!database_)
         throw DatabaseError((name_ + QStringLiteral(": No database connection")).toStdString());
     // A writer that changes the file during a read without locks is noticed
     // afterwards; the next read goes through a fresh connection, which then
     // reads with the writer (or without it, when it has finished).
     constexpr int kAttempts = 3;
-    QStringList names;
-    std::vector<QVariant> cells;
-    int rows = 0;
+    db::StatementResult result;
     for (int attempt = 1;; ++attempt) {
-        names.clear();
-        cells.clear();
-        rows = 0;
-        readResult(names, cells, rows);
-        if (!readCheck_ || readCheck_())
+        std::unique_ptr<db::StartedStatement> started = std::move(startedAhead_);
+        db::Database::Reading reading = started && started->isFor(text(), parameters_)
+            ? database_->take(std::move(started))
+            : database_->read(text(), parameters_);
+        result = std::move(reading.result);
+        if (reading.undisturbed)
             break;
         if (attempt == kAttempts)
             throw DatabaseError((name_
@@ -105,11 +89,11 @@ void Dataset::open()
     }
 
     emit aboutToReset();
-    fieldNames_ = std::move(names);
-    cells_ = std::move(cells);
-    rowCount_ = rows;
+    fieldNames_ = std::move(result.names);
+    cells_ = std::move(result.cells);
+    rowCount_ = result.rows;
     current_ = 0;
-    eof_ = rows == 0;
+    eof_ = result.rows == 0;
     open_ = true;
     emit reset();
     notifyCurrentRow();

@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
-namespace plataora::data {
-
+namespace plataora::db {
+class Database;
 class StartedStatement;
+}
+
+namespace plataora::data {
 
 /// A named query over the database, read whole when it opens, with a current
 /// record that a grid follows. Lives on the window thread.
@@ -19,18 +22,14 @@ class Dataset : public QObject {
     Q_OBJECT
 
 public:
-    using ConnectionProvider = std::function<QSqlDatabase()>;
-
     explicit Dataset(QString name, QObject* parent = nullptr);
     ~Dataset() override;
 
     const QString& name() const { return name_; }
 
-    /// Where open() gets its connection; asked on every open.
-    void setConnectionProvider(ConnectionProvider provider);
-    /// Asked after a result is read: false means it may be torn by a writer
-    /// elsewhere, and open() reads it again on a fresh connection.
-    void setReadCheck(std::function<bool()> check);
+    /// The database open() reads from. A result it finds torn by a writer
+    /// elsewhere is read again on a fresh connection.
+    void setDatabase(db::Database* database) { database_ = database; }
 
     // The query text, kept as the lines it was given; each ends in CR LF.
     void clearText();
@@ -50,7 +49,7 @@ public:
     /// Starts the query on its own thread and connection ahead of open(), which
     /// then takes its result if the text and parameters are still the same.
     /// Nothing changes until then: an open dataset keeps its rows. Where nothing
-    /// can be started ahead (see startStatement), open() runs the query itself.
+    /// can be started ahead (see db::runsOnItsOwnConnection), open() runs the query itself.
     void startAhead();
     /// Cancels what startAhead() started, if open() has not taken it.
     void forgetStartedAhead();
@@ -98,17 +97,15 @@ signals:
 
 private:
     [[noreturn]] void raiseClosed() const;
-    void readResult(QStringList& names, std::vector<QVariant>& cells, int& rows);
     void requireOpen() const;
     void moveTo(int row);
     void notifyCurrentRow();
 
     QString name_;
-    ConnectionProvider provider_;
-    std::function<bool()> readCheck_;
+    db::Database* database_ = nullptr;
     QStringList lines_;
     std::vector<std::pair<QString, QVariant>> parameters_;
-    std::unique_ptr<StartedStatement> startedAhead_;
+    std::unique_ptr<db::StartedStatement> startedAhead_;
     bool open_ = false;
     QStringList fieldNames_;
     std::vector<QVariant> cells_; // row-major

@@ -5,7 +5,7 @@
 // own server settings as the only `options`, and never a password; a refusal
 // is plain words.
 
-#include "data/postgres_address.h"
+#include "db/postgres_address.h"
 #include "fuzz/fuzz_check.h"
 
 #include <libpq-fe.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-using namespace plataora::data;
+using namespace plataora::db;
 
 namespace {
 

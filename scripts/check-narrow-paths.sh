@@ -3,7 +3,7 @@
 # plain ASCII. On Windows such a path is read in the ANSI code page, which holds
 # neither ș nor ț, and a folder such as "C:\Users\Ștefan\Documents" is silently
 # missed. The one exact conversion is pathFromUtf8 (common/text_encoding.h); Qt
-# code reaches it through data::pathFromQt (data/path_from_qt.h).
+# code reaches it through db::pathFromQt (db/path_from_qt.h).
 #
 # A grep cannot see types, so it looks for the forms such a path takes here:
 #   1. Qt text made narrow (toStdString, toLocal8Bit, toUtf8, QFile::encodeName)
@@ -21,8 +21,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-ALL=(app automation bench common data export fuzz settings spreadsheet tests tools)
-PROGRAM=(app automation common data export settings spreadsheet)
+ALL=(app automation bench common data db export fuzz settings spreadsheet tests tools)
+PROGRAM=(app automation common data db export settings spreadsheet)
 NARROWED='\.(toStdString|toLocal8Bit|toUtf8)\(\)|\bencodeName\('
 GETTERS='\b(absolutePath|absoluteFilePath|canonicalPath|canonicalFilePath|filePath|currentPath|homePath|tempPath|rootPath|applicationDirPath|applicationFilePath|writableLocation|toNativeSeparators|fromNativeSeparators)\([^;]*\)\s*\.\s*(toStdString|toLocal8Bit|toUtf8)\(\)'
 NAMED='\b\w*(Directory|directory|Folder|folder|Path|path|File|file|Dir|dir)\w*\s*(=|\{|\()\s*[^;]*\.(toStdString|toLocal8Bit|toUtf8)\(\)'
@@ -43,7 +43,7 @@ found=$(
   } | sort -u
 )
 if [ -n "$found" ]; then
-  echo "A std::filesystem::path built from a narrow string; go through pathFromUtf8 or data::pathFromQt:" >&2
+  echo "A std::filesystem::path built from a narrow string; go through pathFromUtf8 or db::pathFromQt:" >&2
   printf '%s\n' "$found" >&2
   exit 1
 fi

@@ -1,7 +1,7 @@
 #include "tools/sample_connection.h"
 
 #include "common/error.h"
-#include "data/postgres_address.h"
+#include "db/postgres_address.h"
 
 #include <QByteArray>
 #include <QSqlError>
@@ -76,14 +76,14 @@ QList<std::pair<QString, QString>> parseConninfo(const QString& conninfo)
 {
     const QString text = conninfo.trimmed();
     const std::string utf8 = text.toStdString();
-    if (!data::isPostgresAddress(utf8))
+    if (!db::isPostgresAddress(utf8))
         return parseKeywords(text);
     // An address is read as the program reads its setting, by the same parser.
-    const data::AddressReading reading = data::readPostgresAddress(utf8);
+    const db::AddressReading reading = db::readPostgresAddress(utf8);
     if (!reading.address)
         throw Error("the postgresql:// address is not accepted: " + reading.refusal);
     QList<std::pair<QString, QString>> result;
-    for (const data::AddressParameter& p : reading.address->parameters)
+    for (const db::AddressParameter& p : reading.address->parameters)
         result.append({QString::fromStdString(p.keyword), QString::fromStdString(p.value)});
     return result;
 }

@@ -4,7 +4,7 @@
 
 #include "app/export_bridge.h"
 #include "data/dataset.h"
-#include "data/default_database.h"
+#include "db/database.h"
 #include "export/export_run.h"
 #include "tests/app/person_norm_query.h"
 #include "tests/support/scratch_database.h"
@@ -139,12 +139,12 @@ TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQueryForEveryName)
     scratch.exec(statements);
     scratch.exec(c.collation);
 
-    data::DefaultDatabase database(QDir(scratch.workingDirectory()),
-                                   [&] { return scratch.connectionSetting(); });
+    db::Database database(QDir(scratch.workingDirectory()),
+                            [&] { return scratch.connectionSetting(); });
     data::Dataset perPersonQuery(QStringLiteral("qNorma"));
     data::Dataset groupedQuery(QStringLiteral("qNorma"));
     for (data::Dataset* q : {&perPersonQuery, &groupedQuery})
-        q->setConnectionProvider([&] { return database.connection(); });
+        q->setDatabase(&database);
     test::PersonNormQuery perPerson(perPersonQuery);
     app::GroupedNormLookup grouped(groupedQuery);
 

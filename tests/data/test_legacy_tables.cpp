@@ -5,10 +5,11 @@
 
 #include "common/error.h"
 #include "common/little_endian.h"
-#include "data/connection.h"
+#include "db/connection.h"
+#include "db/database.h"
 #include "data/dataset.h"
-#include "data/default_database.h"
-#include "data/legacy_tables.h"
+#include "db/default_database.h"
+#include "db/legacy_tables.h"
 #include "data/report_queries.h"
 #include "fuzz/legacy_table_fuzz.h"
 #include "tests/support/legacy_tables.h"
@@ -36,10 +37,10 @@ const LegacyKind kAllKinds[] = {LegacyKind::Paradox1250, LegacyKind::Paradox852,
 
 /// Every row of a query, each field with its type, so that an integer read as
 /// a real (or a text) would show.
-QStringList rowsOf(data::DefaultDatabase& database, const QStringList& lines)
+QStringList rowsOf(db::Database& database, const QStringList& lines)
 {
     data::Dataset q(QStringLiteral("Query"));
-    q.setConnectionProvider([&] { return database.connection(); });
+    q.setDatabase(&database);
     q.setLines(lines);
     q.open();
     QStringList rows;
@@ -56,7 +57,7 @@ QStringList rowsOf(data::DefaultDatabase& database, const QStringList& lines)
 }
 
 /// The report and norm queries give the same rows over both databases.
-void expectSameRows(data::DefaultDatabase& fromFile, data::DefaultDatabase& fromTables)
+void expectSameRows(db::Database& fromFile, db::Database& fromTables)
 {
     for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
                                      data::normsByNameQueryLines()}) {
@@ -83,9 +84,9 @@ protected:
         test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
     }
 
-    data::DefaultDatabase sqliteDatabase()
+    db::DefaultDatabase sqliteDatabase()
     {
-        return data::DefaultDatabase(QDir(scratch->workingDirectory()), [] { return QString(); });
+        return db::DefaultDatabase(QDir(scratch->workingDirectory()), [] { return QString(); });
     }
 
     QString setting() const { return test::legacySettingPrefix(GetParam()) + QStringLiteral(":Tabele"); }
@@ -100,13 +101,13 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
     test::addOldEngineFiles(GetParam(), folder);
     const auto before = test::filesUnder(folder);
     ASSERT_GE(before.size(), 3u);
-    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
-    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::Database fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
 
     expectSameRows(fromFile, fromTables);
     // The per-person norm query, with its bound name.
     data::Dataset norm(QStringLiteral("qNorma"));
-    norm.setConnectionProvider([&] { return fromTables.connection(); });
+    norm.setDatabase(&fromTables);
     norm.setLines(data::normQueryLines());
     norm.setParameter(QString::fromLatin1(data::kNormNameParameter), QStringLiteral("Ţăran Îlie"));
     norm.open();
@@ -121,7 +122,7 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
 
 TEST_P(LegacyFolder, ARefreshSeesWhatAnotherProgramChangedMeanwhile)
 {
-    data::DefaultDatabase database(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::Database database(QDir(scratch->workingDirectory()), [this] { return setting(); });
     const QStringList before = rowsOf(database, data::payByTheHourQueryLines());
     EXPECT_EQ(rowsOf(database, data::payByTheHourQueryLines()), before);
 
@@ -154,8 +155,8 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
                 b[29] = 0;
         });
     }
-    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
-    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::Database fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
     const QStringList expected = rowsOf(fromFile, data::payByTheHourQueryLines());
     const QStringList got = rowsOf(fromTables, data::payByTheHourQueryLines());
     const bool in1250 = GetParam() == LegacyKind::Paradox1250 || GetParam() == LegacyKind::DBase1250;
@@ -186,13 +187,13 @@ TEST_P(LargeLegacyFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThen
     // More than one piece (Paradox: about two), more than the pieces kept at once (dBASE's memo file).
     ASSERT_GT(largest, GetParam() == LegacyKind::Paradox1250 ? qint64{1} << 18 : qint64{1} << 20);
 
-    data::DefaultDatabase fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
     const QString setting = test::legacySettingPrefix(GetParam()) + QStringLiteral(":Mari");
-    data::DefaultDatabase fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
+    db::Database fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
     expectSameRows(fromFile, fromTables);
     // The digest made from the pieces as they were read is the one a check of
     // the unchanged files makes: no query above copied the tables in again.
-    data::LegacyTables tables(GetParam() == LegacyKind::Paradox1250 ? legacy::TableFormat::Paradox
+    db::LegacyTables tables(GetParam() == LegacyKind::Paradox1250 ? legacy::TableFormat::Paradox
                                                                     : legacy::TableFormat::DBase,
                               large, QStringLiteral("large-tables"));
     tables.connection();
@@ -232,7 +233,7 @@ test::ScratchDatabase* LegacySetting::scratch = nullptr;
 
 TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
 {
-    using Engine = data::ConnectionSettings::Engine;
+    using Engine = db::ConnectionSettings::Engine;
     const QDir dir(scratch->workingDirectory());
     struct Case {
         const char* setting;
@@ -253,13 +254,13 @@ TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        const data::ConnectionSettings s = data::parseConnectionSetting(QString::fromUtf8(c.setting), dir);
+        const db::ConnectionSettings s = db::parseConnectionSetting(QString::fromUtf8(c.setting), dir);
         EXPECT_EQ(s.engine, c.engine);
         const QString expected = QDir::cleanPath(dir.filePath(QString::fromUtf8(c.where)));
         EXPECT_EQ(c.engine == Engine::SQLite ? s.sqliteFile : s.tablesFolder, expected);
     }
     try {
-        data::parseConnectionSetting(QStringLiteral("empty"), dir);
+        db::parseConnectionSetting(QStringLiteral("empty"), dir);
         ADD_FAILURE() << "a folder without tables was taken";
     } catch (const DatabaseError& e) {
         EXPECT_NE(
@@ -413,7 +414,7 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
     else
         ASSERT_TRUE(QFile::remove(path));
 
-    data::LegacyTables tables(d.paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, folder,
+    db::LegacyTables tables(d.paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, folder,
                               QStringLiteral("damaged"));
     const std::string message = errorOf([&] { tables.connection(); });
     EXPECT_NE(message.find(d.says), std::string::npos) << message;
@@ -427,6 +428,42 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
     mended.write(good);
     mended.close();
     EXPECT_EQ(errorOf([&] { tables.connection(); }), "(no error)");
+}
+
+// The progress window's Cancel stops the reading of a folder: what was copied
+// in before stays, and the next reading copies the files afresh.
+TEST(CancelledRead, StopsWithTheEnginesWordAndKeepsTheCopyBefore)
+{
+    test::ScratchDatabase scratch(test::Engine::SQLite);
+    test::insertLegacyFixture(scratch);
+    const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
+    test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
+    db::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("cancelled"));
+    // Entry 9 of the catalogue, as in the torn reads below.
+    const auto hoursOfEntry9 = [&] {
+        QSqlQuery q(tables.connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6")) && q.next());
+        return q.value(0).toString();
+    };
+    db::CancelToken cancelled;
+    cancelled.cancel();
+    EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }), "interrupted");
+    EXPECT_EQ(tables.loads(), 0);
+    const QString before = hoursOfEntry9();
+    EXPECT_EQ(tables.loads(), 1);
+
+    scratch.exec({QStringLiteral("update catalog_ore set oreconv = 9 where idcatalog = 9")});
+    test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
+    EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }), "interrupted");
+    {
+        QSqlQuery kept(QSqlDatabase::database(QStringLiteral("cancelled"), false));
+        ASSERT_TRUE(kept.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6"))
+                    && kept.next());
+        EXPECT_EQ(kept.value(0).toString(), before);
+    }
+    EXPECT_EQ(hoursOfEntry9(), QStringLiteral("9"));
+    EXPECT_NE(before, QStringLiteral("9"));
+    EXPECT_EQ(tables.loads(), 2);
 }
 
 #ifndef Q_OS_WIN
@@ -445,7 +482,7 @@ TEST(TableThatIsNoFile, PipeOrDeviceIsRefusedByName)
             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-        data::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("no-file"));
+        db::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("no-file"));
         const std::string message = errorOf([&] { tables.connection(); });
         EXPECT_NE(message.find(path.toStdString() + ": it is not a file"), std::string::npos) << message;
     }
@@ -473,7 +510,7 @@ TEST_P(MissingParts, TableOrColumnMissingIsToldLikeTheEngineTellsIt)
         ASSERT_GE(at, 0);
         b[at + 6] = 'X';
     });
-    data::LegacyTables tables(format, folder, QStringLiteral("missing"));
+    db::LegacyTables tables(format, folder, QStringLiteral("missing"));
     std::string message = errorOf([&] { tables.connection(); });
     EXPECT_NE(message.find("no such column: catalog_ore.catedra"), std::string::npos) << message;
     EXPECT_NE(message.find(QDir::toNativeSeparators(catalogue).toStdString() + " has no field CATEDRA"),
@@ -522,7 +559,7 @@ protected:
         patch(file, [&](QByteArray& b) { b = bytes; });
     }
 
-    QString hoursOfEntry9(data::LegacyTables& tables)
+    QString hoursOfEntry9(db::LegacyTables& tables)
     {
         QSqlQuery q(tables.connection());
         EXPECT_TRUE(q.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6")));
@@ -538,7 +575,7 @@ protected:
 
 TEST_F(TornRead, AFileChangedDuringTheReadIsReadAgainOnce)
 {
-    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-once"));
+    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-once"));
     // The other program writes between the read and the check that follows the load.
     tables.setAfterRead([&](int read) {
         if (read == 1)
@@ -554,7 +591,7 @@ TEST_F(TornRead, AHeaderCountingRecordsNotYetWrittenIsReadAgainOnce)
     QByteArray halfWritten = changed;
     putLe32(halfWritten, 0x06, le32(halfWritten, 0x06) + 1);
     write(halfWritten);
-    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-header"));
+    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-header"));
     tables.setAfterRead([&](int read) {
         if (read == 1)
             write(changed);
@@ -564,7 +601,7 @@ TEST_F(TornRead, AHeaderCountingRecordsNotYetWrittenIsReadAgainOnce)
 
 TEST_F(TornRead, ChangingAgainAndAgainIsReportedAndTheLastGoodCopyStays)
 {
-    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-always"));
+    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-always"));
     EXPECT_EQ(hoursOfEntry9(tables), "8");
     // Each read finds the other program's latest change, which the next undoes.
     write(changed);
@@ -586,7 +623,7 @@ TEST_F(TornRead, ChangingAgainAndAgainIsReportedAndTheLastGoodCopyStays)
 
 TEST_F(TornRead, UnchangedFilesAreNotCopiedAgain)
 {
-    data::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("unchanged"));
+    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("unchanged"));
     tables.connection();
     tables.connection();
     EXPECT_EQ(tables.loads(), 1);

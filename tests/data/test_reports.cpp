@@ -2,9 +2,10 @@
 // PostgreSQL where the test command started its throwaway server.
 
 #include "common/error.h"
-#include "data/connection.h"
+#include "db/connection.h"
+#include "db/database.h"
 #include "data/dataset.h"
-#include "data/default_database.h"
+#include "db/default_database.h"
 #include "data/report_queries.h"
 #include "tests/support/scratch_database.h"
 
@@ -30,8 +31,8 @@ protected:
         PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         test::insertReferenceFixture(*scratch);
-        database = std::make_unique<data::DefaultDatabase>(QDir(scratch->workingDirectory()),
-                                                           [this] { return scratch->connectionSetting(); });
+        database = std::make_unique<db::Database>(QDir(scratch->workingDirectory()),
+                                                    [this] { return scratch->connectionSetting(); });
     }
     void TearDown() override
     {
@@ -42,7 +43,7 @@ protected:
     std::unique_ptr<data::Dataset> query(const QString& name, const QStringList& lines)
     {
         auto dataset = std::make_unique<data::Dataset>(name);
-        dataset->setConnectionProvider([this] { return database->connection(); });
+        dataset->setDatabase(database.get());
         dataset->setLines(lines);
         return dataset;
     }
@@ -74,7 +75,7 @@ protected:
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<data::DefaultDatabase> database;
+    std::unique_ptr<db::Database> database;
 };
 
 TEST_P(ReportQueries, UnallocatedHoursListOnlyOpenEntriesOfExistingPositions)
@@ -153,9 +154,13 @@ TEST_P(ReportQueries, RefreshNeverWritesTheDatabase)
         q2->open();
     }
     // The program's own connection refuses a write.
-    QSqlQuery write(database->connection());
-    EXPECT_FALSE(write.exec(QStringLiteral("delete from personal")));
-    const QString refusal = write.lastError().databaseText();
+    QString refusal;
+    try {
+        database->read(QStringLiteral("delete from personal"), {});
+        ADD_FAILURE() << "the program's connection wrote";
+    } catch (const DatabaseError& e) {
+        refusal = QString::fromStdString(e.message());
+    }
     if (GetParam() == Engine::SQLite) {
         EXPECT_TRUE(refusal.contains(QLatin1String("readonly"))) << refusal.toStdString();
         database->reset();
@@ -226,7 +231,7 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
     const auto expand = [&](const char* text) {
         return QString::fromUtf8(text).replace(QStringLiteral("%T"), tmp);
     };
-    using E = data::ConnectionSettings::Engine;
+    using E = db::ConnectionSettings::Engine;
     struct Case {
         const char* value;
         E engine;
@@ -254,11 +259,11 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const auto s = data::parseConnectionSetting(expand(c.value), wd);
+        const auto s = db::parseConnectionSetting(expand(c.value), wd);
         EXPECT_EQ(s.engine, c.engine);
         EXPECT_EQ(s.sqliteFile, expand(c.file));
         if (c.engine == E::PostgreSQL) {
-            const std::string conninfo = data::postgresConninfo(s.pgAddress, "OWN");
+            const std::string conninfo = db::postgresConninfo(s.pgAddress, "OWN");
             EXPECT_EQ(conninfo, std::string(c.conninfo) + " options='OWN'");
         }
     }
@@ -312,7 +317,7 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
     for (const auto& c : refused) {
         SCOPED_TRACE(c.value);
         try {
-            data::parseConnectionSetting(QString::fromUtf8(c.value), wd);
+            db::parseConnectionSetting(QString::fromUtf8(c.value), wd);
             ADD_FAILURE() << "accepted";
         } catch (const DatabaseError& e) {
             EXPECT_NE(e.message().find("Conexiune"), std::string::npos) << e.message();
@@ -331,10 +336,9 @@ TEST(ConnectionSetting, AWriterArrivingDuringAReadWithoutLocksIsNoticed)
     test::insertReferenceFixture(scratch);
     scratch.exec({QStringLiteral("pragma journal_mode=wal")});
     scratch.writer().close();
-    data::DefaultDatabase database(QDir(scratch.workingDirectory()), [] { return QString(); });
+    db::Database database(QDir(scratch.workingDirectory()), [] { return QString(); });
     data::Dataset names(QStringLiteral("Query2"));
-    names.setConnectionProvider([&] { return database.connection(); });
-    names.setReadCheck([&] { return database.readUndisturbed(); });
+    names.setDatabase(&database);
     names.setLines({QStringLiteral("select nume from personal where legom = 1")});
     const auto sideFiles = [&] {
         return QDir(scratch.workingDirectory()).entryList({QStringLiteral("Ravelis.db-*")}, QDir::Files);
@@ -369,7 +373,7 @@ TEST(ConnectionSetting, UnopenableDatabasesSayWhatWasTried)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting.toStdString());
-        data::DefaultDatabase db(QDir(dir.path()), [&] { return c.setting; });
+        db::DefaultDatabase db(QDir(dir.path()), [&] { return c.setting; });
         try {
             db.connection();
             ADD_FAILURE() << "opened";

@@ -8,8 +8,8 @@
 #include "tests/support/legacy_tables.h"
 
 #include "common/error.h"
-#include "data/connection.h"
-#include "data/path_from_qt.h"
+#include "db/connection.h"
+#include "db/path_from_qt.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -171,8 +171,8 @@ void copyWithANewName(WindowUnderTest& w, const char* file)
 void replaceDatabase(WindowUnderTest& w)
 {
     copyWithANewName(w, "new.db");
-    std::filesystem::rename(data::pathFromQt(inFolder(w, "new.db")),
-                            data::pathFromQt(inFolder(w, "Ravelis.db")));
+    std::filesystem::rename(db::pathFromQt(inFolder(w, "new.db")),
+                            db::pathFromQt(inFolder(w, "Ravelis.db")));
 }
 
 /// The setting changed while the program runs, to another file, or from one
@@ -1205,16 +1205,18 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
         EXPECT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
     }
 
-    // Through the program's own connection, as any later query would use it.
-    try {
-        QSqlDatabase db = w.form->database().connection();
-        EXPECT_FALSE(c.refused) << "a refused address connected";
-        QSqlQuery write(db);
-        EXPECT_FALSE(write.exec("insert into personal (legom, nume) values (990, 'Intrus')"));
-        EXPECT_FALSE(write.exec("create table intrus (a integer)"));
-        EXPECT_FALSE(write.exec("update personal set nume = 'Intrus'"));
-    } catch (const DatabaseError& e) {
-        EXPECT_TRUE(c.refused) << e.message();
+    // Through the program's own connection, as any later query would use it:
+    // a refused address opens none, an accepted one a session that writes nothing.
+    for (const char* write : {"insert into personal (legom, nume) values (990, 'Intrus')",
+                              "create table intrus (a integer)", "update personal set nume = 'Intrus'"}) {
+        try {
+            w.form->database().read(QString::fromLatin1(write), {});
+            ADD_FAILURE() << "the program's connection wrote: " << write;
+        } catch (const DatabaseError& e) {
+            if (c.refused) {
+                EXPECT_NE(e.message().find("is not accepted"), std::string::npos) << e.message();
+            }
+        }
     }
     QSqlQuery check(w.scratch->writer());
     ASSERT_TRUE(check.exec("select count(*) from personal where nume = 'Intrus'") && check.next());
@@ -1464,10 +1466,10 @@ TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
     // program's settings would.
     test::ScratchDatabase scratch(Engine::PostgreSQL);
     QSqlDatabase writable = scratch.writer();
-    const data::ConnectionSettings settings =
-        data::parseConnectionSetting(scratch.connectionSetting(), QDir(scratch.workingDirectory()));
+    const db::ConnectionSettings settings =
+        db::parseConnectionSetting(scratch.connectionSetting(), QDir(scratch.workingDirectory()));
     try {
-        data::requireReadOnlySession(writable, settings);
+        db::requireReadOnlySession(writable, settings);
         ADD_FAILURE() << "a session that can write was taken";
     } catch (const DatabaseError& e) {
         EXPECT_NE(e.message().find("this program only reads"), std::string::npos) << e.message();

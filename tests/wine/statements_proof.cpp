@@ -6,9 +6,8 @@
 // status 0, every round giving the same rows.
 //   plataora-statements-proof.exe <connection setting> <rounds>
 #include "common/error.h"
-#include "data/connection.h"
 #include "data/report_queries.h"
-#include "data/statement_runner.h"
+#include "db/database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,9 +25,10 @@ int main(int argc, char** argv)
         return 2;
     }
     using namespace plataora::data;
+    using namespace plataora::db;
     try {
-        const ConnectionSettings settings = parseConnectionSetting(QString::fromLocal8Bit(argv[1]), QDir::current());
-        OpenedDatabase opened = openReadOnly(settings, QStringLiteral("proof"));
+        const QString setting = QString::fromLocal8Bit(argv[1]);
+        Database database(QDir::current(), [setting] { return setting; });
         const std::vector<QString> queries{
             unallocatedHoursQueryLines().join(QLatin1Char('\n')),
             payByTheHourQueryLines().join(QLatin1Char('\n')),
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         std::vector<int> rows(queries.size(), -1);
         for (int round = 0; round < rounds; ++round) {
             for (std::size_t q = 0; q < queries.size(); ++q) {
-                const StatementResult result = runStatement(opened.db, queries[q], {});
+                const StatementResult result = database.read(queries[q], {}).result;
                 if (rows[q] >= 0 && result.rows != rows[q])
                     throw std::runtime_error("a query's rows changed between rounds");
                 rows[q] = result.rows;

@@ -1,8 +1,9 @@
-#include "data/statement_runner.h"
+#include "db/statement_runner.h"
 
 #include "common/error.h"
-#include "data/command_progress.h"
-#include "data/connection.h"
+#include "db/command_progress.h"
+#include "db/connection.h"
+#include "db/kept_threads.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -10,31 +11,22 @@
 #include <QSqlRecord>
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-namespace plataora::data {
+namespace plataora::db {
 
-/// What the window thread and the statement's thread share. The window thread
+/// What the window thread and a statement's thread share. The window thread
 /// may give up on a server that ignores the cancel, so the statement's thread
-/// holds it too.
-struct StatementState {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool done = false;
+/// holds it too. `done` is set by the statement's thread, under `mutex`.
+struct StatementState : Completion {
     bool onServer = false;
     // While a server statement's connection is open: what it takes to cancel
     // it, held also by a canceller at work (see keepCancelling).
@@ -47,10 +39,14 @@ struct StatementState {
     std::atomic<bool> cancelAsked{false};
     bool couldNotConnect = false;
     StatementResult result;
-    QString error;
+    std::optional<DatabaseError> error;
 };
 
 namespace {
+
+// The engines' own words for a statement they stopped on request.
+constexpr const char* kInterrupted = "interrupted";
+constexpr const char* kCancelledOnServer = "canceling statement due to user request";
 
 QString engineMessage(const QSqlError& error)
 {
@@ -64,19 +60,22 @@ QString engineMessage(const QSqlError& error)
     return text;
 }
 
-/// Runs the query here, on this thread's connection. Returns the engine's
-/// message, or an empty text where all went well.
-QString runHere(QSqlDatabase& db, const QString& text,
-                const std::vector<std::pair<QString, QVariant>>& parameters, StatementResult& result)
+/// Runs the query on this thread's connection and reads its whole result; the
+/// engine's message where it fails.
+std::optional<DatabaseError> readAll(QSqlDatabase& db, const QString& text, const Parameters& parameters,
+                                     StatementResult& result)
 {
+    const auto failure = [](const QSqlError& error) {
+        return std::optional<DatabaseError>(std::in_place, engineMessage(error).toStdString());
+    };
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(text))
-        return engineMessage(query.lastError());
+        return failure(query.lastError());
     for (const auto& [placeholder, value] : parameters)
         query.bindValue(placeholder, value);
     if (!query.exec())
-        return engineMessage(query.lastError());
+        return failure(query.lastError());
 
     const QSqlRecord record = query.record();
     result.names.reserve(record.count());
@@ -90,25 +89,20 @@ QString runHere(QSqlDatabase& db, const QString& text,
         ++result.rows;
     }
     if (query.lastError().isValid())
-        return engineMessage(query.lastError());
-    return {};
+        return failure(query.lastError());
+    return std::nullopt;
 }
 
 std::atomic<unsigned> gStatementCount{0};
 
-int stopIfAsked(void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }
-
-/// Virtual machine steps between two looks at the flag: well under a millisecond.
-constexpr int kStepsBetweenLooks = 10000;
-
-void finish(StatementState& shared, StatementResult result, QString error, bool couldNotConnect)
+void finish(StatementState& shared, StatementResult result, std::optional<DatabaseError> error,
+            bool couldNotConnect)
 {
     const std::lock_guard lock(shared.mutex);
     shared.result = std::move(result);
     shared.error = std::move(error);
     shared.couldNotConnect = couldNotConnect;
-    shared.done = true;
-    shared.changed.notify_all();
+    shared.finishLocked();
 }
 
 /// The parameters the connection was opened with, for another connection of
@@ -130,15 +124,15 @@ std::vector<std::pair<std::string, std::string>> parametersOf(PGconn* connection
 }
 
 void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const QString& from, const QString& name,
-                           const QString& text, const std::vector<std::pair<QString, QVariant>>& parameters)
+                           const QString& text, const Parameters& parameters)
 {
     StatementResult result;
-    QString error;
+    std::optional<DatabaseError> error;
     bool couldNotConnect = false;
     {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(from, name);
         if (!db.open()) {
-            error = db.lastError().text();
+            error.emplace(db.lastError().text().toStdString());
             couldNotConnect = true;
         } else {
             const QVariant handle = db.driver()->handle();
@@ -146,11 +140,8 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
             const bool isConnection = handle.isValid()
                 && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
             PGconn* connection = isConnection ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
-            sqlite3* file = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                ? *static_cast<sqlite3* const*>(handle.data())
-                : nullptr;
-            if (file)
-                sqlite3_progress_handler(file, kStepsBetweenLooks, &stopIfAsked, &shared->cancelAsked);
+            const bool file = sqliteHandleOf(db) != nullptr;
+            installCancelCheck(db, &shared->cancelAsked);
             if (connection) {
                 std::shared_ptr<PGcancel> cancel;
                 if (PGcancel* made = PQgetCancel(connection))
@@ -162,24 +153,21 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 shared->address = std::move(address);
             }
             const auto cancelAsked = [&] { return shared->cancelAsked.load(); };
-            const QString cancelledMessage = file ? QStringLiteral("interrupted")
-                                                  : QStringLiteral("canceling statement due to user request");
+            const char* const cancelledMessage = file ? kInterrupted : kCancelledOnServer;
             if (cancelAsked())
-                error = cancelledMessage;
+                error.emplace(cancelledMessage);
             else if (!file && !setUpServerSession(db))
                 // A cancel that came meanwhile stopped the check, not the statement.
-                error = cancelAsked()
-                    ? cancelledMessage
-                    : QStringLiteral("the server's session could change the database "
-                                     "(default_transaction_read_only or transaction_read_only "
-                                     "is not on), and this program only reads");
+                error.emplace(cancelAsked() ? std::string(cancelledMessage)
+                                            : std::string("the server's session ") + kSessionCouldWrite);
             else if (cancelAsked())
                 // Asked during the check: the server had nothing of the statement to cancel yet.
-                error = cancelledMessage;
+                error.emplace(cancelledMessage);
             else
                 // A cancel asked from here on may reach the session before the
                 // statement does, and find nothing to cancel: it is asked again.
-                error = runHere(db, text, parameters, result);
+                error = readAll(db, text, parameters, result);
+            installCancelCheck(db, nullptr);
             const std::lock_guard lock(shared->mutex);
             shared->cancel.reset(); // freed here or by the last canceller still holding it
             shared->address.clear();
@@ -190,62 +178,6 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
 
     finish(*shared, std::move(result), std::move(error), couldNotConnect);
 }
-
-/// The threads statements run on. They are kept, parked between statements,
-/// and never end: a thread that ends runs its thread_local destructors, and
-/// MinGW's emulated thread-local storage may be freed before they run (GCC bug
-/// 80816). Qt keeps such an object (the regular-expression JIT stack, which the
-/// PostgreSQL driver fills when it opens), so on Windows a statement thread
-/// that ended could crash the program. A thread is added only where all are
-/// busy, which happens only while a statement given up on is still running,
-/// or while a cancel is being sent.
-class StatementThreads {
-public:
-    static StatementThreads& instance()
-    {
-        // Never destroyed: parked threads wait on it until the process ends.
-        static auto* const threads = new StatementThreads;
-        return *threads;
-    }
-
-    void post(std::function<void()> job)
-    {
-        const std::lock_guard lock(mutex_);
-        if (idle_ <= jobs_.size()) {
-            try {
-                std::thread(&StatementThreads::work, this).detach();
-            } catch (const std::system_error& e) {
-                throw DatabaseError(std::string("the statement's thread could not be started: ") + e.what());
-            }
-        }
-        jobs_.push_back(std::move(job));
-        wake_.notify_one();
-    }
-
-private:
-    StatementThreads() = default;
-
-    void work()
-    {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            ++idle_;
-            wake_.wait(lock, [this] { return !jobs_.empty(); });
-            --idle_;
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            job();
-            job = nullptr; // what the job holds goes before the thread parks
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    std::size_t idle_ = 0;
-};
 
 /// Asks the server, through a session of the statement's own role opened for
 /// this, to cancel whatever the statement's backend runs (the same role may).
@@ -338,74 +270,49 @@ void askToCancel(const std::shared_ptr<StatementState>& shared)
     }
     using namespace std::chrono_literals;
     try {
-        StatementThreads::instance().post([shared] { keepCancelling(shared, CancelBy::Request, 0s); });
-        StatementThreads::instance().post([shared] { keepCancelling(shared, CancelBy::ProcessId, 2s); });
+        KeptThreads::statementThreads().post([shared] { keepCancelling(shared, CancelBy::Request, 0s); });
+        KeptThreads::statementThreads().post([shared] { keepCancelling(shared, CancelBy::ProcessId, 2s); });
     } catch (const DatabaseError&) {
         // No thread to send it from: the flag stays, and the server stops the
         // statement once its connection closes.
     }
 }
 
-std::shared_ptr<StatementState> startOnWorker(const QSqlDatabase& db, const QString& text,
-                                      const std::vector<std::pair<QString, QVariant>>& parameters)
+std::shared_ptr<StatementState> startOnWorker(const QString& from, bool onServer, const QString& text,
+                                              const Parameters& parameters)
 {
     auto shared = std::make_shared<StatementState>();
-    shared->onServer = db.driverName() == QLatin1String("QPSQL");
-    const QString name = db.connectionName() + QStringLiteral("/statement-%1").arg(++gStatementCount);
-    StatementThreads::instance().post([shared, from = db.connectionName(), name, text, parameters] {
+    shared->onServer = onServer;
+    const QString name = from + QStringLiteral("/statement-%1").arg(++gStatementCount);
+    KeptThreads::statementThreads().post([shared, from, name, text, parameters] {
         try {
             runOnItsOwnConnection(shared, from, name, text, parameters);
         } catch (const std::exception& e) {
-            finish(*shared, {}, QString::fromLocal8Bit(e.what()), false);
+            finish(*shared, {}, DatabaseError(e.what()), false);
         }
     });
     return shared;
 }
 
-StatementResult waitFor(QSqlDatabase& db, const std::shared_ptr<StatementState>& state)
-{
-    StatementState& shared = *state;
-    using namespace std::chrono_literals;
-    // How long a server that was asked to cancel may take before the window
-    // stops waiting for it.
-    constexpr auto kCancelGrace = 5s;
-    constexpr auto kPoll = 20ms;
-
-    std::optional<std::chrono::steady_clock::time_point> cancelledAt;
-    std::unique_lock lock(shared.mutex);
-    while (!shared.done) {
-        shared.changed.wait_for(lock, kPoll);
-        if (shared.done)
-            break;
-        lock.unlock();
-        if (!cancelledAt) {
-            if (!CommandProgress::statementMayGoOn()) {
-                cancelledAt = std::chrono::steady_clock::now();
-                askToCancel(state);
-            }
-        } else if (std::chrono::steady_clock::now() - *cancelledAt > kCancelGrace) {
-            // The statement's thread goes back to the others once the server
-            // answers or the connection drops; what it leaves is its own.
-            throw DatabaseError("canceling statement due to user request; the server has not stopped it yet, "
-                                "and its connection will close when it does");
-        }
-        lock.lock();
-    }
-    lock.unlock();
-    // The server is gone or refuses connections now: the window's own
-    // connection is closed too, so that the next command opens it again and
-    // says what it tried.
-    if (shared.couldNotConnect)
-        db.close();
-    if (!shared.error.isEmpty())
-        throw DatabaseError(shared.error.toStdString());
-    return std::move(shared.result);
-}
-
 } // namespace
 
-StartedStatement::StartedStatement(std::shared_ptr<StatementState> state, QString text,
-                                   std::vector<std::pair<QString, QVariant>> parameters)
+StatementResult runHere(QSqlDatabase& db, const QString& text, const Parameters& parameters,
+                        const CancelToken& token)
+{
+    // The progress handler never runs for a statement done in fewer steps than
+    // it waits: a cancel that came before it began is told here.
+    if (token.cancelled())
+        throw DatabaseError(kInterrupted);
+    StatementResult result;
+    installCancelCheck(db, token.flag());
+    std::optional<DatabaseError> error = readAll(db, text, parameters, result);
+    installCancelCheck(db, nullptr);
+    if (error)
+        throw *error;
+    return result;
+}
+
+StartedStatement::StartedStatement(std::shared_ptr<StatementState> state, QString text, Parameters parameters)
     : state_(std::move(state)), text_(std::move(text)), parameters_(std::move(parameters))
 {
 }
@@ -417,57 +324,57 @@ StartedStatement::~StartedStatement()
     // Not waited for: the server is asked to stop it, and the window waits a
     // moment for that, so that nothing of it is left running.
     using namespace std::chrono_literals;
-    StatementState& shared = *state_;
     askToCancel(state_);
-    std::unique_lock lock(shared.mutex);
-    shared.changed.wait_for(lock, 2s, [&] { return shared.done; });
+    state_->waitFor(2s);
 }
 
-bool StartedStatement::isFor(const QString& text,
-                             const std::vector<std::pair<QString, QVariant>>& parameters) const
+bool StartedStatement::isFor(const QString& text, const Parameters& parameters) const
 {
     return state_ && text == text_ && parameters == parameters_;
 }
 
-StatementResult StartedStatement::wait(QSqlDatabase& db)
+StatementResult StartedStatement::wait(CommandProgress& progress)
 {
     const std::shared_ptr<StatementState> state = std::move(state_);
-    return waitFor(db, state);
+    using namespace std::chrono_literals;
+    // How long a server that was asked to cancel may take before the window
+    // stops waiting for it.
+    constexpr auto kCancelGrace = 5s;
+    if (progress.wait(*state, [state] { askToCancel(state); }, kCancelGrace) == CommandProgress::WaitEnd::GaveUp)
+        // The statement's thread goes back to the others once the server
+        // answers or the connection drops; what it leaves is its own.
+        throw DatabaseError("canceling statement due to user request; the server has not stopped it yet, "
+                            "and its connection will close when it does");
+    const std::lock_guard lock(state->mutex);
+    couldNotConnect_ = state->couldNotConnect;
+    if (state->error)
+        throw *state->error;
+    return std::move(state->result);
 }
 
-std::unique_ptr<StartedStatement> startStatement(const QSqlDatabase& db, const QString& text,
-                                                 const std::vector<std::pair<QString, QVariant>>& parameters)
+bool runsOnItsOwnConnection(const QSqlDatabase& db)
 {
     if (!db.isOpen())
-        return nullptr;
-    if (db.driverName() == QLatin1String("QSQLITE")) {
-        // Another connection to the same file reads what this one would,
-        // under the same locks, except where there is no file (a database in
-        // memory, such as the copy of a folder of tables) or no locks (a file
-        // read as immutable, whose reads the window checks against its own
-        // connection's moment of opening).
-        const QString name = db.databaseName();
-        if (name.isEmpty() || name == QLatin1String(":memory:") || name.contains(QLatin1String("mode=memory"))
-            || name.contains(QLatin1String("immutable=1")))
-            return nullptr;
-    } else if (db.driverName() != QLatin1String("QPSQL")) {
-        return nullptr;
-    }
-    return std::make_unique<StartedStatement>(startOnWorker(db, text, parameters), text, parameters);
+        return false;
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return true;
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return false;
+    // Another connection to the same file reads what this one would, under the
+    // same locks, except where there is no file (a database in memory, such as
+    // the copy of a folder of tables) or no locks (a file read as immutable,
+    // whose reads the window checks against its own connection's moment of
+    // opening).
+    const QString name = db.databaseName();
+    return !(name.isEmpty() || name == QLatin1String(":memory:") || name.contains(QLatin1String("mode=memory"))
+             || name.contains(QLatin1String("immutable=1")));
 }
 
-StatementResult runStatement(QSqlDatabase& db, const QString& text,
-                             const std::vector<std::pair<QString, QVariant>>& parameters)
+std::unique_ptr<StartedStatement> startStatement(const QString& connectionName, bool onServer,
+                                                 const QString& text, const Parameters& parameters)
 {
-    if (db.driverName() == QLatin1String("QPSQL")) {
-        const std::shared_ptr<StatementState> shared = startOnWorker(db, text, parameters);
-        return waitFor(db, shared);
-    }
-    StatementResult result;
-    const QString error = runHere(db, text, parameters, result);
-    if (!error.isEmpty())
-        throw DatabaseError(error.toStdString());
-    return result;
+    return std::make_unique<StartedStatement>(startOnWorker(connectionName, onServer, text, parameters), text,
+                                              parameters);
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,4 +1,4 @@
-#include "data/file_state.h"
+#include "db/file_state.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace plataora::data {
+namespace plataora::db {
 
 #ifdef _WIN32
 
@@ -52,4 +52,4 @@ std::optional<FileState> fileStateAt(const std::filesystem::path& path)
 
 #endif
 
-} // namespace plataora::data
+} // namespace plataora::db

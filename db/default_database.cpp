@@ -1,11 +1,11 @@
-#include "data/default_database.h"
+#include "db/default_database.h"
 
-#include "data/legacy_tables.h"
-#include "data/path_from_qt.h"
+#include "db/legacy_tables.h"
+#include "db/path_from_qt.h"
 
 #include <QAtomicInt>
 
-namespace plataora::data {
+namespace plataora::db {
 
 namespace {
 QString newConnectionName()
@@ -22,10 +22,10 @@ DefaultDatabase::DefaultDatabase(QDir workingDirectory, SettingReader readConnec
 
 DefaultDatabase::~DefaultDatabase() { reset(); }
 
-QSqlDatabase DefaultDatabase::connection()
+QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
 {
     if (legacyTables_)
-        return legacyTables_->connection();
+        return legacyTables_->connection(token);
     if (QSqlDatabase::contains(name_)) {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -43,7 +43,7 @@ QSqlDatabase DefaultDatabase::connection()
                                                          ? legacy::TableFormat::Paradox
                                                          : legacy::TableFormat::DBase,
                                                      settings.tablesFolder, name_);
-        QSqlDatabase db = tables->connection();
+        QSqlDatabase db = tables->connection(token);
         legacyTables_ = std::move(tables);
         openFile_.clear();
         return db;
@@ -104,4 +104,4 @@ void DefaultDatabase::reset()
     openFile_.clear();
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// How long a connection attempt may take unless the address says otherwise.
 inline constexpr int kDefaultConnectTimeoutSeconds = 10;
@@ -77,4 +77,4 @@ std::string conninfoQuoted(std::string_view value);
 /// own server settings (`options`) last.
 std::string postgresConninfo(const PostgresAddress& address, std::string_view serverOptions);
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,9 +1,8 @@
-#include "data/connection.h"
+#include "db/connection.h"
 
 #include "common/error.h"
-#include "data/command_progress.h"
-#include "data/legacy_tables.h"
-#include "data/path_from_qt.h"
+#include "db/legacy_tables.h"
+#include "db/path_from_qt.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -20,7 +19,7 @@
 #include <shlobj.h>
 #endif
 
-namespace plataora::data {
+namespace plataora::db {
 
 namespace {
 
@@ -269,10 +268,8 @@ void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings
 {
     if (setUpServerSession(db))
         return;
-    throw DatabaseError(QStringLiteral("Cannot open %1: the session could change the database "
-                                       "(default_transaction_read_only or transaction_read_only is "
-                                       "not on), and this program only reads.")
-                            .arg(settings.describe())
+    throw DatabaseError(QStringLiteral("Cannot open %1: the session %2.")
+                            .arg(settings.describe(), QLatin1String(kSessionCouldWrite))
                             .toStdString());
 }
 
@@ -387,7 +384,6 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
                              .arg(name, reason);
             throw fail(reason);
         }
-        attachCommandProgress(db);
         opened.db = db;
         return opened;
     }
@@ -426,4 +422,4 @@ bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path)
         && !QFileInfo::exists(path + QStringLiteral("-shm"));
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/connection.h"
+#include "db/command_progress.h"
+#include "db/connection.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -9,12 +10,14 @@
 #include <functional>
 #include <memory>
 
-namespace plataora::data {
+namespace plataora::db {
 
 class LegacyTables;
 
 /// The database the queries run against when they name none: opened on first
 /// use from the connection setting, then shared by every query of the window.
+/// Lives on the thread that uses its connection (the window's: the database
+/// thread, see Database).
 class DefaultDatabase {
 public:
     using SettingReader = std::function<QString()>;
@@ -25,8 +28,9 @@ public:
     DefaultDatabase& operator=(const DefaultDatabase&) = delete;
 
     /// The open connection; opens it (reading the setting) if needed. Over
-    /// Paradox or dBASE tables it holds what the files hold at this call.
-    QSqlDatabase connection();
+    /// Paradox or dBASE tables it holds what the files hold at this call; a
+    /// cancelled token stops their reading.
+    QSqlDatabase connection(const CancelToken& token = CancelToken());
     /// Closes the connection, so that the next use opens it afresh.
     void reset();
     /// Where the connection setting now names another database, or the database
@@ -55,4 +59,4 @@ private:
     std::unique_ptr<LegacyTables> legacyTables_;
 };
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/legacy_table.h"
+#include "db/command_progress.h"
+#include "tables/table.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -11,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// The folder's kind when its catalogue table's header tells it (Paradox first,
 /// then dBASE); nothing when the folder holds neither.
@@ -41,7 +42,9 @@ public:
     /// The in-memory database, holding what the files hold now. A table or column
     /// that is missing, a damaged file, or a file that another program changed
     /// while it was read twice running, raise a DatabaseError that names the file.
-    QSqlDatabase connection();
+    /// A cancelled token stops the reading between two rows ("interrupted"),
+    /// leaving what was copied in before.
+    QSqlDatabase connection(const CancelToken& token = CancelToken());
 
     /// How many times the files were copied in (for tests and the benchmark).
     int loads() const { return loads_; }
@@ -62,9 +65,9 @@ private:
     TableFiles locate(const char* name) const;
     /// Copies into the database, in a transaction it opens, every table whose
     /// files differ from what was copied in last; whether any did.
-    bool readChanged(QSqlDatabase& db, std::vector<TableFiles>& read);
+    bool readChanged(QSqlDatabase& db, std::vector<TableFiles>& read, const CancelToken& token);
     void loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& files, legacy::ByteSource& table,
-                   legacy::ByteSource* memo);
+                   legacy::ByteSource* memo, const CancelToken& token);
     QString describeFolder() const;
 
     legacy::TableFormat format_;
@@ -77,4 +80,4 @@ private:
     std::function<void(int)> afterRead_;
 };
 
-} // namespace plataora::data
+} // namespace plataora::db

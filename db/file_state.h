@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// What tells one file from another at the same path, and whether its bytes
 /// may have changed: the file's identity on its volume, its size and times.
@@ -22,4 +22,4 @@ struct FileState {
 /// The state of the file at the path now; none where there is no file.
 std::optional<FileState> fileStateAt(const std::filesystem::path& path);
 
-} // namespace plataora::data
+} // namespace plataora::db

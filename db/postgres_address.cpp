@@ -1,4 +1,4 @@
-#include "data/postgres_address.h"
+#include "db/postgres_address.h"
 
 #include "common/text_encoding.h"
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <charconv>
 
-namespace plataora::data {
+namespace plataora::db {
 
 namespace {
 
@@ -442,4 +442,4 @@ std::string postgresConninfo(const PostgresAddress& address, std::string_view se
     return out;
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/file_state.h"
-#include "data/postgres_address.h"
+#include "db/file_state.h"
+#include "db/postgres_address.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// Where the teaching-load database lives, as the settings describe it.
 struct ConnectionSettings {
@@ -77,6 +77,13 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
 /// that a writer changed meanwhile (the file changed, or a writer has it open).
 bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path);
 
+/// Why a PostgreSQL session that is not read-only is refused, after "the
+/// session" (opening the program's connection) or "the server's session" (one
+/// a statement runs on).
+inline constexpr const char* kSessionCouldWrite =
+    "could change the database (default_transaction_read_only or transaction_read_only is not on), "
+    "and this program only reads";
+
 /// Every transaction of the PostgreSQL session is read-only.
 bool sessionIsReadOnly(QSqlDatabase& db);
 
@@ -89,4 +96,4 @@ bool setUpServerSession(QSqlDatabase& db);
 /// transaction of it is read-only.
 void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings);
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -8,11 +8,11 @@
 
 #include <filesystem>
 
-namespace plataora::data {
+namespace plataora::db {
 
 /// A name Qt holds as a std::filesystem::path, exactly on every system: on
 /// Windows a path made from a narrow string is read in the ANSI code page,
 /// which holds neither ș nor ț, so the name goes through UTF-8 as such.
 inline std::filesystem::path pathFromQt(const QString& name) { return pathFromUtf8(name.toStdString()); }
 
-} // namespace plataora::data
+} // namespace plataora::db

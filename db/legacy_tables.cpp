@@ -1,4 +1,4 @@
-#include "data/legacy_tables.h"
+#include "db/legacy_tables.h"
 
 #include "common/error.h"
 
@@ -23,7 +23,7 @@
 #include <windows.h>
 #endif
 
-namespace plataora::data {
+namespace plataora::db {
 
 namespace {
 
@@ -443,10 +443,7 @@ std::string_view viewOf(const QByteArray& bytes)
 /// which costs a fraction of binding each value through Qt SQL.
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver()->handle();
-    sqlite3* connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-        ? *static_cast<sqlite3* const*>(handle.data())
-        : nullptr;
+    sqlite3* const connection = sqliteHandleOf(db);
     if (connection == nullptr)
         raise(QStringLiteral("The in-memory database for the tables has no SQLite connection."));
     return connection;
@@ -587,6 +584,14 @@ struct ChangedWhileRead {
     QString path;
 };
 
+/// A cancelled read stops with SQLite's word for a statement stopped so: the
+/// copy is an SQLite database, and the reading is part of the statement.
+void stopIfCancelled(const CancelToken& token)
+{
+    if (token.cancelled())
+        raise(QStringLiteral("interrupted"));
+}
+
 void exec(QSqlQuery& query, const QString& statement)
 {
     if (!query.exec(statement))
@@ -672,7 +677,7 @@ std::size_t digestOfFilesNow(const QString& tablePath, const QString& memoPath)
 
 } // namespace
 
-bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
+bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read, const CancelToken& token)
 {
     bool changed = false;
     try {
@@ -680,6 +685,7 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
             raise(QStringLiteral("Cannot open %1: the folder does not exist.").arg(describeFolder()));
         const auto& specs = tableSpecs();
         for (std::size_t t = 0; t < specs.size(); ++t) {
+            stopIfCancelled(token);
             TableFiles files = locate(specs[t].name);
             const TableFiles* before = hasLoaded_ ? &loaded_[t] : nullptr;
             if (before != nullptr && before->tablePath == files.tablePath
@@ -701,7 +707,7 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
                 raise(db.lastError().text());
             changed = true;
             try {
-                loadTable(db, t, files, table, memo ? &*memo : nullptr);
+                loadTable(db, t, files, table, memo ? &*memo : nullptr, token);
             } catch (const RetryableRead&) {
                 // A file that could not be read says so, rather than as a damaged table.
                 table.rethrowFailure();
@@ -723,7 +729,7 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read)
     return changed;
 }
 
-QSqlDatabase LegacyTables::connection()
+QSqlDatabase LegacyTables::connection(const CancelToken& token)
 {
     QSqlDatabase db;
     if (QSqlDatabase::contains(connectionName_)) {
@@ -741,7 +747,7 @@ QSqlDatabase LegacyTables::connection()
     for (int attempt = 1;; ++attempt) {
         std::vector<TableFiles> read;
         try {
-            if (!readChanged(db, read))
+            if (!readChanged(db, read, token))
                 return db;
             // Read once more, to see that what was copied in is what the files
             // hold now, all three at one moment.
@@ -785,7 +791,8 @@ QSqlDatabase LegacyTables::connection()
 }
 
 void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& file,
-                             legacy::ByteSource& tableFile, legacy::ByteSource* memoFile)
+                             legacy::ByteSource& tableFile, legacy::ByteSource* memoFile,
+                             const CancelToken& token)
 {
     QSqlQuery query(db);
     const TableSpec& spec = tableSpecs()[index];
@@ -804,8 +811,10 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
     RowBatch batch;
     legacy::TableContents contents;
     try {
-        contents = legacy::readTable(format_, legacy::TableSources{&tableFile, memoFile}, columns,
+        const std::string tableFileName = QFileInfo(file.tablePath).fileName().toStdString();
+        contents = legacy::readTable(format_, legacy::TableSources{&tableFile, memoFile, tableFileName}, columns,
                                      [&](const std::vector<legacy::Cell>& cells) {
+                                         stopIfCancelled(token);
                                          batch.add(cells);
                                          if (batch.rows < insert.rowsPerStatement())
                                              return;
@@ -831,4 +840,4 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
             exec(query, QString::fromLatin1(index));
 }
 
-} // namespace plataora::data
+} // namespace plataora::db

@@ -1,0 +1,178 @@
+#include "db/database.h"
+
+#include "common/error.h"
+#include "db/kept_threads.h"
+
+#include <exception>
+#include <optional>
+
+namespace plataora::db {
+
+/// What lives on the database thread and is used there only.
+struct Database::OnItsThread {
+    OnItsThread(QDir workingDirectory, DefaultDatabase::SettingReader readSetting)
+        : database(std::move(workingDirectory), std::move(readSetting))
+    { }
+    DefaultDatabase database;
+    bool cancelChecks = true;
+};
+
+namespace {
+
+/// A piece of work for the database thread, and what it gives back.
+template <class T>
+struct Job : Completion {
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+/// A result for work that gives none.
+struct Nothing { };
+
+} // namespace
+
+Database::Database(QDir workingDirectory, DefaultDatabase::SettingReader readConnectionSetting)
+    : onItsThread_(std::make_shared<OnItsThread>(std::move(workingDirectory), std::move(readConnectionSetting)))
+{ }
+
+Database::~Database()
+{
+    // Its connections close on the thread that opened them; what is left of it
+    // goes there too.
+    auto job = std::make_shared<Job<Nothing>>();
+    try {
+        KeptThreads::databaseThread().post([job, onItsThread = std::move(onItsThread_)]() mutable {
+            onItsThread.reset();
+            const std::lock_guard lock(job->mutex);
+            job->finishLocked();
+        });
+    } catch (const DatabaseError&) {
+        return; // no thread ever ran: nothing was opened
+    }
+    std::unique_lock lock(job->mutex);
+    job->changed.wait(lock, [&] { return job->done; });
+}
+
+CommandProgress& Database::progress() { return progress_ ? *progress_ : ownProgress_; }
+
+template <class Work>
+auto Database::onDatabaseThread(Work work) -> decltype(work())
+{
+    using T = decltype(work());
+    auto job = std::make_shared<Job<T>>();
+    KeptThreads::databaseThread().post([job, held = std::optional<Work>(std::move(work))]() mutable {
+        std::optional<T> value;
+        std::exception_ptr failure;
+        try {
+            value.emplace((*held)());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        held.reset(); // what it holds goes on this thread
+        const std::lock_guard lock(job->mutex);
+        job->value = std::move(value);
+        job->failure = std::move(failure);
+        job->finishLocked();
+    });
+    progress().wait(*job);
+    if (job->failure)
+        std::rethrow_exception(job->failure);
+    return std::move(*job->value);
+}
+
+Database::Reading Database::read(const QString& text, const Parameters& parameters)
+{
+    struct Here {
+        std::optional<Reading> reading;
+        QString serverConnection; // a server's statement runs on a connection of its own
+    };
+    const CancelToken token = progress().token();
+    Here here = onDatabaseThread([onItsThread = onItsThread_, token, text, parameters] {
+        QSqlDatabase db = onItsThread->database.connection(token);
+        Here out;
+        if (db.driverName() == QLatin1String("QPSQL")) {
+            out.serverConnection = db.connectionName();
+            return out;
+        }
+        Reading reading;
+        reading.result = runHere(db, text, parameters, onItsThread->cancelChecks ? token : CancelToken());
+        reading.undisturbed = onItsThread->database.readUndisturbed();
+        out.reading = std::move(reading);
+        return out;
+    });
+    if (here.reading)
+        return std::move(*here.reading);
+    return take(startStatement(here.serverConnection, true, text, parameters));
+}
+
+std::unique_ptr<StartedStatement> Database::start(const QString& text, const Parameters& parameters)
+{
+    const CancelToken token = progress().token();
+    const auto [name, onServer] = onDatabaseThread([onItsThread = onItsThread_, token] {
+        QSqlDatabase db = onItsThread->database.connection(token);
+        return runsOnItsOwnConnection(db)
+            ? std::pair(db.connectionName(), db.driverName() == QLatin1String("QPSQL"))
+            : std::pair(QString(), false);
+    });
+    if (name.isEmpty())
+        return nullptr;
+    return startStatement(name, onServer, text, parameters);
+}
+
+Database::Reading Database::take(std::unique_ptr<StartedStatement> started)
+{
+    Reading reading;
+    try {
+        reading.result = started->wait(progress());
+    } catch (const DatabaseError&) {
+        if (started->couldNotConnect())
+            forgetConnection();
+        throw;
+    }
+    reading.undisturbed = onDatabaseThread([onItsThread = onItsThread_] {
+        return onItsThread->database.readUndisturbed();
+    });
+    return reading;
+}
+
+void Database::forgetConnection()
+{
+    onDatabaseThread([onItsThread = onItsThread_] {
+        onItsThread->database.reset();
+        return Nothing{};
+    });
+}
+
+void Database::reopenIfReplaced()
+{
+    onDatabaseThread([onItsThread = onItsThread_] {
+        onItsThread->database.reopenIfReplaced();
+        return Nothing{};
+    });
+}
+
+void Database::reset()
+{
+    onDatabaseThread([onItsThread = onItsThread_] {
+        onItsThread->database.reset();
+        return Nothing{};
+    });
+}
+
+void Database::setLockWait(int milliseconds)
+{
+    onDatabaseThread([onItsThread = onItsThread_, milliseconds] {
+        onItsThread->database.setLockWait(milliseconds);
+        return Nothing{};
+    });
+}
+
+void Database::setCancelChecks(bool on)
+{
+    onDatabaseThread([onItsThread = onItsThread_, on] {
+        onItsThread->cancelChecks = on;
+        return Nothing{};
+    });
+}
+
+} // namespace plataora::db

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/command_progress.h"
+#include "db/default_database.h"
+#include "db/statement_runner.h"
+
+#include <QDir>
+#include <QString>
+
+#include <memory>
+
+namespace plataora::db {
+
+/// The window's way to its database. The connection the setting names (an
+/// SQLite file, a server, or the in-memory copy of a folder of tables) is
+/// opened, read and closed on the database thread only; the window thread
+/// hands it work and waits for it in the event loop of the command's progress
+/// (see CommandProgress). Window thread only.
+class Database {
+public:
+    /// `readConnectionSetting` is called on the database thread.
+    Database(QDir workingDirectory, DefaultDatabase::SettingReader readConnectionSetting);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    /// The progress of the window's commands, which serves the waits and whose
+    /// Cancel stops the work; nullptr: waits without progress, never cancelled.
+    void setProgress(CommandProgress* progress) { progress_ = progress; }
+
+    /// A statement's whole result, and whether it can be trusted (see
+    /// DefaultDatabase::readUndisturbed: false where it must be read again).
+    struct Reading {
+        StatementResult result;
+        bool undisturbed = true;
+    };
+
+    /// Runs the statement on the database thread (a server's on a statement
+    /// thread; see StartedStatement), opening the connection where needed. The
+    /// engine's message is raised unchanged as a DatabaseError.
+    Reading read(const QString& text, const Parameters& parameters);
+    /// Starts the statement on a connection of its own where the engine allows
+    /// it (see runsOnItsOwnConnection); null elsewhere.
+    std::unique_ptr<StartedStatement> start(const QString& text, const Parameters& parameters);
+    /// The result of a statement start() started.
+    Reading take(std::unique_ptr<StartedStatement> started);
+
+    /// See DefaultDatabase.
+    void reopenIfReplaced();
+    void reset();
+    void setLockWait(int milliseconds);
+    /// Whether SQLite statements look at the cancel token between steps (a
+    /// benchmark measures what the looks cost).
+    void setCancelChecks(bool on);
+
+private:
+    struct OnItsThread;
+    CommandProgress& progress();
+    template <class Work>
+    auto onDatabaseThread(Work work) -> decltype(work());
+    /// After a server statement whose connection failed: the window's own
+    /// connection is closed too, so that the next command opens it again and
+    /// says what it tried.
+    void forgetConnection();
+
+    std::shared_ptr<OnItsThread> onItsThread_;
+    CommandProgress* progress_ = nullptr;
+    CommandProgress ownProgress_;
+};
+
+} // namespace plataora::db

@@ -1,0 +1,221 @@
+// The statement runner on both engines: every statement runs off the window
+// thread, a cancel reaches the engine as its own cancel, the engine's words
+// pass through unchanged, and nothing is left running afterwards.
+#include "common/error.h"
+#include "db/command_progress.h"
+#include "db/database.h"
+#include "db/kept_threads.h"
+#include "tests/support/scratch_database.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace plataora;
+using plataora::test::Engine;
+using plataora::test::ScratchDatabase;
+
+namespace {
+
+/// A statement that runs until it is stopped.
+QString endlessStatement(Engine engine)
+{
+    return engine == Engine::SQLite
+        ? QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c")
+        : QStringLiteral("select pg_sleep(600)");
+}
+
+/// The engine's own words for a statement stopped on request.
+std::string cancelledMessage(Engine engine)
+{
+    return engine == Engine::SQLite ? "interrupted" : "canceling statement due to user request";
+}
+
+/// A progress window whose user clicks Cancel as soon as it shows.
+class CancellingUi : public db::ProgressUi {
+public:
+    void show(std::function<void()> cancel) override
+    {
+        ++shown;
+        cancel();
+    }
+    void finished() override { }
+    int shown = 0;
+};
+
+std::string errorOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const DatabaseError& e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+class StatementRunner : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
+        scratch = std::make_unique<ScratchDatabase>(GetParam());
+        scratch->createSchema();
+        connectionsBefore = QSqlDatabase::connectionNames();
+        database = std::make_unique<db::Database>(QDir(scratch->workingDirectory()),
+                                                  [this] { return scratch->connectionSetting(); });
+        progress.setUi(&ui);
+        database->setProgress(&progress);
+    }
+
+    void TearDown() override
+    {
+        if (!scratch)
+            return;
+        database.reset();
+        expectNothingLeftRunning();
+        scratch.reset();
+    }
+
+    /// No thread busy, no connection of ours open, and on a server no
+    /// statement of ours still active.
+    void expectNothingLeftRunning()
+    {
+        const auto settled = [](const std::function<bool()>& holds) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!holds() && clock.elapsed() < 10000)
+                QThread::msleep(20);
+            return holds();
+        };
+        EXPECT_TRUE(settled([] {
+            return db::KeptThreads::databaseThread().busy() == 0 && db::KeptThreads::statementThreads().busy() == 0;
+        })) << "a database or statement thread is still busy";
+        EXPECT_EQ(QSqlDatabase::connectionNames(), connectionsBefore);
+        if (GetParam() == Engine::PostgreSQL) {
+            const QSqlDatabase writer = scratch->writer();
+            EXPECT_TRUE(settled([&] {
+                QSqlQuery active(writer);
+                return active.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                                  "current_database() and pid <> pg_backend_pid() "
+                                                  "and state = 'active'"))
+                    && active.next() && active.value(0).toInt() == 0;
+            })) << "a statement of ours is still active on the server";
+        }
+    }
+
+    /// What the engine itself says about the statement, prepared on the
+    /// writer's connection as the runner prepares it.
+    std::string engineSays(const QString& statement) const
+    {
+        QSqlQuery query(scratch->writer());
+        EXPECT_FALSE(query.prepare(statement) && query.exec());
+        return withoutStatementName(query.lastError().databaseText().trimmed().toStdString());
+    }
+
+    /// A server echoes the statement as the driver prepared it, under a name
+    /// counted over the whole program ("PREPARE qpsqlpstmt_12 AS ..."): the
+    /// echo's line and its caret line say nothing of the failure.
+    static std::string withoutStatementName(const std::string& message)
+    {
+        const QStringList lines = QString::fromStdString(message).split(QLatin1Char('\n'));
+        QStringList kept;
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].startsWith(QLatin1String("LINE ")) && lines[i].contains(QLatin1String("qpsqlpstmt_"))) {
+                ++i; // its caret
+                continue;
+            }
+            kept.append(lines[i]);
+        }
+        return kept.join(QLatin1Char('\n')).toStdString();
+    }
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    QStringList connectionsBefore;
+    CancellingUi ui;
+    db::CommandProgress progress;
+    std::unique_ptr<db::Database> database;
+};
+
+TEST_P(StatementRunner, ACancelReachesTheEngineBeforeTheFirstStepAndDuringTheRun)
+{
+    struct Case {
+        const char* name;
+        bool cancelFirst;
+        QString statement;
+    };
+    const Case cases[] = {
+        {"before the first step", true, QStringLiteral("select 1")},
+        {"during the run", false, endlessStatement(GetParam())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const db::CommandProgress::Command command(progress);
+        if (c.cancelFirst)
+            progress.token().cancel();
+        const std::string error = errorOf([&] { database->read(c.statement, {}); });
+        EXPECT_NE(error.find(cancelledMessage(GetParam())), std::string::npos) << error;
+        // A cancel during the run came from the progress window.
+        if (!c.cancelFirst) {
+            EXPECT_EQ(ui.shown, 1);
+        }
+        ui.shown = 0;
+    }
+    // The next command runs as if nothing had happened.
+    const db::CommandProgress::Command command(progress);
+    EXPECT_EQ(database->read(QStringLiteral("select 7"), {}).result.cells.at(0).toInt(), 7);
+}
+
+TEST_P(StatementRunner, TheEnginesErrorPassesThroughUnchanged)
+{
+    const QString statements[] = {
+        QStringLiteral("select * from no_such_table"),
+        QStringLiteral("select nume from personal where"),
+    };
+    for (const QString& statement : statements) {
+        SCOPED_TRACE(statement.toStdString());
+        const std::string expected = engineSays(statement);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(withoutStatementName(errorOf([&] { database->read(statement, {}); })), expected);
+    }
+}
+
+TEST_P(StatementRunner, TwoStatementsRunSideBySide)
+{
+    const db::CommandProgress::Command command(progress);
+    const QString counting = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c "
+                                            "where x < 300000) select count(*) as n from c");
+    std::unique_ptr<db::StartedStatement> ahead = database->start(counting, {});
+    ASSERT_TRUE(ahead) << "a file or a server runs a statement on a connection of its own";
+    const db::Database::Reading first =
+        database->read(QStringLiteral("select cast(:a as text) as a"), {{QStringLiteral(":a"), QStringLiteral("ș ț")}});
+    EXPECT_EQ(first.result.names, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(first.result.cells.at(0).toString(), QStringLiteral("ș ț"));
+    ASSERT_TRUE(ahead->isFor(counting, {}));
+    const db::Database::Reading second = database->take(std::move(ahead));
+    EXPECT_EQ(second.result.names, QStringList{QStringLiteral("n")});
+    EXPECT_EQ(second.result.cells.at(0).toInt(), 300000);
+}
+
+TEST_P(StatementRunner, WhenTheFirstFailsTheOneStartedBesideItIsStopped)
+{
+    const db::CommandProgress::Command command(progress);
+    std::unique_ptr<db::StartedStatement> ahead = database->start(endlessStatement(GetParam()), {});
+    ASSERT_TRUE(ahead);
+    const QString failing = QStringLiteral("select * from no_such_table");
+    EXPECT_EQ(withoutStatementName(errorOf([&] { database->read(failing, {}); })), engineSays(failing));
+    // Forgotten, as the window forgets it: stopped, which TearDown sees.
+    ahead.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StatementRunner, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         [](const auto& info) { return std::string(test::engineName(info.param)); });
+
+} // namespace
