@@ -1,6 +1,6 @@
 // Windows: status texts and objects from the system's own COM registry.
 #include "automation/automation.h"
-#include "automation/automation_com.h"
+#include "automation/com_server_adapter.h"
 
 namespace plataora::automation {
 

@@ -5,7 +5,7 @@
 // "N passed, N failed", and exits non-zero on any failure.
 
 #include "automation/automation.h"
-#include "automation/automation_com.h"
+#include "automation/com_server_adapter.h"
 #include "common/text_encoding.h"
 #include "export/export_run.h"
 #include "export/export_state.h"

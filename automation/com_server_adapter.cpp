@@ -1,4 +1,4 @@
-#include "automation/automation_com.h"
+#include "automation/com_server_adapter.h"
 
 #include <algorithm>
 #include <atomic>
