@@ -1,143 +1,13 @@
 #include "automation/com_server_adapter.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
 #include <set>
-#include <vector>
 
 namespace plataora::automation::com {
 
 namespace {
-
-// ---- our Dispatch over a COM object -------------------------------------------
-
-class ComDispatch final : public RefCounted<Dispatch> {
-public:
-    explicit ComDispatch(IDispatch* object) : object_(object) { object_->AddRef(); }
-    IDispatch* object() const { return object_; }
-
-    HResult getIDsOfNames(std::string_view name, Lcid locale, DispId* id) override
-    {
-        if (!id)
-            return status::pointer;
-        std::wstring wide = wideFromUtf8(name);
-        LPOLESTR names[] = {wide.data()};
-        DISPID found = DISPID_UNKNOWN;
-        const HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, locale, &found);
-        *id = found;
-        return hr;
-    }
-
-    HResult invoke(DispId id, Lcid locale, std::uint16_t flags, DispParams& params, Value* result,
-                   ExcepInfo* excepInfo) override
-    {
-        if (params.namedArgs.size() > params.args.size())
-            return status::invalidArg;
-        std::vector<VARIANT> args(params.args.size());
-        for (VARIANT& v : args)
-            VariantInit(&v);
-        auto clearArgs = [&args] {
-            for (VARIANT& v : args)
-                VariantClear(&v);
-        };
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            const HResult hr = toVariant(params.args[i], &args[i]);
-            if (failed(hr)) {
-                clearArgs();
-                return hr;
-            }
-        }
-        std::vector<DISPID> named(params.namedArgs.begin(), params.namedArgs.end());
-        DISPPARAMS dp{};
-        dp.rgvarg = args.empty() ? nullptr : args.data();
-        dp.cArgs = static_cast<UINT>(args.size());
-        dp.rgdispidNamedArgs = named.empty() ? nullptr : named.data();
-        dp.cNamedArgs = static_cast<UINT>(named.size());
-
-        VARIANT answer;
-        VariantInit(&answer);
-        EXCEPINFO info{};
-        UINT argError = 0;
-        HRESULT hr =
-            object_->Invoke(id, IID_NULL, locale, flags, &dp, result ? &answer : nullptr, &info, &argError);
-        clearArgs();
-
-        if (info.pfnDeferredFillIn)
-            info.pfnDeferredFillIn(&info);
-        if (failed(hr) && excepInfo) {
-            excepInfo->scode = info.scode ? info.scode : (info.wCode ? hr : 0);
-            if (info.bstrSource)
-                excepInfo->source = utf8FromWide(info.bstrSource, SysStringLen(info.bstrSource));
-            if (info.bstrDescription)
-                excepInfo->description =
-                    utf8FromWide(info.bstrDescription, SysStringLen(info.bstrDescription));
-        }
-        SysFreeString(info.bstrSource);
-        SysFreeString(info.bstrDescription);
-        SysFreeString(info.bstrHelpFile);
-
-        if (succeeded(hr) && result) {
-            Value value;
-            hr = fromVariant(answer, &value);
-            if (succeeded(hr))
-                *result = std::move(value);
-        }
-        VariantClear(&answer);
-        return hr;
-    }
-
-private:
-    ~ComDispatch() override { object_->Release(); }
-
-    IDispatch* object_;
-};
-
-// ---- our Unknown over a COM object, for VT_UNKNOWN values ------------------------
-
-class ComUnknown final : public Unknown {
-public:
-    explicit ComUnknown(IUnknown* object) : object_(object) { object_->AddRef(); }
-    IUnknown* object() const { return object_; }
-
-    HResult queryInterface(InterfaceId iid, void** out) override
-    {
-        if (!out)
-            return status::pointer;
-        *out = nullptr;
-        if (iid == InterfaceId::Unknown) {
-            addRef();
-            *out = static_cast<Unknown*>(this);
-            return status::ok;
-        }
-        IDispatch* dispatch = nullptr;
-        const HRESULT hr = object_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-        if (FAILED(hr))
-            return hr;
-        if (!dispatch)
-            return status::noInterface;
-        *out = wrapDispatch(dispatch).detach();
-        dispatch->Release();
-        return status::ok;
-    }
-    std::uint32_t addRef() override { return ++count_; }
-    std::uint32_t release() override
-    {
-        const std::uint32_t left = --count_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-private:
-    ~ComUnknown() { object_->Release(); }
-
-    IUnknown* object_;
-    std::atomic<std::uint32_t> count_{1};
-};
-
-// ---- a COM object serving one of ours ---------------------------------------------
 
 std::mutex servedMutex;
 std::set<const void*> served; // to recognise our own objects when they come back
@@ -145,14 +15,6 @@ std::atomic<std::size_t> liveServed{0};
 std::atomic<void (*)()> beforeCallHook{nullptr};
 std::atomic<void (*)()> lastReleasedHook{nullptr};
 std::atomic<void (*)(Lcid)> calledWithLocaleHook{nullptr};
-
-BSTR bstrFromUtf8(const std::string& text)
-{
-    if (text.empty())
-        return nullptr;
-    const std::wstring wide = wideFromUtf8(text);
-    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-}
 
 class DispatchServer final : public IDispatch {
 public:
@@ -296,48 +158,7 @@ private:
     std::atomic<ULONG> count_{1};
 };
 
-DispatchServer* ourServedObject(IUnknown* object)
-{
-    std::lock_guard lock(servedMutex);
-    return served.count(object) ? static_cast<DispatchServer*>(object) : nullptr;
-}
-
 } // namespace
-
-std::wstring wideFromUtf8(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), length);
-    return out;
-}
-
-std::string utf8FromWide(const wchar_t* text, std::size_t length)
-{
-    if (!text || length == 0)
-        return {};
-    const int size = static_cast<int>(length);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, size, out.data(), bytes, nullptr, nullptr);
-    return out;
-}
-
-Ref<Dispatch> wrapDispatch(IDispatch* object)
-{
-    if (!object)
-        return {};
-    return Ref<Dispatch>::adopt(new ComDispatch(object));
-}
-
-IDispatch* comObjectOf(Dispatch* object)
-{
-    const auto* wrapped = dynamic_cast<ComDispatch*>(object);
-    return wrapped ? wrapped->object() : nullptr;
-}
 
 IDispatch* serveDispatch(Dispatch* object) { return object ? new DispatchServer(object) : nullptr; }
 
@@ -350,135 +171,10 @@ void setServerHooks(ServerHooks hooks)
     calledWithLocaleHook = hooks.calledWithLocale;
 }
 
-HResult toVariant(const Value& value, VARIANT* out)
+Dispatch* servedObjectOf(IUnknown* object)
 {
-    if (!out)
-        return status::pointer;
-    VariantInit(out);
-    switch (value.type()) {
-    case VarType::Empty: return status::ok;
-    case VarType::Null: V_VT(out) = VT_NULL; return status::ok;
-    case VarType::I4:
-        V_VT(out) = VT_I4;
-        V_I4(out) = value.asI4();
-        return status::ok;
-    case VarType::UI4:
-        V_VT(out) = VT_UI4;
-        V_UI4(out) = value.asUI4();
-        return status::ok;
-    case VarType::R4:
-        V_VT(out) = VT_R4;
-        V_R4(out) = value.asR4();
-        return status::ok;
-    case VarType::R8:
-        V_VT(out) = VT_R8;
-        V_R8(out) = value.asR8();
-        return status::ok;
-    case VarType::Bool:
-        V_VT(out) = VT_BOOL;
-        V_BOOL(out) = value.asBool() ? VARIANT_TRUE : VARIANT_FALSE;
-        return status::ok;
-    case VarType::BStr: {
-        const std::wstring wide = wideFromUtf8(value.asText());
-        BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-        if (!text)
-            return status::outOfMemory;
-        V_VT(out) = VT_BSTR;
-        V_BSTR(out) = text;
-        return status::ok;
-    }
-    case VarType::Dispatch: {
-        Dispatch* object = value.asDispatch();
-        IDispatch* com = comObjectOf(object);
-        if (com)
-            com->AddRef();
-        else
-            com = serveDispatch(object);
-        V_VT(out) = VT_DISPATCH;
-        V_DISPATCH(out) = com;
-        return status::ok;
-    }
-    case VarType::Unknown: {
-        Unknown* object = value.asUnknown();
-        if (auto* wrapped = dynamic_cast<ComUnknown*>(object)) {
-            wrapped->object()->AddRef();
-            V_VT(out) = VT_UNKNOWN;
-            V_UNKNOWN(out) = wrapped->object();
-            return status::ok;
-        }
-        void* dispatch = nullptr;
-        if (failed(object->queryInterface(InterfaceId::Dispatch, &dispatch)) || !dispatch)
-            return status::badVarType;
-        Ref<Dispatch> held = Ref<Dispatch>::adopt(static_cast<Dispatch*>(dispatch));
-        V_VT(out) = VT_UNKNOWN;
-        V_UNKNOWN(out) = serveDispatch(held.get());
-        return status::ok;
-    }
-    }
-    return status::badVarType;
-}
-
-HResult fromVariant(const VARIANT& variant, Value* out)
-{
-    if (!out)
-        return status::pointer;
-    if (V_VT(&variant) & VT_BYREF) {
-        VARIANT direct;
-        VariantInit(&direct);
-        HRESULT hr = VariantCopyInd(&direct, const_cast<VARIANT*>(&variant));
-        if (SUCCEEDED(hr))
-            hr = fromVariant(direct, out);
-        VariantClear(&direct);
-        return hr;
-    }
-    switch (V_VT(&variant)) {
-    case VT_EMPTY: *out = Value(); return status::ok;
-    case VT_NULL: *out = Value::null(); return status::ok;
-    case VT_I1: *out = Value::i4(V_I1(&variant)); return status::ok;
-    case VT_I2: *out = Value::i4(V_I2(&variant)); return status::ok;
-    case VT_I4: *out = Value::i4(V_I4(&variant)); return status::ok;
-    case VT_INT: *out = Value::i4(V_INT(&variant)); return status::ok;
-    case VT_UI1: *out = Value::i4(V_UI1(&variant)); return status::ok;
-    case VT_UI2: *out = Value::i4(V_UI2(&variant)); return status::ok;
-    case VT_UI4: *out = Value::ui4(V_UI4(&variant)); return status::ok;
-    case VT_UINT: *out = Value::ui4(V_UINT(&variant)); return status::ok;
-    case VT_R4: *out = Value::r4(V_R4(&variant)); return status::ok;
-    case VT_R8: *out = Value::r8(V_R8(&variant)); return status::ok;
-    case VT_BOOL: *out = Value::boolean(V_BOOL(&variant) != VARIANT_FALSE); return status::ok;
-    case VT_BSTR: {
-        const BSTR text = V_BSTR(&variant);
-        *out = Value::text(utf8FromWide(text, text ? SysStringLen(text) : 0));
-        return status::ok;
-    }
-    case VT_DISPATCH: {
-        IDispatch* object = V_DISPATCH(&variant);
-        if (!object) {
-            *out = Value();
-        } else if (DispatchServer* ours = ourServedObject(object)) {
-            *out = Value::dispatch(ours->inner());
-        } else {
-            Ref<Dispatch> wrapped = wrapDispatch(object);
-            *out = Value::dispatch(wrapped.get());
-        }
-        return status::ok;
-    }
-    case VT_UNKNOWN: {
-        IUnknown* object = V_UNKNOWN(&variant);
-        if (!object) {
-            *out = Value();
-            return status::ok;
-        }
-        if (DispatchServer* ours = ourServedObject(object)) {
-            *out = Value::unknown(ours->inner());
-            return status::ok;
-        }
-        auto* wrapped = new ComUnknown(object);
-        *out = Value::unknown(wrapped);
-        wrapped->release();
-        return status::ok;
-    }
-    default: return status::badVarType;
-    }
+    std::lock_guard lock(servedMutex);
+    return served.count(object) ? static_cast<DispatchServer*>(object)->inner() : nullptr;
 }
 
 } // namespace plataora::automation::com
