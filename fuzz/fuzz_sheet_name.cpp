@@ -2,6 +2,7 @@
 // a name it lets through is one the workbook takes, the file name made from it
 // is safe on every system, and case folding is stable and symmetric.
 
+#include "automation/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 #include "fuzz/fuzz_check.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (problem.empty()) {
         FUZZ_CHECK(characters.has_value());
-        FUZZ_CHECK(!characters->empty() && characters->size() <= 31);
+        FUZZ_CHECK(!characters->empty() && characters->size() <= kMaxSheetNameLength);
         for (const char32_t c : *characters) {
             FUZZ_CHECK(std::u32string_view(U":\\/?*[]").find(c) == std::u32string_view::npos);
             // The name goes into the workbook's XML, which cannot carry control characters.

@@ -89,7 +89,7 @@ public:
             // 0 means "no colour" to libxlsxwriter; it has its own name for black.
             format_set_bg_color(format, rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb);
         }
-        if (f.numberFormat && *f.numberFormat != "General")
+        if (f.numberFormat && *f.numberFormat != xl::generalFormat)
             format_set_num_format(format, f.numberFormat->c_str());
         if (f.quotePrefix.value_or(false)) {
 #if LXW_VERSION_ID >= 115
