@@ -107,7 +107,7 @@ std::string quotePrefixInPlaceOfHidden(std::string_view stylesXml)
     return out;
 }
 
-std::string applyQuotePrefixes(const std::filesystem::path& path)
+std::optional<std::string> applyQuotePrefixes(const std::filesystem::path& path)
 {
     std::error_code error;
     const std::uint64_t fileSize = std::filesystem::file_size(path, error);
@@ -227,7 +227,9 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
     if (!file)
         return "the file could not be written again";
     std::filesystem::resize_file(path, newDirectoryOffset + directory->size() + endRecord.size(), error);
-    return error ? error.message() : std::string();
+    if (error)
+        return error.message();
+    return std::nullopt;
 }
 
 } // namespace plataora::spreadsheet

@@ -160,7 +160,8 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
 
 } // namespace
 
-std::string XlsxWriter::write(const Workbook& workbook, const std::filesystem::path& file) const
+std::optional<std::string> XlsxWriter::write(const Workbook& workbook,
+                                             const std::filesystem::path& file) const
 {
     const std::string fileName = utf8FromPath(file);
     std::string scratch = utf8FromPath(scratch_);
@@ -189,10 +190,12 @@ std::string XlsxWriter::write(const Workbook& workbook, const std::filesystem::p
     const lxw_error closed = workbook_close(book);
     if (error == LXW_NO_ERROR)
         error = closed;
-    std::string problem = error != LXW_NO_ERROR ? lxw_strerror(error) : std::string();
-    if (problem.empty() && formats.standInUsed())
+    std::optional<std::string> problem;
+    if (error != LXW_NO_ERROR)
+        problem = lxw_strerror(error);
+    else if (formats.standInUsed())
         problem = applyQuotePrefixes(file);
-    if (!problem.empty()) {
+    if (problem) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
     }

@@ -6,7 +6,7 @@
 
 namespace plataora::spreadsheet {
 
-std::string sheetNameProblem(std::string_view name)
+std::optional<std::string> sheetNameProblem(std::string_view name)
 {
     const auto characters = decodeUtf8(name);
     if (!characters)
@@ -35,7 +35,7 @@ std::string sheetNameProblem(std::string_view name)
         return "A sheet name cannot begin or end with an apostrophe.";
     if (namesEqualIgnoringCase(name, "History"))
         return "\"History\" is a reserved sheet name.";
-    return {};
+    return std::nullopt;
 }
 
 } // namespace plataora::spreadsheet
