@@ -1,6 +1,6 @@
 // Windows: status texts and objects from the system's own COM registry.
 #include "automation/automation.h"
-#include "automation/automation_com.h"
+#include "automation/com_client.h"
 
 namespace plataora::automation {
 
@@ -43,26 +43,7 @@ std::string systemStatusText(HResult status)
 
 HResult createSystemObject(std::string_view progId, Ref<Dispatch>* object)
 {
-    if (!object)
-        return status::pointer;
-    *object = Ref<Dispatch>();
-    const std::wstring name = com::wideFromUtf8(progId);
-    CLSID clsid{};
-    HRESULT hr = CLSIDFromProgID(name.c_str(), &clsid);
-    if (FAILED(hr))
-        return hr;
-    // A new instance every time: the user's own workbooks in a running
-    // application are never touched.
-    IDispatch* dispatch = nullptr;
-    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                          reinterpret_cast<void**>(&dispatch));
-    if (FAILED(hr))
-        return hr;
-    if (!dispatch)
-        return status::noInterface;
-    *object = com::wrapDispatch(dispatch);
-    dispatch->Release();
-    return status::ok;
+    return com::createInstance(progId, object);
 }
 
 } // namespace platform

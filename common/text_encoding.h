@@ -36,10 +36,6 @@ bool isValidUtf8(std::string_view bytes);
 /// one for each ill-formed sequence (it becomes U+FFFD).
 std::size_t utf16Length(std::string_view utf8);
 
-/// The longest text a spreadsheet cell holds, in UTF-16 units, in Excel as in
-/// the built-in spreadsheet.
-inline constexpr std::size_t kMaxCellTextLength = 32767;
-
 /// UTF-8 as Windows converts it: each ill-formed sequence becomes one U+FFFD.
 std::string sanitizeUtf8(std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "export/export_run.h"
 
+#include "automation/spreadsheet_limits.h"
 #include "common/text_encoding.h"
 #include "export/column_layout.h"
 #include "export/display_name.h"

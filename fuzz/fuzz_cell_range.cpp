@@ -11,6 +11,8 @@
 #include <string_view>
 
 using namespace plataora::spreadsheet;
+using plataora::kMaxColumns;
+using plataora::kMaxRows;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // a name it lets through is one the workbook takes, the file name made from it
 // is safe on every system, and case folding is stable and symmetric.
 
+#include "automation/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 #include "fuzz/fuzz_check.h"
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +22,12 @@ using namespace plataora::spreadsheet;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string name(reinterpret_cast<const char*>(data), size);
-    const std::string problem = sheetNameProblem(name);
+    const std::optional<std::string> problem = sheetNameProblem(name);
     const auto characters = decodeUtf8(name);
 
-    if (problem.empty()) {
+    if (!problem) {
         FUZZ_CHECK(characters.has_value());
-        FUZZ_CHECK(!characters->empty() && characters->size() <= 31);
+        FUZZ_CHECK(!characters->empty() && characters->size() <= kMaxSheetNameLength);
         for (const char32_t c : *characters) {
             FUZZ_CHECK(std::u32string_view(U":\\/?*[]").find(c) == std::u32string_view::npos);
             // The name goes into the workbook's XML, which cannot carry control characters.
@@ -35,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Workbook book("Book1", 2);
-    const std::string refused = book.rename(*book.sheets()[0], name);
-    FUZZ_CHECK(refused.empty() == (problem.empty() && !namesEqualIgnoringCase(name, "Sheet2")));
-    if (refused.empty()) {
+    const std::optional<std::string> refused = book.rename(*book.sheets()[0], name);
+    FUZZ_CHECK(!refused == (!problem && !namesEqualIgnoringCase(name, "Sheet2")));
+    if (!refused) {
         FUZZ_CHECK(book.sheets()[0]->name() == name);
         FUZZ_CHECK(book.sheetNamed(name) == book.sheets()[0]);
     }

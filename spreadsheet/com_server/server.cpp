@@ -7,7 +7,7 @@
 
 #include "spreadsheet/com_server/server.h"
 
-#include "automation/automation_com.h"
+#include "automation/com_server_adapter.h"
 #include "spreadsheet/model/application.h"
 #include "spreadsheet/objects/application_object.h"
 

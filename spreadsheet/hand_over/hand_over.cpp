@@ -26,13 +26,12 @@ std::filesystem::path handOver(const Application& application)
 
     const std::filesystem::path file =
         *folder / pathFromUtf8(safeFileName(workbook->sheets().front()->name()) + ".xlsx");
-    error = XlsxWriter(*folder).write(*workbook, file);
-    if (!error.empty()) {
+    if (const auto problem = XlsxWriter(*folder).write(*workbook, file)) {
         std::error_code ignored;
         std::filesystem::remove_all(*folder, ignored);
         throw ModelError{ModelError::Kind::workbookNotSaved,
                          "The workbook could not be saved in the folder \"" + utf8FromPath(*folder)
-                             + "\": " + error + "."};
+                             + "\": " + *problem + "."};
     }
 
     error.clear();

@@ -86,7 +86,7 @@ std::string quotePrefixInPlaceOfHidden(std::string_view stylesXml)
     return out;
 }
 
-std::string applyQuotePrefixes(const std::filesystem::path& path)
+std::optional<std::string> applyQuotePrefixes(const std::filesystem::path& path)
 {
     std::error_code error;
     const std::uint64_t fileSize = std::filesystem::file_size(path, error);
@@ -206,7 +206,9 @@ std::string applyQuotePrefixes(const std::filesystem::path& path)
     if (!file)
         return "the file could not be written again";
     std::filesystem::resize_file(path, newDirectoryOffset + directory->size() + endRecord.size(), error);
-    return error ? error.message() : std::string();
+    if (error)
+        return error.message();
+    return std::nullopt;
 }
 
 } // namespace plataora::spreadsheet

@@ -8,6 +8,7 @@
 // formats into a quote-prefixed one in the written file.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,7 @@ namespace plataora::spreadsheet {
 std::string quotePrefixInPlaceOfHidden(std::string_view stylesXml);
 
 /// Rewrites the styles part of a written .xlsx file as above, leaving every
-/// other part's bytes as they are; an error text, or empty.
-std::string applyQuotePrefixes(const std::filesystem::path& file);
+/// other part's bytes as they are; the reason it could not, or nothing.
+std::optional<std::string> applyQuotePrefixes(const std::filesystem::path& file);
 
 } // namespace plataora::spreadsheet

@@ -89,7 +89,7 @@ public:
             // 0 means "no colour" to libxlsxwriter; it has its own name for black.
             format_set_bg_color(format, rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb);
         }
-        if (f.numberFormat && *f.numberFormat != "General")
+        if (f.numberFormat && *f.numberFormat != xl::generalFormat)
             format_set_num_format(format, f.numberFormat->c_str());
         if (f.quotePrefix.value_or(false)) {
 #if LXW_VERSION_ID >= 115
@@ -160,7 +160,8 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
 
 } // namespace
 
-std::string XlsxWriter::write(const Workbook& workbook, const std::filesystem::path& file) const
+std::optional<std::string> XlsxWriter::write(const Workbook& workbook,
+                                             const std::filesystem::path& file) const
 {
     const std::string fileName = utf8FromPath(file);
     std::string scratch = utf8FromPath(scratch_);
@@ -189,10 +190,12 @@ std::string XlsxWriter::write(const Workbook& workbook, const std::filesystem::p
     const lxw_error closed = workbook_close(book);
     if (error == LXW_NO_ERROR)
         error = closed;
-    std::string problem = error != LXW_NO_ERROR ? lxw_strerror(error) : std::string();
-    if (problem.empty() && formats.standInUsed())
+    std::optional<std::string> problem;
+    if (error != LXW_NO_ERROR)
+        problem = lxw_strerror(error);
+    else if (formats.standInUsed())
         problem = applyQuotePrefixes(file);
-    if (!problem.empty()) {
+    if (problem) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
     }

@@ -3,6 +3,7 @@
 #include "spreadsheet/model/workbook.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace plataora::spreadsheet {
@@ -14,8 +15,8 @@ public:
     /// `scratchFolder` takes the writer's temporary files.
     explicit XlsxWriter(std::filesystem::path scratchFolder) : scratch_(std::move(scratchFolder)) { }
 
-    /// Empty where the file was written, else the reason it was not (no file is left then).
-    std::string write(const Workbook& workbook, const std::filesystem::path& file) const;
+    /// The reason the file was not written (no file is left then), or nothing where it was.
+    std::optional<std::string> write(const Workbook& workbook, const std::filesystem::path& file) const;
 
 private:
     std::filesystem::path scratch_;

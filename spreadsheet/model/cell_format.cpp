@@ -63,7 +63,7 @@ std::string CellFormat::describe() const
                       (*fillColor >> 16) & 0xFF);
         out += std::string(" fill=") + rgb;
     }
-    if (numberFormat && *numberFormat != "General")
+    if (numberFormat && *numberFormat != xl::generalFormat)
         out += " numfmt=\"" + *numberFormat + "\"";
     return out;
 }

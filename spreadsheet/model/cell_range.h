@@ -1,14 +1,13 @@
 #pragma once
 
+#include "automation/spreadsheet_limits.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace plataora::spreadsheet {
-
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
 
 /// One cell's place, 1-based, with the `$` marks it was written with.
 struct CellAddress {

@@ -1,38 +1,13 @@
 #pragma once
 
+#include "automation/excel_constants.h"
+
 #include <string_view>
 
 namespace plataora::spreadsheet {
 
-/// The spreadsheet's numbers for alignments, border edges and line styles.
-namespace xl {
-constexpr int general = 1;
-constexpr int left = -4131;
-constexpr int center = -4108;
-constexpr int right = -4152;
-constexpr int fill = 5;
-constexpr int justify = -4130;
-constexpr int centerAcrossSelection = 7;
-constexpr int distributed = -4117;
-constexpr int top = -4160;
-constexpr int bottom = -4107;
-
-constexpr int edgeLeft = 7;
-constexpr int edgeTop = 8;
-constexpr int edgeBottom = 9;
-constexpr int edgeRight = 10;
-
-constexpr int continuous = 1;
-constexpr int dash = -4115;
-constexpr int dot = -4118;
-constexpr int doubleLine = -4119;
-constexpr int dashDot = 4;
-constexpr int dashDotDot = 5;
-constexpr int lineStyleNone = -4142;
-
-constexpr double defaultColumnWidth = 8.43;
-constexpr unsigned noFillColor = 16777215; // what Interior.Color reads where nothing is filled
-} // namespace xl
+/// Excel's numbers for alignments, border edges, line styles, colours and formats.
+namespace xl = automation::xl;
 
 /// Names as the sheet dump writes them; empty where the value is not one the
 /// property takes.

@@ -1,5 +1,6 @@
 #include "spreadsheet/model/formula.h"
 
+#include "automation/spreadsheet_limits.h"
 #include "common/text_case.h"
 
 #include "spreadsheet/model/number_text.h"
@@ -25,12 +26,6 @@ namespace {
 
 using Node = Formula::Node;
 using Kind = FormulaResult::Kind;
-
-constexpr std::size_t kMaxFormulaLength = 8192;
-// Parentheses, argument lists and signs nest by recursion, here and when the
-// formula is computed and written: bounded, a formula of 8192 minus signs
-// cannot run the window thread out of stack.
-constexpr int kMaxNesting = 256;
 
 struct SyntaxError {
     std::string what;
@@ -153,8 +148,9 @@ private:
     public:
         explicit Nesting(int& depth) : depth_(depth)
         {
-            if (++depth_ > kMaxNesting)
-                throw SyntaxError{"it nests more than " + std::to_string(kMaxNesting) + " levels deep"};
+            if (++depth_ > kMaxFormulaNesting)
+                throw SyntaxError{"it nests more than " + std::to_string(kMaxFormulaNesting)
+                                  + " levels deep"};
         }
         ~Nesting() { --depth_; }
         Nesting(const Nesting&) = delete;
@@ -562,7 +558,7 @@ std::shared_ptr<const Formula> Formula::parse(std::string_view text, std::string
         if (text.empty() || text.front() != '=')
             throw SyntaxError{"a formula begins with \"=\""};
         if (text.size() > kMaxFormulaLength)
-            throw SyntaxError{"it is longer than 8192 characters"};
+            throw SyntaxError{"it is longer than " + std::to_string(kMaxFormulaLength) + " characters"};
         auto node = std::make_shared<Node>(Parser(tokenize(text.substr(1))).parseAll());
         std::shared_ptr<Formula> formula(new Formula);
         formula->root_ = std::move(node);
@@ -571,7 +567,8 @@ std::shared_ptr<const Formula> Formula::parse(std::string_view text, std::string
         // Numbers are written out in full ("1e15" as 16 digits), which can take
         // a formula past the limit that the typed text kept to.
         if (formula->text_.size() > kMaxFormulaLength)
-            throw SyntaxError{"it is longer than 8192 characters once written out"};
+            throw SyntaxError{"it is longer than " + std::to_string(kMaxFormulaLength)
+                              + " characters once written out"};
         collectReferences(*formula->root_, false, formula->references_);
         return formula;
     } catch (const SyntaxError& e) {

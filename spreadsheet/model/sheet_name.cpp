@@ -1,15 +1,12 @@
 #include "spreadsheet/model/sheet_name.h"
 
+#include "automation/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 
 namespace plataora::spreadsheet {
 
-namespace {
-constexpr std::size_t kMaxSheetNameLength = 31;
-}
-
-std::string sheetNameProblem(std::string_view name)
+std::optional<std::string> sheetNameProblem(std::string_view name)
 {
     const auto characters = decodeUtf8(name);
     if (!characters)
@@ -17,7 +14,7 @@ std::string sheetNameProblem(std::string_view name)
     if (characters->empty())
         return "A sheet name cannot be empty.";
     if (characters->size() > kMaxSheetNameLength)
-        return "A sheet name can have at most 31 characters.";
+        return "A sheet name can have at most " + std::to_string(kMaxSheetNameLength) + " characters.";
     for (char32_t c : *characters) {
         switch (c) {
         case ':':
@@ -38,7 +35,7 @@ std::string sheetNameProblem(std::string_view name)
         return "A sheet name cannot begin or end with an apostrophe.";
     if (namesEqualIgnoringCase(name, "History"))
         return "\"History\" is a reserved sheet name.";
-    return {};
+    return std::nullopt;
 }
 
 } // namespace plataora::spreadsheet

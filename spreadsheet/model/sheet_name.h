@@ -1,12 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace plataora::spreadsheet {
 
 /// What is wrong with a text as a sheet name, on its own (uniqueness in the
-/// workbook is the workbook's to check); empty where it is a valid name.
-std::string sheetNameProblem(std::string_view name);
+/// workbook is the workbook's to check); nothing where it is a valid name.
+std::optional<std::string> sheetNameProblem(std::string_view name);
 
 } // namespace plataora::spreadsheet

@@ -20,9 +20,9 @@ std::shared_ptr<Sheet> Workbook::sheetNamed(std::string_view name) const
     return nullptr;
 }
 
-std::string Workbook::rename(Sheet& sheet, std::string name)
+std::optional<std::string> Workbook::rename(Sheet& sheet, std::string name)
 {
-    if (std::string problem = sheetNameProblem(name); !problem.empty())
+    if (auto problem = sheetNameProblem(name))
         return problem;
     const auto other = sheetNamed(name);
     if (other && other.get() != &sheet)

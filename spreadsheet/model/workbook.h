@@ -3,6 +3,7 @@
 #include "spreadsheet/model/sheet.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ public:
     const std::vector<std::shared_ptr<Sheet>>& sheets() const { return sheets_; }
     /// The sheet with this name, compared without regard to case; null where there is none.
     std::shared_ptr<Sheet> sheetNamed(std::string_view name) const;
-    /// Renames the sheet; the reason it cannot, else empty.
-    std::string rename(Sheet& sheet, std::string name);
+    /// Renames the sheet; the reason it cannot, or nothing where it was renamed.
+    std::optional<std::string> rename(Sheet& sheet, std::string name);
 
 private:
     std::string name_;

@@ -1,5 +1,6 @@
 #include "spreadsheet/objects/application_object.h"
 
+#include "automation/spreadsheet_limits.h"
 #include "spreadsheet/hand_over/hand_over.h"
 #include "spreadsheet/model/application.h"
 #include "spreadsheet/objects/invoke_failure.h"
@@ -10,10 +11,6 @@
 namespace plataora::spreadsheet {
 
 namespace status = automation::status;
-
-namespace {
-constexpr int kMaxSheetsInNewWorkbook = 255;
-} // namespace
 
 ApplicationObject::ApplicationObject(std::shared_ptr<Application> application)
     : MemberTable(std::move(application))
@@ -40,7 +37,9 @@ void ApplicationObject::setSheetsInNewWorkbook(const Value& value)
 {
     const int count = toInt32(value);
     if (count < 1 || count > kMaxSheetsInNewWorkbook)
-        throw InvokeFailure{status::exception, "The number must be between 1 and 255."};
+        throw InvokeFailure{status::exception,
+                            "The number must be between 1 and " + std::to_string(kMaxSheetsInNewWorkbook)
+                                + "."};
     application()->setSheetsInNewWorkbook(count);
 }
 

@@ -112,7 +112,7 @@ HResult DispatchObject::invoke(DispId id, automation::Lcid, std::uint16_t flags,
             *result = std::move(value);
         return status::ok;
     } catch (const InvokeFailure& failure) {
-        return fail(excepInfo, failure.status, failure.description);
+        return fail(excepInfo, failure.status(), failure.message());
     } catch (const ModelError& failure) {
         return fail(excepInfo, statusOf(failure.kind), failure.description);
     } catch (const std::bad_alloc&) {

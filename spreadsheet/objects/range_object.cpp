@@ -1,5 +1,6 @@
 #include "spreadsheet/objects/range_object.h"
 
+#include "automation/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 #include "spreadsheet/model/format_constants.h"
@@ -18,9 +19,6 @@ using automation::VarType;
 
 namespace {
 
-constexpr std::size_t kMaxNumberFormatLength = 255;
-constexpr double kMaxColumnWidth = 255;
-
 [[noreturn]] void cannotSet(const char* property)
 {
     throw InvokeFailure{status::exception, std::string("Unable to set the ") + property + " property."};
@@ -36,7 +34,9 @@ CellContent contentOfText(const std::string& text, int rowsDown, int columnsRigh
     // Counted as Excel counts, in UTF-16 units, and without the apostrophe,
     // which the cell does not hold.
     if (!isValidUtf8(text) || utf16Length(text) - (text.front() == '\'') > kMaxCellTextLength)
-        throw InvokeFailure{status::exception, "A cell holds valid text of at most 32767 characters."};
+        throw InvokeFailure{status::exception,
+                            "A cell holds valid text of at most " + std::to_string(kMaxCellTextLength)
+                                + " characters."};
     // The file would end the text there, and so would a program that takes it as a C string.
     if (text.find('\0') != std::string::npos)
         throw InvokeFailure{status::exception, "A cell cannot hold a NUL character."};
@@ -208,7 +208,7 @@ void RangeObject::setColumnWidth(const Value& value)
 
 DispatchObject::Value RangeObject::numberFormat(const Arguments&)
 {
-    return orNull<std::string>(formatting_.uniform(&CellFormat::numberFormat, std::string("General")),
+    return orNull<std::string>(formatting_.uniform(&CellFormat::numberFormat, std::string(xl::generalFormat)),
                                Value::text);
 }
 

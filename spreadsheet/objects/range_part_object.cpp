@@ -9,7 +9,7 @@
 namespace plataora::spreadsheet {
 
 namespace {
-constexpr double kMaxColor = 16777215; // 0xFFFFFF
+constexpr double kMaxColor = xl::white;
 } // namespace
 
 RangePartObject::RangePartObject(std::shared_ptr<Application> application, RangeFormatting formatting,

@@ -41,9 +41,8 @@ DispatchObject::Value WorksheetObject::name(const Arguments&) { return Value::te
 
 void WorksheetObject::setName(const Value& value)
 {
-    std::string problem = workbook_->rename(*sheet_, toText(value));
-    if (!problem.empty())
-        throw InvokeFailure{status::exception, std::move(problem)};
+    if (auto problem = workbook_->rename(*sheet_, toText(value)))
+        throw InvokeFailure{status::exception, std::move(*problem)};
 }
 
 DispatchObject::Value WorksheetObject::range(const Arguments& arguments)

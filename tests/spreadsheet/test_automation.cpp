@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace plataora::spreadsheet::test {
 namespace {
@@ -123,6 +125,64 @@ TEST(BuiltInApplication, RefusesValuesThatDoNotConvert)
     EXPECT_EQ(statusOf([&] { get(sheet, "Range", Value::i4(1)); }), status::exception);
     EXPECT_EQ(statusOf([&] { get(sheet, "Range", sheet.value()); }), status::typeMismatch);
     EXPECT_EQ(statusOf([&] { get(range, "Borders", Value::text("bottom")); }), status::typeMismatch);
+}
+
+// What a put is refused with: its status and the description in EXCEPINFO.
+std::pair<HResult, std::string> refusalOfPut(const AutomationObject& target, std::string_view name,
+                                             const Value& value)
+{
+    auto object = target.target();
+    automation::DispId id = 0;
+    EXPECT_EQ(object->getIDsOfNames(name, automation::kCallLocale, &id), status::ok) << name;
+    automation::DispParams params;
+    params.args.push_back(value);
+    params.namedArgs.push_back(automation::kDispIdPropertyPut);
+    automation::ExcepInfo info;
+    const HResult hr =
+        object->invoke(id, automation::kCallLocale, automation::kDispatchPropertyPut, params, nullptr, &info);
+    return {hr, info.description};
+}
+
+std::string repeated(std::string_view unit, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+TEST(BuiltInApplication, ARefusalAtALimitNamesTheLimit)
+{
+    ExcelSession excel;
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    const AutomationObject range = get(sheet, "Range", Value::text("A1"));
+
+    struct Case {
+        const AutomationObject* target;
+        const char* member;
+        Value atLimit;
+        Value pastLimit;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {&sheet, "Name", Value::text(std::string(31, 'x')), Value::text(std::string(32, 'x')),
+         "A sheet name can have at most 31 characters."},
+        {&excel.app(), "SheetsInNewWorkbook", Value::i4(255), Value::i4(256),
+         "The number must be between 1 and 255."},
+        {&range, "Value", Value::text(std::string(32767, 'x')), Value::text(std::string(32768, 'x')),
+         "A cell holds valid text of at most 32767 characters."},
+        // 8192 and 8194 characters, the equals sign included.
+        {&range, "Value", Value::text("=" + repeated("1+", 4095) + "1"),
+         Value::text("=" + repeated("1+", 4096) + "1"),
+         "The formula is not valid: it is longer than 8192 characters."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusalOfPut(*c.target, c.member, c.atLimit), std::make_pair(status::ok, std::string()))
+            << c.member;
+        EXPECT_EQ(refusalOfPut(*c.target, c.member, c.pastLimit),
+                  std::make_pair(status::exception, c.refusal))
+            << c.member;
+    }
 }
 
 TEST(BuiltInApplication, UnknownNamesWrongCallsAndMissingArguments)

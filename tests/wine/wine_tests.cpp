@@ -5,7 +5,9 @@
 // "N passed, N failed", and exits non-zero on any failure.
 
 #include "automation/automation.h"
-#include "automation/automation_com.h"
+#include "automation/com_client.h"
+#include "automation/com_server_adapter.h"
+#include "automation/com_variant.h"
 #include "common/text_encoding.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
@@ -299,6 +301,13 @@ void systemObject()
         auto e = raised([&] { AutomationObject(enumerator).target(); });
         check(e && e->status() == status::noInterface, "an unknown without IDispatch is no call target",
               e ? hex(e->status()) : "no error");
+        // Passed on, it is the system's own object again, not one of ours served in its place.
+        VARIANT passed;
+        checkStatus(com::toVariant(enumerator, &passed), status::ok, "the enumerator to VARIANT");
+        check(V_VT(&passed) == VT_UNKNOWN && V_UNKNOWN(&passed) == com::comUnknownOf(enumerator.asUnknown())
+                  && V_UNKNOWN(&passed) != nullptr,
+              "the enumerator crosses back as itself");
+        VariantClear(&passed);
     }
 
     // Failures, through the layer.

@@ -1,0 +1,168 @@
+#include "automation/com_variant.h"
+
+#include "automation/com_client.h"
+#include "automation/com_server_adapter.h"
+
+namespace plataora::automation::com {
+
+std::wstring wideFromUtf8(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), length);
+    return out;
+}
+
+std::string utf8FromWide(const wchar_t* text, std::size_t length)
+{
+    if (!text || length == 0)
+        return {};
+    const int size = static_cast<int>(length);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, size, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
+BSTR bstrFromUtf8(const std::string& text)
+{
+    if (text.empty())
+        return nullptr;
+    const std::wstring wide = wideFromUtf8(text);
+    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+
+HResult toVariant(const Value& value, VARIANT* out)
+{
+    if (!out)
+        return status::pointer;
+    VariantInit(out);
+    switch (value.type()) {
+    case VarType::Empty: return status::ok;
+    case VarType::Null: V_VT(out) = VT_NULL; return status::ok;
+    case VarType::I4:
+        V_VT(out) = VT_I4;
+        V_I4(out) = value.asI4();
+        return status::ok;
+    case VarType::UI4:
+        V_VT(out) = VT_UI4;
+        V_UI4(out) = value.asUI4();
+        return status::ok;
+    case VarType::R4:
+        V_VT(out) = VT_R4;
+        V_R4(out) = value.asR4();
+        return status::ok;
+    case VarType::R8:
+        V_VT(out) = VT_R8;
+        V_R8(out) = value.asR8();
+        return status::ok;
+    case VarType::Bool:
+        V_VT(out) = VT_BOOL;
+        V_BOOL(out) = value.asBool() ? VARIANT_TRUE : VARIANT_FALSE;
+        return status::ok;
+    case VarType::BStr: {
+        const std::wstring wide = wideFromUtf8(value.asText());
+        BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+        if (!text)
+            return status::outOfMemory;
+        V_VT(out) = VT_BSTR;
+        V_BSTR(out) = text;
+        return status::ok;
+    }
+    case VarType::Dispatch: {
+        Dispatch* object = value.asDispatch();
+        IDispatch* com = comObjectOf(object);
+        if (com)
+            com->AddRef();
+        else
+            com = serveDispatch(object);
+        V_VT(out) = VT_DISPATCH;
+        V_DISPATCH(out) = com;
+        return status::ok;
+    }
+    case VarType::Unknown: {
+        Unknown* object = value.asUnknown();
+        if (IUnknown* com = comUnknownOf(object)) {
+            com->AddRef();
+            V_VT(out) = VT_UNKNOWN;
+            V_UNKNOWN(out) = com;
+            return status::ok;
+        }
+        void* dispatch = nullptr;
+        if (failed(object->queryInterface(InterfaceId::Dispatch, &dispatch)) || !dispatch)
+            return status::badVarType;
+        Ref<Dispatch> held = Ref<Dispatch>::adopt(static_cast<Dispatch*>(dispatch));
+        V_VT(out) = VT_UNKNOWN;
+        V_UNKNOWN(out) = serveDispatch(held.get());
+        return status::ok;
+    }
+    }
+    return status::badVarType;
+}
+
+HResult fromVariant(const VARIANT& variant, Value* out)
+{
+    if (!out)
+        return status::pointer;
+    if (V_VT(&variant) & VT_BYREF) {
+        VARIANT direct;
+        VariantInit(&direct);
+        HRESULT hr = VariantCopyInd(&direct, const_cast<VARIANT*>(&variant));
+        if (SUCCEEDED(hr))
+            hr = fromVariant(direct, out);
+        VariantClear(&direct);
+        return hr;
+    }
+    switch (V_VT(&variant)) {
+    case VT_EMPTY: *out = Value(); return status::ok;
+    case VT_NULL: *out = Value::null(); return status::ok;
+    case VT_I1: *out = Value::i4(V_I1(&variant)); return status::ok;
+    case VT_I2: *out = Value::i4(V_I2(&variant)); return status::ok;
+    case VT_I4: *out = Value::i4(V_I4(&variant)); return status::ok;
+    case VT_INT: *out = Value::i4(V_INT(&variant)); return status::ok;
+    case VT_UI1: *out = Value::i4(V_UI1(&variant)); return status::ok;
+    case VT_UI2: *out = Value::i4(V_UI2(&variant)); return status::ok;
+    case VT_UI4: *out = Value::ui4(V_UI4(&variant)); return status::ok;
+    case VT_UINT: *out = Value::ui4(V_UINT(&variant)); return status::ok;
+    case VT_R4: *out = Value::r4(V_R4(&variant)); return status::ok;
+    case VT_R8: *out = Value::r8(V_R8(&variant)); return status::ok;
+    case VT_BOOL: *out = Value::boolean(V_BOOL(&variant) != VARIANT_FALSE); return status::ok;
+    case VT_BSTR: {
+        const BSTR text = V_BSTR(&variant);
+        *out = Value::text(utf8FromWide(text, text ? SysStringLen(text) : 0));
+        return status::ok;
+    }
+    case VT_DISPATCH: {
+        IDispatch* object = V_DISPATCH(&variant);
+        if (!object) {
+            *out = Value();
+        } else if (Dispatch* ours = servedObjectOf(object)) {
+            *out = Value::dispatch(ours);
+        } else {
+            Ref<Dispatch> wrapped = wrapDispatch(object);
+            *out = Value::dispatch(wrapped.get());
+        }
+        return status::ok;
+    }
+    case VT_UNKNOWN: {
+        IUnknown* object = V_UNKNOWN(&variant);
+        if (!object) {
+            *out = Value();
+            return status::ok;
+        }
+        if (Dispatch* ours = servedObjectOf(object)) {
+            *out = Value::unknown(ours);
+            return status::ok;
+        }
+        const Ref<Unknown> wrapped = wrapUnknown(object);
+        *out = Value::unknown(wrapped.get());
+        return status::ok;
+    }
+    default: return status::badVarType;
+    }
+}
+
+} // namespace plataora::automation::com
