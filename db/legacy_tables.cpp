@@ -1,6 +1,8 @@
 #include "db/legacy_tables.h"
 
 #include "common/error.h"
+#include "tables/dbase_table.h"
+#include "tables/paradox_table.h"
 
 #include <QDir>
 #include <QFile>
