@@ -8,8 +8,6 @@
 #include "db/command_progress.h"
 #include "db/path_from_qt.h"
 #include "data/report_queries.h"
-#include "export/export_run.h"
-#include "export/export_state.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
 
@@ -199,8 +197,6 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // The spreadsheet objects go before the window that made them.
-    plataora::releaseExportHandles();
     commandProgress_.setUi(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
@@ -266,12 +262,10 @@ void TForm1::BitBtn2Click()
     progress_->setCommand(BitBtn2->text());
     const plataora::db::CommandProgress::Command command(commandProgress_);
     plataora::app::DatasetExportSource summary(*Query2);
-    plataora::app::GroupedNormLookup norms(*qNorma);
     plataora::app::WindowExportUi ui;
-    plataora::ExportEnvironment environment;
-    environment.summary = &summary;
-    environment.norms = &norms;
-    environment.ui = &ui;
-    environment.settingsDirectory = plataora::db::pathFromQt(workingDirectory_.absolutePath());
-    plataora::runExport(environment);
+    // Let go of every object of the previous run, not only the four the new
+    // run replaces: a range or column still held keeps that run's application
+    // alive, hidden, until the program ends.
+    lastExport_.emplace(std::make_unique<plataora::app::GroupedNormLookup>(*qNorma));
+    lastExport_->run(summary, plataora::db::pathFromQt(workingDirectory_.absolutePath()), ui);
 }

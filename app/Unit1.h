@@ -4,11 +4,13 @@
 #include "data/dataset_model.h"
 #include "db/command_progress.h"
 #include "db/database.h"
+#include "export/export_state.h"
 
 #include <QDir>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -62,6 +64,9 @@ private:
     plataora::db::Database database_;
     std::unique_ptr<plataora::app::ProgressWindow> progress_;
     bool outerSizeApplied_ = false;
+    /// The last export run: its spreadsheet objects stay referenced until the
+    /// next export, or until the window goes, before the automation runtime does.
+    std::optional<plataora::ExportState> lastExport_;
 };
 
 extern TForm1* Form1;

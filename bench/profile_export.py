@@ -58,7 +58,7 @@ def main():
     parts = collections.Counter()
     for stack in stacks(text):
         joined = " ".join(stack)
-        if "runExport" not in joined:
+        if "ExportState::run" not in joined:
             continue
         parts[next((name for name, marks in PARTS if any(m in joined for m in marks)), "other")] += 1
     total = sum(parts.values())

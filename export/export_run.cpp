@@ -18,16 +18,13 @@ using automation::getProperty;
 using automation::setProperty;
 using automation::Value;
 
-namespace {
+ExportState::ExportState(std::unique_ptr<NormLookup> norms) : norms_(std::move(norms)) { }
 
-NormLookup* totalsNorms = nullptr;
-
-/// Puts `sent` into the cell; `text` is what the cell is to show.
-void putCell(ExportState& s, char column, std::int32_t row, const std::string& sent, const std::string& text)
+void ExportState::putCell(char column, std::int32_t row, const std::string& sent, const std::string& text)
 {
-    s.cell = getProperty(s.worksheet, "Range", Value::text(cellReference(column, row)));
+    cell_ = getProperty(worksheet_, "Range", Value::text(cellReference(column, row)));
     try {
-        setProperty(s.cell, "Value", Value::text(sent));
+        setProperty(cell_, "Value", Value::text(sent));
     } catch (const automation::AutomationError& error) {
         // The spreadsheet's refusal reads "Exception occurred"; a text from the
         // database too long for a cell is the one refusal the export can name.
@@ -47,14 +44,12 @@ void putCell(ExportState& s, char column, std::int32_t row, const std::string& s
     }
 }
 
-/// The system's own texts: headings, "Total", hours and the sum formula.
-void writeCell(ExportState& s, char column, std::int32_t row, const std::string& text)
+void ExportState::writeCell(char column, std::int32_t row, const std::string& text)
 {
-    putCell(s, column, row, text, text);
+    putCell(column, row, text, text);
 }
 
-/// A text from the database or the settings: shown exactly as it is.
-void writeLiteral(ExportState& s, char column, std::int32_t row, const std::string& text)
+void ExportState::writeLiteral(char column, std::int32_t row, const std::string& text)
 {
     // A cell's text ends at a NUL character, in the file as in Excel: the rest
     // would be lost without a word.
@@ -65,8 +60,10 @@ void writeLiteral(ExportState& s, char column, std::int32_t row, const std::stri
         throw Error("Cell " + cellReference(column, row) + " cannot hold the text \"" + shown
                     + "\" from the database: a cell holds no NUL characters.");
     }
-    putCell(s, column, row, literalCellText(text), text);
+    putCell(column, row, literalCellText(text), text);
 }
+
+namespace {
 
 /// The hours as the sheet shows them, or a message that names them ("The hours of ...").
 std::string hoursText(double hours, const std::string& named)
@@ -119,36 +116,36 @@ bool isTruthWord(std::string_view text)
 // ours passes through on its way to the window's default handler.
 class BusyCursor {
 public:
-    explicit BusyCursor(ExportUi* ui) : ui_(ui)
-    {
-        if (ui_)
-            ui_->setBusyCursor(true);
-    }
+    explicit BusyCursor(ExportUi& ui) : ui_(ui) { ui_.setBusyCursor(true); }
     ~BusyCursor() { restore(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
     void restore()
     {
-        if (ui_ && busy_)
-            ui_->setBusyCursor(false);
+        if (busy_)
+            ui_.setBusyCursor(false);
         busy_ = false;
     }
 
 private:
-    ExportUi* ui_;
+    ExportUi& ui_;
     bool busy_ = true;
 };
 
-void writeSheet(const ExportEnvironment& env, ExportState& s)
-{
-    s.acronym = settings::read(env.settingsDirectory, settings::kAcronym);
+} // namespace
 
-    s.application = automation::createObject(kSpreadsheetProgId);
-    setProperty(s.application, "SheetsInNewWorkbook", Value::i4(1));
-    s.workbooks = getProperty(s.application, "Workbooks");
-    callMethod(s.workbooks, "Add");
-    s.workbook = getProperty(s.workbooks, "Item", Value::i4(1));
-    s.worksheet = getProperty(s.workbook, "Sheets", Value::i4(1));
+void ExportState::writeSheet(ExportDataset& summary, const std::filesystem::path& settingsDirectory)
+{
+    acronym_ = settings::read(settingsDirectory, settings::kAcronym);
+
+    application_ = automation::createObject(kSpreadsheetProgId);
+    setProperty(application_, "SheetsInNewWorkbook", Value::i4(1));
+    workbooks_ = getProperty(application_, "Workbooks");
+    callMethod(workbooks_, "Add");
+    workbook_ = getProperty(workbooks_, "Item", Value::i4(1));
+    worksheet_ = getProperty(workbook_, "Sheets", Value::i4(1));
     try {
-        setProperty(s.worksheet, "Name", Value::text(s.acronym));
+        setProperty(worksheet_, "Name", Value::text(acronym_));
     } catch (const automation::AutomationError& error) {
         // The spreadsheet's own wording is not shown ("Exception occurred"), so
         // say which setting to mend: the acronym is the sheet's name.
@@ -161,73 +158,70 @@ void writeSheet(const ExportEnvironment& env, ExportState& s)
     }
 
     const Value headingRange = Value::text("A1:G1");
-    setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)), "VerticalAlignment",
+    setProperty(AutomationObject(getProperty(worksheet_, "Range", headingRange)), "VerticalAlignment",
                 Value::i4(kAlignCenter));
-    setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)), "HorizontalAlignment",
+    setProperty(AutomationObject(getProperty(worksheet_, "Range", headingRange)), "HorizontalAlignment",
                 Value::i4(kAlignCenter));
-    setProperty(AutomationObject(getProperty(s.worksheet, "Range", headingRange)), "WrapText",
+    setProperty(AutomationObject(getProperty(worksheet_, "Range", headingRange)), "WrapText",
                 Value::boolean(true));
 
     for (const ColumnFormat& column : kColumnLayout)
-        writeCell(s, column.letter, 1, column.heading);
+        writeCell(column.letter, 1, column.heading);
 
-    s.rowRange = getProperty(s.worksheet, "Range", headingRange);
-    setProperty(AutomationObject(getProperty(s.rowRange, "Font")), "Bold", Value::boolean(true));
-    setProperty(AutomationObject(getProperty(s.rowRange, "Borders", Value::i4(kEdgeBottom))), "LineStyle",
+    rowRange_ = getProperty(worksheet_, "Range", headingRange);
+    setProperty(AutomationObject(getProperty(rowRange_, "Font")), "Bold", Value::boolean(true));
+    setProperty(AutomationObject(getProperty(rowRange_, "Borders", Value::i4(kEdgeBottom))), "LineStyle",
                 Value::i4(kLineContinuous));
-    setProperty(AutomationObject(getProperty(s.rowRange, "Interior")), "Color", Value::ui4(kHeadingColor));
+    setProperty(AutomationObject(getProperty(rowRange_, "Interior")), "Color", Value::ui4(kHeadingColor));
 
     for (std::size_t i = 0; i < kColumnLayout.size(); ++i) {
         const ColumnFormat& layout = kColumnLayout[i];
-        s.column = getProperty(s.application, "Columns", Value::i4(static_cast<std::int32_t>(i + 1)));
-        setProperty(s.column, "ColumnWidth", Value::r4(layout.width));
-        setProperty(s.column, "HorizontalAlignment", Value::i4(layout.horizontalAlignment));
+        column_ = getProperty(application_, "Columns", Value::i4(static_cast<std::int32_t>(i + 1)));
+        setProperty(column_, "ColumnWidth", Value::r4(layout.width));
+        setProperty(column_, "HorizontalAlignment", Value::i4(layout.horizontalAlignment));
         if (layout.numberFormat)
-            setProperty(s.column, "NumberFormat", Value::text(layout.numberFormat));
+            setProperty(column_, "NumberFormat", Value::text(layout.numberFormat));
     }
 
-    ExportDataset& summary = *env.summary;
     summary.first();
-    s.recordIndex = 1;
-    while (s.recordIndex <= summary.recordCount()) {
-        s.postNumber = summary.fieldAsText("numarpost");
-        s.postName = summary.fieldAsText("denpost");
-        s.displayName = summary.fieldAsText("nume");
-        s.grade = summary.fieldAsText("functdid");
-        s.hours = summary.fieldAsFloat("oreconv");
+    recordIndex_ = 1;
+    while (recordIndex_ <= summary.recordCount()) {
+        postNumber_ = summary.fieldAsText("numarpost");
+        postName_ = summary.fieldAsText("denpost");
+        displayName_ = summary.fieldAsText("nume");
+        grade_ = summary.fieldAsText("functdid");
+        hours_ = summary.fieldAsFloat("oreconv");
 
-        s.personName = s.displayName;
-        s.displayName = FormatDisplayName(s.displayName);
+        personName_ = displayName_;
+        displayName_ = FormatDisplayName(displayName_);
 
-        if (s.displayName != s.prevDisplayName && s.recordIndex > 1) {
+        if (displayName_ != prevDisplayName_ && recordIndex_ > 1) {
             WriteTotalsRow();
-            s.row += 1;
-            s.groupStart = s.row;
+            row_ += 1;
+            groupStart_ = row_;
         }
 
-        writeLiteral(s, 'A', s.row, s.acronym);
-        writeLiteral(s, 'B', s.row, s.postNumber);
-        writeLiteral(s, 'C', s.row, s.postName);
-        writeLiteral(s, 'D', s.row, s.displayName);
-        writeLiteral(s, 'E', s.row, s.grade);
-        writeCell(s, 'G', s.row,
-                  hoursText(s.hours,
-                            "The hours of " + s.personName + " on position " + s.postNumber + " ("
-                                + s.postName + ")"));
+        writeLiteral('A', row_, acronym_);
+        writeLiteral('B', row_, postNumber_);
+        writeLiteral('C', row_, postName_);
+        writeLiteral('D', row_, displayName_);
+        writeLiteral('E', row_, grade_);
+        writeCell('G', row_,
+                  hoursText(hours_,
+                            "The hours of " + personName_ + " on position " + postNumber_ + " (" + postName_
+                                + ")"));
 
         summary.next();
-        s.row += 1;
-        s.prevDisplayName = s.displayName;
-        s.prevGrade = s.grade;
-        s.prevPersonName = s.personName;
-        s.recordIndex += 1;
+        row_ += 1;
+        prevDisplayName_ = displayName_;
+        prevGrade_ = grade_;
+        prevPersonName_ = personName_;
+        recordIndex_ += 1;
     }
 
     WriteTotalsRow();
-    setProperty(s.application, "Visible", Value::boolean(true));
+    setProperty(application_, "Visible", Value::boolean(true));
 }
-
-} // namespace
 
 std::string cellReference(char column, std::int32_t row)
 {
@@ -274,58 +268,45 @@ std::string exportErrorReport(const Error& error)
         + "\nLine: " + std::to_string(error.line());
 }
 
-void setTotalsNormLookup(NormLookup* norms) { totalsNorms = norms; }
-
-void WriteTotalsRow()
+void ExportState::WriteTotalsRow()
 {
-    ExportState& s = exportState();
-    const std::int32_t n = s.row;
-    writeLiteral(s, 'A', n, s.acronym);
-    writeCell(s, 'C', n, "Total");
-    writeLiteral(s, 'D', n, s.prevDisplayName);
-    writeLiteral(s, 'E', n, s.prevGrade);
+    const std::int32_t n = row_;
+    writeLiteral('A', n, acronym_);
+    writeCell('C', n, "Total");
+    writeLiteral('D', n, prevDisplayName_);
+    writeLiteral('E', n, prevGrade_);
     // A group without data rows (the summary had no records) sums nothing: a
     // formula over G2:G1 would take in its own cell, a circular reference.
-    writeCell(s, 'G', n,
-              s.groupStart <= n - 1
-                  ? "=SUM(" + cellReference('G', s.groupStart) + ":" + cellReference('G', n - 1) + ")"
+    writeCell('G', n,
+              groupStart_ <= n - 1
+                  ? "=SUM(" + cellReference('G', groupStart_) + ":" + cellReference('G', n - 1) + ")"
                   : std::string("0"));
 
-    const double norm = totalsNorms ? totalsNorms->normFor(s.prevPersonName) : 0.0;
+    const double norm = norms_ ? norms_->normFor(prevPersonName_) : 0.0;
     if (norm != 0)
-        writeCell(s, 'F', n, hoursText(norm, "The base-norm hours of " + s.prevPersonName));
+        writeCell('F', n, hoursText(norm, "The base-norm hours of " + prevPersonName_));
 
-    s.rowRange = getProperty(s.worksheet, "Range", Value::text(rowRangeReference(n)));
-    setProperty(AutomationObject(getProperty(s.rowRange, "Font")), "Bold", Value::boolean(true));
-    s.bottomBorder = getProperty(s.rowRange, "Borders", Value::i4(kEdgeBottom));
-    setProperty(s.bottomBorder, "LineStyle", Value::i4(kLineContinuous));
-    setProperty(AutomationObject(getProperty(s.rowRange, "Interior")), "Color", Value::ui4(kTotalsRowColor));
+    rowRange_ = getProperty(worksheet_, "Range", Value::text(rowRangeReference(n)));
+    setProperty(AutomationObject(getProperty(rowRange_, "Font")), "Bold", Value::boolean(true));
+    bottomBorder_ = getProperty(rowRange_, "Borders", Value::i4(kEdgeBottom));
+    setProperty(bottomBorder_, "LineStyle", Value::i4(kLineContinuous));
+    setProperty(AutomationObject(getProperty(rowRange_, "Interior")), "Color", Value::ui4(kTotalsRowColor));
 }
 
-void runExport(const ExportEnvironment& env)
+void ExportState::run(ExportDataset& summary, const std::filesystem::path& settingsDirectory, ExportUi& ui)
 {
-    ExportState& s = exportState();
-    BusyCursor cursor(env.ui);
-    // Let go of every object of the previous run, not only the four the new
-    // run replaces: a range or column still held keeps that run's application
-    // alive, hidden, until the program ends.
-    releaseExportHandles();
-    s.row = 2;
-    s.groupStart = 2;
-    s.prevDisplayName.clear();
-    s.prevGrade.clear();
-    s.prevPersonName.clear();
-    setTotalsNormLookup(env.norms);
-    struct ForgetNorms {
-        ~ForgetNorms() { setTotalsNormLookup(nullptr); }
-    } forgetNorms;
+    BusyCursor cursor(ui);
+    row_ = 2;
+    groupStart_ = 2;
+    prevDisplayName_.clear();
+    prevGrade_.clear();
+    prevPersonName_.clear();
     try {
-        writeSheet(env, s);
+        writeSheet(summary, settingsDirectory);
     } catch (const Error& error) {
         // The box would otherwise show the hourglass over its own button.
         cursor.restore();
-        if (env.ui)
-            env.ui->showReport(exportErrorReport(error));
+        ui.showReport(exportErrorReport(error));
     }
 }
 

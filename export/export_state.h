@@ -1,46 +1,79 @@
 #pragma once
 
 #include "automation/automation.h"
+#include "export/export_interfaces.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace plataora {
 
-/// The export's state, one instance for the whole process: the row cursor,
-/// the current and previous summary records, and the spreadsheet objects in use.
-/// Only the window thread touches it.
-struct ExportState {
-    std::int32_t recordIndex = 0;
-    std::int32_t row = 0;
-    std::int32_t groupStart = 0;
-    std::string acronym;
-    std::string postNumber;
-    std::string postName;
-    std::string personName;
-    std::string displayName;
-    std::string grade;
-    std::string prevDisplayName;
-    std::string prevGrade;
-    std::string prevPersonName;
+/// One export run, and what is left of it once it is over: the row cursor, the
+/// current and previous summary records, the norms, and the spreadsheet
+/// objects in use. The objects stay referenced as long as the state lives (the
+/// window holds its last run's), and are released when it goes. Only the
+/// window thread touches it.
+class ExportState {
+public:
+    /// norms answers the totals rows' base-norm hours; without one they are all 0.
+    explicit ExportState(std::unique_ptr<NormLookup> norms);
+    ExportState(const ExportState&) = delete;
+    ExportState& operator=(const ExportState&) = delete;
+
+    /// Copies the summary into a new workbook of a new spreadsheet application
+    /// and hands it to the user. The acronym is read from the settings file in
+    /// settingsDirectory. A failure of the system's own error type is reported
+    /// in one box; any other passes on to the caller. The busy cursor is
+    /// restored on every way out. The summary and the window serve this call
+    /// only. One run per state: the next export takes a new one, so that no
+    /// object of this run stays referenced beside it.
+    void run(ExportDataset& summary, const std::filesystem::path& settingsDirectory, ExportUi& ui);
+
+    /// The spreadsheet application of the run; empty before it made one.
+    const automation::AutomationObject& application() const { return application_; }
+
+private:
+    void writeSheet(ExportDataset& summary, const std::filesystem::path& settingsDirectory);
+    /// Writes the totals row of the group that ends above the row cursor:
+    /// label, name, grade, the sum formula, the base-norm hours and the row's
+    /// style. It leaves the cursor where it is.
+    void WriteTotalsRow();
+
+    /// Puts `sent` into the cell; `text` is what the cell is to show.
+    void putCell(char column, std::int32_t row, const std::string& sent, const std::string& text);
+    /// The system's own texts: headings, "Total", hours and the sum formula.
+    void writeCell(char column, std::int32_t row, const std::string& text);
+    /// A text from the database or the settings: shown exactly as it is.
+    void writeLiteral(char column, std::int32_t row, const std::string& text);
+
+    std::unique_ptr<NormLookup> norms_;
+
+    std::int32_t recordIndex_ = 0;
+    std::int32_t row_ = 0;
+    std::int32_t groupStart_ = 0;
+    std::string acronym_;
+    std::string postNumber_;
+    std::string postName_;
+    std::string personName_;
+    std::string displayName_;
+    std::string grade_;
+    std::string prevDisplayName_;
+    std::string prevGrade_;
+    std::string prevPersonName_;
     // Double precision: the database's hours are exported as stored; single
     // precision would turn 1234567.89 into 1234567.88.
-    double hours = 0;
-    automation::AutomationObject application;
-    automation::AutomationObject workbooks;
-    automation::AutomationObject workbook;
-    automation::AutomationObject worksheet;
-    automation::AutomationObject bottomBorder;
-    automation::AutomationObject column;
-    automation::AutomationObject cell;
-    automation::AutomationObject rowRange;
+    double hours_ = 0;
+    // Released in the reverse order, the application last.
+    automation::AutomationObject application_;
+    automation::AutomationObject workbooks_;
+    automation::AutomationObject workbook_;
+    automation::AutomationObject worksheet_;
+    automation::AutomationObject bottomBorder_;
+    automation::AutomationObject column_;
+    automation::AutomationObject cell_;
+    automation::AutomationObject rowRange_;
 };
-
-/// The one instance; its handles are released when the process ends.
-ExportState& exportState();
-
-/// Releases every handle the state holds (the window calls it before it goes,
-/// while the automation runtime is still up).
-void releaseExportHandles();
 
 } // namespace plataora

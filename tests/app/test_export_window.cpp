@@ -2,7 +2,6 @@
 // workbook handed over is read back from its file by a real reader.
 
 #include "app/Unit1.h"
-#include "export/export_state.h"
 #include "spreadsheet/objects/builtin_application.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/support/expected_sheet.h"
@@ -100,11 +99,16 @@ TEST_P(ExportFromWindow, ExportBeforeRefreshReportsTheClosedSummary)
     EXPECT_TRUE(lines[3].startsWith("Line: "));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone
+    // The failed run's application stays, hidden, with the window.
+    EXPECT_GT(spreadsheet::liveBuiltInObjects(), 0u);
     // The window is still usable: a refresh and an export now work.
     form->BitBtn1->click();
     form->BitBtn2->click();
     EXPECT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(opened.size(), 1u);
+    // The window lets go of the last run's objects when it goes.
+    form.reset();
+    EXPECT_EQ(spreadsheet::liveBuiltInObjects(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportFromWindow, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),

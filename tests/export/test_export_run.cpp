@@ -12,6 +12,8 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 using namespace plataora;
@@ -42,7 +44,7 @@ protected:
     void TearDown() override
     {
         spreadsheet::setWorkbookOpener({});
-        releaseExportHandles();
+        state.reset();
         for (const auto& file : opened)
             std::filesystem::remove_all(file.parent_path());
         std::filesystem::remove_all(dir);
@@ -53,20 +55,26 @@ protected:
         std::ofstream(dir / "Ravelis.ini", std::ios::binary) << text;
     }
 
-    void run(MemorySummary& summary, MemoryNorms& norms)
+    /// Exports as the window does, the last run's state going before the new
+    /// one comes; gives the norms the run owns, which record the names asked for.
+    MemoryNorms& run(MemorySummary& summary, std::map<std::string, double> norms = {})
     {
-        ExportEnvironment env;
-        env.summary = &summary;
-        env.norms = &norms;
-        env.ui = &ui;
-        env.settingsDirectory = dir;
-        runExport(env);
+        auto owned = std::make_unique<MemoryNorms>(std::move(norms));
+        MemoryNorms& asked = *owned;
+        state.emplace(std::move(owned));
+        state->run(summary, dir, ui);
+        return asked;
+    }
+
+    std::shared_ptr<spreadsheet::Application> application()
+    {
+        return spreadsheet::builtInApplicationOf(state->application().value().asDispatch());
     }
 
     /// The sheet the last run wrote, as text.
     std::string sheet()
     {
-        auto app = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+        auto app = application();
         if (!app || !app->activeSheet())
             return "<no sheet>";
         return spreadsheet::dumpSheet(*app->activeSheet());
@@ -75,6 +83,7 @@ protected:
     std::filesystem::path dir;
     std::vector<std::filesystem::path> opened;
     RecordingUi ui;
+    std::optional<ExportState> state;
 };
 
 struct SheetCase {
@@ -215,15 +224,14 @@ G6: formula "=SUM(G5:G5)" = 4 halign=right bold border-bottom=continuous fill=#C
         if (c.settings)
             writeSettings(c.settings);
         MemorySummary summary(c.records);
-        MemoryNorms norms(c.norms);
         ui.events.clear();
         opened.clear();
-        run(summary, norms);
+        const MemoryNorms& norms = run(summary, c.norms);
         EXPECT_EQ(sheet(), c.expected);
         EXPECT_EQ(norms.asked, c.normsAsked);
         EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
         // Handed over: visible, written to a file and opened once.
-        auto app = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+        auto app = application();
         ASSERT_TRUE(app);
         EXPECT_TRUE(app->visible());
         ASSERT_EQ(opened.size(), 1u);
@@ -236,12 +244,11 @@ G6: formula "=SUM(G5:G5)" = 4 halign=right bold border-bottom=continuous fill=#C
 TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
 {
     writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
-    MemoryNorms norms;
     {
         // Before any refresh the summary is closed: the headings and column
         // formats are written, then the run stops.
         MemorySummary closed({}, false);
-        run(closed, norms);
+        run(closed);
         ASSERT_EQ(ui.events.size(), 3u);
         EXPECT_EQ(ui.events[0], "busy");
         EXPECT_EQ(ui.events[1], "normal");
@@ -250,13 +257,12 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
                   "Type: DatabaseError\nFile: tests/export/export_fixture.h\nLine: "
                       + ui.events[2].substr(ui.events[2].rfind(' ') + 1));
         EXPECT_EQ(sheet(), headingBlock("FIESC"));
-        auto app = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+        auto app = application();
         ASSERT_TRUE(app);
         EXPECT_FALSE(app->visible());
         EXPECT_TRUE(opened.empty());
     }
-    std::weak_ptr<spreadsheet::Application> failedRun =
-        spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+    std::weak_ptr<spreadsheet::Application> failedRun = application();
     ASSERT_FALSE(failedRun.expired()); // still held, hidden, by the export state
 
     // Sheet names the spreadsheet refuses stop the run at the name, with a
@@ -268,7 +274,7 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         writeSettings(std::string("[ANTET]\r\n") + line + "\r\n");
         ui.events.clear();
         MemorySummary summary({{"1", "P", "Pop Ana", "Prof.", 1}});
-        run(summary, norms);
+        run(summary);
         ASSERT_EQ(ui.events.size(), 3u);
         EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
                   "report: The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name: "
@@ -309,8 +315,7 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         SCOPED_TRACE(message);
         ui.events.clear();
         MemorySummary summary(records);
-        MemoryNorms refusedNorms(normsOf);
-        run(summary, refusedNorms);
+        run(summary, normsOf);
         ASSERT_EQ(ui.events.size(), 3u);
         EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find('\n')), "report: " + message);
     }
@@ -322,26 +327,32 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
     } exploding;
     writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
     ui.events.clear();
-    EXPECT_THROW(run(exploding, norms), std::bad_alloc);
+    EXPECT_THROW(run(exploding), std::bad_alloc);
     EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
 }
 
 TEST_F(ExportRun, SecondRunStartsAfreshInANewApplication)
 {
     writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
-    MemoryNorms norms;
     MemorySummary first({{"1", "P", "Pop Ana", "Prof.", 1}, {"2", "P", "Rus Ion", "Prof.", 2}});
-    run(first, norms);
-    auto firstApp = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+    run(first);
+    auto firstApp = application();
     MemorySummary second({{"3", "P", "Vlad Ana", "Prof.", 3}});
-    run(second, norms);
-    auto secondApp = spreadsheet::builtInApplicationOf(exportState().application.value().asDispatch());
+    run(second);
+    auto secondApp = application();
     EXPECT_NE(firstApp, secondApp);
     EXPECT_TRUE(firstApp->visible()); // neither hidden nor closed
     EXPECT_EQ(sheet(),
               headingBlock("FIESC") + dataRow(2, "FIESC", "3", "P", "VLAD Ana", "Prof.", "3")
                   + totalsRow(3, "FIESC", "VLAD Ana", "Prof.", "", 2, 2, "3"));
     EXPECT_EQ(opened.size(), 2u);
+
+    // The run's objects stay referenced by its state, and by nothing else.
+    const std::weak_ptr<spreadsheet::Application> held = secondApp;
+    secondApp.reset();
+    EXPECT_FALSE(held.expired());
+    state.reset();
+    EXPECT_TRUE(held.expired());
 }
 
 TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
@@ -358,8 +369,7 @@ TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
     MemorySummary summary({{"101", "Prof.", "avram ana", "Conf.", 2.5},
                            {"102", "Lect.", "avram ana", "Conf.", 1},
                            {"103", "Prof.", "Barbu Dan", "Lect.", 3}});
-    MemoryNorms norms({{"avram ana", 10}});
-    run(summary, norms);
+    const MemoryNorms& norms = run(summary, {{"avram ana", 10}});
     EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
 
     std::vector<std::string> expected = {

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -390,16 +392,14 @@ std::vector<test::SummaryRecord> records()
             {"105", "=1+1", "=Pop Ion", "@x", 5}};
 }
 
-void runWith(const Scratch& scratch, test::RecordingUi& ui)
+/// The run's state, which holds its objects until it goes.
+std::unique_ptr<ExportState> runWith(const Scratch& scratch, test::RecordingUi& ui)
 {
     test::MemorySummary summary(records());
-    test::MemoryNorms norms({{"ștefănescu ţepeş ana", 8}});
-    ExportEnvironment env;
-    env.summary = &summary;
-    env.norms = &norms;
-    env.ui = &ui;
-    env.settingsDirectory = scratch.dir;
-    runExport(env);
+    auto state = std::make_unique<ExportState>(
+        std::make_unique<test::MemoryNorms>(std::map<std::string, double>{{"ștefănescu ţepeş ana", 8}}));
+    state->run(summary, scratch.dir, ui);
+    return state;
 }
 
 void exportThroughServer()
@@ -409,11 +409,11 @@ void exportThroughServer()
     const std::filesystem::path dump = scratch.dir / "sheet.txt";
     SetEnvironmentVariableW(L"PLATAORA_SHEET_DUMP", dump.c_str());
     test::RecordingUi ui;
-    runWith(scratch, ui);
+    std::unique_ptr<ExportState> state = runWith(scratch, ui);
     SetEnvironmentVariableW(L"PLATAORA_SHEET_DUMP", nullptr);
 
     checkEqual(ui.events, std::vector<std::string>{"busy", "normal"}, "no report");
-    check(com::comObjectOf(exportState().application.value().asDispatch()) != nullptr,
+    check(com::comObjectOf(state->application().value().asDispatch()) != nullptr,
           "the application is a COM object");
     const std::string F = "FIESC";
     const std::string expected = headingBlock(F) + dataRow(2, F, "101", "Prof.", "AVRAM Ana", "Conf.", "1")
@@ -452,7 +452,6 @@ G9: formula "=SUM(G8:G8)" = 5 halign=right bold border-bottom=continuous fill=#C
         std::error_code ignored;
         std::filesystem::remove_all(workbookPath.parent_path(), ignored);
     }
-    releaseExportHandles();
 }
 
 void serverKilledMidRun()
@@ -462,7 +461,7 @@ void serverKilledMidRun()
     SetEnvironmentVariableW(L"PLATAORA_SERVER_EXIT_AFTER_CALLS", L"40");
     test::RecordingUi ui;
     const DWORD start = GetTickCount();
-    runWith(scratch, ui);
+    std::unique_ptr<ExportState> lost = runWith(scratch, ui);
     const DWORD elapsed = GetTickCount() - start;
     SetEnvironmentVariableW(L"PLATAORA_SERVER_EXIT_AFTER_CALLS", nullptr);
 
@@ -484,13 +483,13 @@ void serverKilledMidRun()
               line);
     }
     check(elapsed < 20000, "the lost server is noticed promptly", std::to_string(elapsed) + " ms");
-    releaseExportHandles();
+    lost.reset();
 
     // The next run starts a new server; its hand-over, left to the desktop,
     // fails where no program opens workbooks (Wine's prefix has none), and the
     // built-in spreadsheet's own description crosses from the server intact.
     test::RecordingUi again;
-    runWith(scratch, again);
+    const std::unique_ptr<ExportState> next = runWith(scratch, again);
     const std::string saved = "report: The workbook was saved as \"";
     const std::string unopened =
         ".xlsx\", but no program could open it: no program is associated with .xlsx files.\n"
@@ -498,7 +497,6 @@ void serverKilledMidRun()
     check(again.events.size() == 3 && again.events[2].rfind(saved, 0) == 0
               && again.events[2].find(unopened) != std::string::npos,
           "a new run after the loss reaches the hand-over", again.events.empty() ? "" : again.events.back());
-    releaseExportHandles();
 }
 
 void unregisteredClass()
