@@ -132,7 +132,12 @@ QString usageText(const QString& programName)
 
 QString versionText(const QString& programName)
 {
-    return QStringLiteral("%1 %2\n").arg(programName, QStringLiteral(PLATAORA_VERSION));
+    return QStringLiteral("%1 %2\n"
+                          "Copyright 2026 the plataora maintainers.\n"
+                          "License GPLv3+: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n")
+        .arg(programName, QStringLiteral(PLATAORA_VERSION));
 }
 
 QString defaultDataFolder()

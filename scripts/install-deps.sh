@@ -39,6 +39,7 @@ if [ "$profile" = test ]; then
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
     lintian desktop-file-utils appstream
     nsis xdotool xclip imagemagick openssl tcl
+    icoutils msitools wixl osslsigncode reuse
   )
 fi
 

@@ -1,5 +1,8 @@
 ; The Windows installer of plataora, made by scripts/windows-build.sh:
-;   makensis -DVERSION=x.y -DDIST=<folder of the files> -DFILES=<list> -DOUTFILE=<setup.exe> plataora.nsi
+;   makensis -DVERSION=x.y -DDIST=<folder of the files> -DFILES=<list> -DOUTFILE=<setup.exe>
+;            -DICON=<plataora.ico> [-DSIGN=<scripts/sign.sh>] plataora.nsi
+; With SIGN, the uninstaller is signed as it is packed (the installer after it
+; is written, by the build); DIST/LICENSE.txt is the licence page.
 ; DIST holds exactly what the portable zip holds; FILES is written by the
 ; install that filled DIST, from the files it put there (one "Delete" per file,
 ; packaging/windows/uninstall_list.cmake), so the uninstaller removes what was
@@ -42,8 +45,15 @@ BrandingText "${APP} ${VERSION}"
 Var DataFolder
 Var StartMenuEntry
 
+!ifdef SIGN
+  !uninstfinalize 'bash "${SIGN}" "%1"'
+!endif
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${DIST}/LICENSE.txt"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE InstallFolderLeave
 !insertmacro MUI_PAGE_DIRECTORY

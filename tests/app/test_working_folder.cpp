@@ -129,7 +129,10 @@ TEST(CommandLineParse, HelpAndVersionTexts)
         EXPECT_TRUE(help.contains(word)) << word;
     EXPECT_TRUE(help.contains(app::defaultDataFolder()));
     EXPECT_TRUE(help.endsWith('\n'));
-    EXPECT_EQ(app::versionText("plataora"), "plataora " PLATAORA_TEST_VERSION "\n");
+    const QString version = app::versionText("plataora");
+    EXPECT_TRUE(version.startsWith("plataora " PLATAORA_TEST_VERSION "\n")) << version.toStdString();
+    EXPECT_TRUE(version.contains("GNU GPL version 3 or later")) << version.toStdString();
+    EXPECT_TRUE(version.endsWith('\n'));
 }
 
 /// Points the desktop's documents folder into a scratch home for one test.
