@@ -813,7 +813,9 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
     RowBatch batch;
     legacy::TableContents contents;
     try {
-        const std::string tableFileName = QFileInfo(file.tablePath).fileName().toStdString();
+        // For its messages only: the name is never made into a path.
+        const std::string tableFileName =
+            QFileInfo(file.tablePath).fileName().toStdString(); // narrow-path-ok: a message's text
         contents = legacy::readTable(format_, legacy::TableSources{&tableFile, memoFile, tableFileName}, columns,
                                      [&](const std::vector<legacy::Cell>& cells) {
                                          stopIfCancelled(token);

@@ -21,8 +21,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-ALL=(app automation bench common data db export fuzz settings spreadsheet tests tools)
-PROGRAM=(app automation common data db export settings spreadsheet)
+ALL=(app automation bench common data db export fuzz settings spreadsheet tables tests tools)
+PROGRAM=(app automation common data db export settings spreadsheet tables)
 NARROWED='\.(toStdString|toLocal8Bit|toUtf8)\(\)|\bencodeName\('
 GETTERS='\b(absolutePath|absoluteFilePath|canonicalPath|canonicalFilePath|filePath|currentPath|homePath|tempPath|rootPath|applicationDirPath|applicationFilePath|writableLocation|toNativeSeparators|fromNativeSeparators)\([^;]*\)\s*\.\s*(toStdString|toLocal8Bit|toUtf8)\(\)'
 NAMED='\b\w*(Directory|directory|Folder|folder|Path|path|File|file|Dir|dir)\w*\s*(=|\{|\()\s*[^;]*\.(toStdString|toLocal8Bit|toUtf8)\(\)'
