@@ -2,12 +2,15 @@
 # Makes the Windows program and what a Windows user gets:
 #   build-windows/packages/plataora-setup-<version>.exe        the installer (NSIS)
 #   build-windows/packages/plataora-<version>-windows-x64.zip  the same files, portable
+#   build-windows/packages/plataora-<version>.msi              the same files, per machine (MSI)
 # Both hold plataora.exe, the sample generator plataora-sample.exe, the Qt
 # libraries and plugins they load (Windows platform, Windows style, SQLite and
 # PostgreSQL drivers), libpq with OpenSSL, SQLite and the compiler's runtime.
+# The programs, the uninstaller, the installer and the MSI are signed where
+# scripts/sign.sh is given a certificate (PLATAORA_SIGN_*).
 #
 # The Windows libraries come from scripts/windows-deps.sh (built once into a
-# cache folder, about an hour the first time). Prints the two packages' paths.
+# cache folder, about an hour the first time). Prints the three packages' paths.
 # It also builds build-windows/tests/wine/plataora-statements-proof.exe for the
 # window's checks under Wine; it is not shipped.
 set -euo pipefail
@@ -39,13 +42,29 @@ mkdir -p "$PACKAGES"
 cmake --install "$BUILD" --prefix "$DIST" >"$BUILD/install.log" 2>&1 ||
   { cat "$BUILD/install.log" >&2; exit 1; }
 FILES=$BUILD/uninstall-files.nsh
+# The programs' icon, version and manifest, read back out of what was built.
+bash scripts/check-windows-face.sh "$VERSION" "$DIST/plataora.exe" "$DIST/plataora-sample.exe" >"$BUILD/face.log" ||
+  { cat "$BUILD/face.log" >&2; exit 1; }
+ICON=$BUILD/packaging/windows/plataora.ico
+bash scripts/sign.sh "$DIST/plataora.exe" "$DIST/plataora-sample.exe"
+SIGN=()
+if bash scripts/sign.sh --configured; then
+  SIGN=(-DSIGN="$ROOT/scripts/sign.sh")
+else
+  echo "windows-build: the packages are unsigned (no PLATAORA_SIGN_CERT and PLATAORA_SIGN_KEY, or PLATAORA_SIGN_PKCS12)" >&2
+fi
 
 # The portable zip: the folder as it is.
 (cd "$BUILD/dist" && python3 -m zipfile -c "$PACKAGES/$NAME-windows-x64.zip" "$NAME")
 
-makensis -V2 -NOCD -DVERSION="$VERSION" -DDIST="$DIST" -DFILES="$FILES" \
+makensis -V2 -NOCD -DVERSION="$VERSION" -DDIST="$DIST" -DFILES="$FILES" -DICON="$ICON" "${SIGN[@]}" \
   -DOUTFILE="$PACKAGES/plataora-setup-$VERSION.exe" packaging/windows/plataora.nsi >"$BUILD/makensis.log" 2>&1 ||
   { cat "$BUILD/makensis.log" >&2; exit 1; }
+bash scripts/sign.sh "$PACKAGES/plataora-setup-$VERSION.exe"
+
+bash scripts/make-msi.sh "$DIST" "$VERSION" "$ICON" "$PACKAGES/$NAME.msi" >"$BUILD/msi.log" 2>&1 ||
+  { cat "$BUILD/msi.log" >&2; exit 1; }
 
 echo "$PACKAGES/plataora-setup-$VERSION.exe"
 echo "$PACKAGES/$NAME-windows-x64.zip"
+echo "$PACKAGES/$NAME.msi"

@@ -25,6 +25,9 @@
 #      were; a build without pxlib says why in an error box
 #   7b. a Paradox table another program holds open with no sharing: the error
 #      box names it and says what to do; once let go, the refresh works
+#   1b. where the build signed (PLATAORA_SIGN_VERIFY_CA names the authority of
+#      a throwaway signer, scripts/test.sh): the programs, the uninstaller, the
+#      installer and the MSI carry signatures that verify against it
 #   8. silent uninstall: nothing of ours is left in the install folder, the
 #      Start menu or the registry
 # WINDOW_SHOT=<file.png> also keeps a screenshot of the window after a refresh.
@@ -35,6 +38,8 @@ ROOT=$PWD
 PACKAGES=$(bash scripts/windows-build.sh)
 SETUP=$(printf '%s\n' "$PACKAGES" | grep -- '-setup-' )
 PORTABLE=$(printf '%s\n' "$PACKAGES" | grep -- '-windows-x64\.zip$')
+MSI=$(printf '%s\n' "$PACKAGES" | grep -- '\.msi$')
+VERSION=$(sed -n 's/^project(plataora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 STATEMENTS_PROOF=$ROOT/build-windows/tests/wine/plataora-statements-proof.exe
 bash scripts/mingw-build.sh >/dev/null
 cmake --build build -j2 --target plataora-window-proof plataora-window-layout-file >/dev/null
@@ -147,6 +152,14 @@ uninstall_string=$(timeout 60 "$WINE" reg query "$UNINSTKEY" /v QuietUninstallSt
   sed -n 's/.*REG_SZ *//p')
 check "the uninstaller is registered" test -n "$uninstall_string"
 installed_files=$(find "$INSTDIR" -type f | wc -l)
+
+if [ -n "${PLATAORA_SIGN_VERIFY_CA:-}" ]; then
+  echo "1b. signatures"
+  for signed in "$INSTDIR/plataora.exe" "$INSTDIR/plataora-sample.exe" "$INSTDIR/uninstall.exe" "$SETUP" "$MSI"; do
+    check "$(basename "$signed") is signed, and the signature verifies" \
+      bash -c 'osslsigncode verify -CAfile "$1" -in "$2" >/dev/null 2>&1' - "$PLATAORA_SIGN_VERIFY_CA" "$signed"
+  done
+fi
 
 # The id of a visible window whose title matches $1, waiting up to $2 seconds.
 # xdotool's own wait gives up when a window closes while it looks through them
@@ -447,6 +460,54 @@ if [ -n "$ALL_USERS_DIR" ] && [ -f "$ALL_USERS_DIR/uninstall.exe" ]; then
 else
   fail "the all-users install registered its install folder"
 fi
+
+echo "10. the MSI, per machine, with a shared data folder"
+# Deployment as Group Policy does it: silent, per machine, the data folder a
+# public property. Then an MSI of a higher version over it, then removal.
+MSI_DATA_WIN='C:\Date comune ședințe'
+timeout 300 "$WINE" msiexec /i "$(winpath "$MSI")" /qn "DATAFOLDER=$MSI_DATA_WIN" >/dev/null 2>&1 || true
+timeout 120 "$WINESERVER" -w
+MSI_DIR=$WINEPREFIX/drive_c/Program\ Files/plataora
+MSI_DATA=$(unixpath "$MSI_DATA_WIN")
+zip_files=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(n.split("/", 1)[1] for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))))' "$PORTABLE")
+msi_files=$(cd "$MSI_DIR" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+check "the MSI installs exactly the zip's files under Program Files" test "$zip_files" = "$msi_files"
+check "the shared data folder is made" test -d "$MSI_DATA"
+msi_lnk=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/plataora.lnk' | head -n1)
+check "the Start-menu entry is there" test -n "$msi_lnk"
+check "nothing is registered as Excel.Application" \
+  bash -c "! timeout 60 '$WINE' reg query 'HKCR\\Excel.Application' >/dev/null 2>&1"
+"$PROOF" database "$MSI_DATA" FIM
+PROGRAM_WIN=$(winpath "$MSI_DIR/plataora.exe")
+if start_in "$MSI_DATA" Ravelis.db; then
+  check "the program installed by the MSI refreshes with no error box" test -z "$box"
+  stop_program
+fi
+msi_versions() {
+  timeout 60 "$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
+    tr -d '\r' | awk '/DisplayName +REG_SZ +plataora$/ {found=1; next} found && /DisplayVersion/ {print $3; found=0}'
+}
+check "the MSI registers version $VERSION for removal" test "$(msi_versions)" = "$VERSION"
+# The same files as a higher version: it replaces the first in place, keeping
+# the data folder that the first was given.
+mkdir -p "$WORK/msi-next"
+python3 -m zipfile -e "$PORTABLE" "$WORK/msi-next"
+bash scripts/make-msi.sh "$WORK/msi-next/plataora-$VERSION" "$VERSION.1" \
+  build-windows/packaging/windows/plataora.ico "$WORK/plataora-next.msi" >/dev/null 2>&1
+timeout 300 "$WINE" msiexec /i "$(winpath "$WORK/plataora-next.msi")" /qn >/dev/null 2>&1 || true
+timeout 120 "$WINESERVER" -w
+check "the higher version replaces the first: one entry, version $VERSION.1" test "$(msi_versions)" = "$VERSION.1"
+check "the upgrade keeps the files in place" test -f "$MSI_DIR/plataora.exe"
+check "the upgrade keeps the shared data folder for the Start-menu entry" \
+  bash -c "timeout 60 '$WINE' reg query 'HKLM\\Software\\plataora' /v DataFolder >/dev/null 2>&1"
+timeout 300 "$WINE" msiexec /x "$(winpath "$WORK/plataora-next.msi")" /qn >/dev/null 2>&1 || true
+timeout 120 "$WINESERVER" -w
+check "removal leaves nothing under Program Files" test ! -e "$MSI_DIR"
+check "removal takes the Start-menu entry" test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/plataora.lnk')"
+check "removal takes the product's registry key" \
+  bash -c "! timeout 60 '$WINE' reg query 'HKLM\\Software\\plataora' >/dev/null 2>&1"
+check "removal takes the uninstall entry" test -z "$(msi_versions)"
+check "the shared data folder stays, with the planners' files" test -f "$MSI_DATA/Ravelis.db"
 
 echo "$failures failed"
 exit $((failures > 0))
