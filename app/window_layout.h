@@ -1,4 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
 // SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The main window's layout as designed, in one place: the window builds its

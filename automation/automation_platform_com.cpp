@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: status texts and objects from the system's own COM registry.
 #include "automation/automation.h"
 #include "automation/com_client.h"

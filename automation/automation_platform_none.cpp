@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Systems without COM: no status texts of their own and no object registry,
 // so every ProgID is answered by the classes registered in this process.
 #include "automation/automation.h"

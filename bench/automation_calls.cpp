@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of one late-bound call on the built-in spreadsheet, the export's unit of
 // work: the name looked up, the arguments packed, the member run, the result
 // handed back.

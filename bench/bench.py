@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Generates the databases, runs every measurement in its own process, and
 writes the results table and plot. Called by bench/run.sh inside a throwaway
 PostgreSQL server (PGHOST, PGPORT, PGUSER set); standard library only."""

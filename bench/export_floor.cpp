@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The export's floors, with nothing of ours in between but the display-name rule.
 //
 // The query floor: the summary and the grouped norm query read through the

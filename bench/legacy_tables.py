@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The refresh over a folder of Paradox or dBASE tables, against the SQLite file
 holding the same rows: writes its table into the benchmarks page.
 

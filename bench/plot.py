@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The results of bench.py as a Markdown table and an SVG plot (standard library only)."""
 
 import math

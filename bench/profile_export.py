@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Where the export's time goes: samples the window's export with perf and
 charges each sample of the export to one part of the work.
 

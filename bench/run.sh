@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The benchmarks, in one command:
 #   bash bench/run.sh           full run: 10 thousand, 100 thousand and 1 million catalogue entries,
 #                               best of 3; writes docs/benchmarks.md and docs/benchmarks.svg (about 40

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drives the main window offscreen once and prints what one command cost:
 //
 //   plataora-bench-window WORKDIR refresh   time from the click on "Actualizeaza Raportarea"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Numbers stored least significant byte first, as the files written on the PCs

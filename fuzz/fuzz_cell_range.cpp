@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cell and range references, as the export and a user type them: whatever
 // reads as one lies inside the sheet and is written back as the same text
 // (letters in capitals), and a range's written name reads back as the same range.

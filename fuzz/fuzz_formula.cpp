@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any text typed into a cell after "=": the parser either refuses it with a
 // reason or gives a formula whose written text is a fixed point (parsing it
 // again gives the same text and the same result), and whose copies to other

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings reader takes any bytes a hand-edited file may hold. Besides not
 // crashing: whatever the bytes, what it hands out is UTF-8 of one line, the
 // first section of a name wins over anything after it, a well-formed section

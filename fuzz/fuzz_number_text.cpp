@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A value typed into a cell reads as a number only in the plain form a person
 // types; every number read is finite, and a number written as text reads back
 // as exactly the same number.

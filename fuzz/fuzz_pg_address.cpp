@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The postgresql:// address of the settings file is outside text that becomes
 // a libpq connection string. Besides not crashing: whatever the bytes, an
 // accepted address gives a string that libpq's own parser reads back as

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sheet-name rule, which the acronym from the settings file meets first:
 // a name it lets through is one the workbook takes, the file name made from it
 // is safe on every system, and case folding is stable and symmetric.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target once over every file of the folders (or files) given, so
 // that a build without libFuzzer still checks the kept corpus.
 

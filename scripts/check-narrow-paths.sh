@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails where a std::filesystem::path is built from a narrow string that is not
 # plain ASCII. On Windows such a path is read in the ANSI code page, which holds
 # neither ș nor ț, and a folder such as "C:\Users\Ștefan\Documents" is silently

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Reads the Windows face back out of built programs: the icon at every size from
 # 16 to 256 px, the version resource carrying the project's version, and the
 # manifest (asInvoker, per-monitor DPI awareness, long paths).

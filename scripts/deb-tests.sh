@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package end to end: builds it with the README's command, lints it,
 # installs it into a throwaway root, starts the installed program the way its
 # menu entry does on a virtual display and refreshes once, then removes it.

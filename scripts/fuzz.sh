@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fuzzes the parsers that take outside text, each for a bounded time:
 #   bash scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 # Builds the libFuzzer targets with clang in build-fuzz/, starts each from its

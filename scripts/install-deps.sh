@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages the project needs:
 #   bash scripts/install-deps.sh        what building and running the program takes
 #   bash scripts/install-deps.sh deb    that, and what making the Debian package takes

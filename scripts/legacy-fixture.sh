@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A working folder over Paradox or dBASE tables, for trying the program (or its
 # Windows build under Wine) on them:
 #   bash scripts/legacy-fixture.sh OUT_FOLDER [paradox|dbase] [BUILD_DIR]

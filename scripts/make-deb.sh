@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package, build-deb/plataora_<version>_<arch>.deb, and prints
 # its path. Install it with: sudo apt install ./build-deb/plataora_*.deb
 set -euo pipefail

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the MSI from the folder of files the zip holds:
 #   bash scripts/make-msi.sh DIST VERSION ICON OUTPUT.msi
 # (packaging/windows/plataora.wxs says what it installs and how). Signs it where

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the README's pictures: the window after a refresh on the demo data, and
 # the exported sheet as LibreOffice shows it (rendered to PDF, then to PNG).
 set -euo pipefail

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-builds the export core, the built-in spreadsheet, its COM server, the
 # Wine checks and the stand-in for the program .xlsx files open with, for
 # 64-bit Windows, into build-mingw/. These need no Qt: only libxlsxwriter (with

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A private, throwaway PostgreSQL server for a test run, in three steps, so that
 # CTest can start it before the tests that need it and stop it after them
 # (tests/CMakeLists.txt) and scripts/with-postgres.sh can wrap a command in it:

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A second throwaway PostgreSQL server that a test may stop and start at will,
 # without disturbing the shared one that other tests use at the same time:
 #   bash scripts/pg-server.sh init DIR    # a new cluster in DIR/data with a plataora_test database

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A release in one folder, every file named with the project's version:
 #   build-release/plataora_<version>_amd64.deb            Debian 12 and later
 #   build-release/plataora-setup-<version>.exe            Windows installer (NSIS), per user or for all

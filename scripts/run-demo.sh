@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds, prepares a demo working folder once (a
 # generated Ravelis.db and a Ravelis.ini) and opens the program there.
 set -euo pipefail

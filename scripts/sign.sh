@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Signs Windows programs, installers and MSI files in place with Authenticode
 # (osslsigncode), where the builder has a code-signing certificate:
 #   PLATAORA_SIGN_CERT and PLATAORA_SIGN_KEY   the certificate (chain) and its key, PEM

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds, and runs every test, the PostgreSQL ones
 # against a throwaway server of their own, then the benchmarks once at a tiny size.
 set -euo pipefail
@@ -6,6 +11,9 @@ cd "$(dirname "$0")/.."
 
 started=$SECONDS
 bash scripts/install-deps.sh test
+# Every file says who holds its copyright and under which licence it may be
+# copied (REUSE): in its header, or in .reuse/dep5 for those that cannot carry one.
+reuse lint >/dev/null || { reuse lint; exit 1; }
 
 # The Windows program needs its own Qt and libraries, cross-built once into a
 # cache folder outside the checkout (about an hour on two cores). Where they are
@@ -52,5 +60,13 @@ if [ -n "$windows_deps_pid" ]; then
   fi
 fi
 # The Windows build under Wine, against real COM; then the Windows program
-# itself, installed and clicked, where its libraries are built.
+# itself, installed and clicked, where its libraries are built. Its packages are
+# signed with a throwaway certificate, against whose authority the window checks
+# verify each signature.
+signing=$(mktemp -d)
+trap 'rm -rf "$signing"' EXIT
+bash scripts/throwaway-signing-cert.sh "$signing"
+PLATAORA_SIGN_PASSWORD=$(cat "$signing/password")
+export PLATAORA_SIGN_CERT=$signing/signer.pem PLATAORA_SIGN_KEY=$signing/signer.key PLATAORA_SIGN_PASSWORD
+export PLATAORA_SIGN_VERIFY_CA=$signing/ca.pem
 bash scripts/wine-tests.sh

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes a throwaway certificate authority and a code-signing certificate it
 # issued, for proving the signing path in the tests:
 #   bash scripts/throwaway-signing-cert.sh FOLDER
 # writes FOLDER/ca.pem, FOLDER/signer.pem, FOLDER/signer.key (password-protected),
-# FOLDER/signer.p12, and prints the variables scripts/sign.sh reads.
+# FOLDER/signer.p12 and FOLDER/password (the key's), for the variables scripts/sign.sh reads.
 set -euo pipefail
 folder="$1"
 mkdir -p "$folder"

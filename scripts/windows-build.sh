@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the Windows program and what a Windows user gets:
 #   build-windows/packages/plataora-setup-<version>.exe        the installer (NSIS)
 #   build-windows/packages/plataora-<version>-windows-x64.zip  the same files, portable

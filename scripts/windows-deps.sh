@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds, once, the Windows libraries the Windows program needs, with the
 # mingw-w64 cross toolchain, from Debian's own source packages:
 #   Qt 6 (Core, Gui, Widgets, Sql) from qt6-base, using this machine's Qt tools;

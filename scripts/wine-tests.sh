@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows build under Wine, against real COM: cross-builds (scripts/mingw-build.sh),
 # then runs the mingw build's tests (ctest --preset mingw), which in a fresh Wine
 # prefix register the built-in spreadsheet's COM server as "Excel.Application" and

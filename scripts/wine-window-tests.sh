@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows program as a Windows user meets it, under Wine in a fresh prefix
 # on a private X server (Xvfb), clicked with xdotool:
 #   1. the installer, run silently for the current user: files, Start-menu

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a command against a private, throwaway PostgreSQL server:
 #   bash scripts/with-postgres.sh COMMAND [ARGS...]
 # The server is scripts/pg-fixture.sh's (the one CTest starts for the PostgreSQL

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run by ctest after the tests (CTestCustom.cmake): the PostgreSQL tests skip
 # themselves where no server was started, so say so, and how to run them.
 # STATE is the fixture's folder, where its setup (scripts/pg-fixture.sh start)

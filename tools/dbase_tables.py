@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the three teaching-load tables of an SQLite database as dBASE III
 tables (with a .DBT memo file for the subject names), through python3-dbf:
 the tests' dBASE fixtures come from a writer other than the program's reader.

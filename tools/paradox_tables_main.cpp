@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // plataora-paradox-tables: writes the three teaching-load tables of an SQLite
 // database as Paradox tables, through pxlib's writing API, the way a planner's
 // older program keeps them: upper-case file names, a memo file for long subject

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // plataora-sample: writes a realistic teaching-load database for trying out and
 // measuring the program.
 #include "common/error.h"

@@ -1,4 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
 // SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the main window's designed layout as shell variables, for the scripts
 // that click the real program's buttons: plataora-window-layout OUT.sh
 // For each control, e.g. BitBtn1_LEFT, _TOP, _WIDTH, _HEIGHT and its middle,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the main window, after a refresh in the given working folder, into a
 // PNG for the documentation: plataora-snapshot WORKDIR OUT.png [--export]
 // With --export the summary is exported too and the workbook's path printed.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run at install time (packaging/windows/CMakeLists.txt): the licences of what
 # is shipped into licenses/: those of Debian's source packages the Windows
 # libraries were built from, as Debian records them, and those that the hooks

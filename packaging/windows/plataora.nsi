@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 ; The Windows installer of plataora, made by scripts/windows-build.sh:
 ;   makensis -DVERSION=x.y -DDIST=<folder of the files> -DFILES=<list> -DOUTFILE=<setup.exe>
 ;            -DICON=<plataora.ico> [-DSIGN=<scripts/sign.sh>] plataora.nsi

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows programs' face: an icon drawn at build time from the one drawing
 # (packaging/debian/plataora.svg), a version resource and a manifest, all from
 # the project's version. plataora_windows_resources(TARGET NAME DESCRIPTION)

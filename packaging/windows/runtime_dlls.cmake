@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run at install time (packaging/windows/CMakeLists.txt): installs beside the
 # programs every DLL that they and the Qt plugins import, directly or through
 # another DLL, found by file(GET_RUNTIME_DEPENDENCIES) among

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run at install time, after everything else (packaging/windows/CMakeLists.txt):
 # writes PLATAORA_UNINSTALL_LIST for the uninstaller (plataora.nsi), one
 # "Delete" for every file this install put into its folder, then one "RMDir"

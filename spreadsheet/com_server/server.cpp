@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built-in spreadsheet served out of process as a COM local server, so
 // that the export reaches it exactly as it reaches a real spreadsheet
 // application: through the system's object registry and cross-process calls.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "spreadsheet/hand_over/hand_over.h"
 
 #include "common/text_encoding.h"

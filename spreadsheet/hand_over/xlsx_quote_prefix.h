@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // libxlsxwriter before 1.1.5 (Debian 12 has 1.1.4) cannot mark a cell's text

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/app/person_norm_query.h"
 
 #include "data/report_queries.h"

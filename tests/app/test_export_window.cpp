@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Refresh then export, by clicking the window's buttons, on both engines; the
 // workbook handed over is read back from its file by a real reader.
 

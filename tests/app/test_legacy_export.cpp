@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A planner's folder of Paradox or dBASE tables, refreshed and exported by
 // clicking the window's buttons: the grids and the whole workbook must be
 // those that the SQLite file with the same rows gives, and not one byte of the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The export's norms from one grouped query equal the per-person norm query's,
 // name by name, on generated data, on both engines, whatever equality the
 // database gives the name column.

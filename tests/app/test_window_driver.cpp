@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window driver the benchmark and the snapshot tool measure and draw with:
 // it must drive the real window, record the workbook instead of opening it, and
 // tell when the window reported anything, or their figures and pictures lie.

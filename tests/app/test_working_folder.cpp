@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line, the folder the program works in, and what a refresh says
 // when that folder holds nothing to report on.
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Configures the project with a prefix that holds only libxlsxwriter, adds pxlib
 # and shapelib to the prefix, configures the same folder again and builds the
 # reader of the tables: what a Windows build folder goes through when the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text module: upper-casing, the two case-insensitive comparisons, UTF-8
 // decoding, UTF-16, the 8-bit code pages, little-endian numbers and paths from
 // UTF-8 names.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Paradox and dBASE tables, written by other programs (pxlib's writer, Python's
 // dbf module) from an SQLite database: the queries must give over them exactly
 // what they give over the SQLite file, the folder must stay as it was, and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The report queries and the dataset, run against real engines: SQLite always,
 // PostgreSQL where the test command started its throwaway server.
 

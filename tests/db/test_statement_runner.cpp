@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The statement runner on both engines: every statement runs off the window
 // thread, a cancel reaches the engine as its own cancel, the engine's words
 // pass through unchanged, and nothing is left running afterwards.

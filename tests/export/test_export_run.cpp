@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The export run and the totals rows, on the built-in spreadsheet.
 
 #include "export/export_state.h"

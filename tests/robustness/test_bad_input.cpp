@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Bad input and faults, end to end on SQLite: each case damages a database,
 // the settings file or a folder, then refreshes and exports by clicking the
 // window's buttons. The user must see a clear message (or a good workbook),

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Many exports in one process: each run lets go of the previous run's
 // spreadsheet objects, so memory stays flat. Run under LeakSanitizer (the
 // sanitizer build), a leak fails the whole executable at exit.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The PostgreSQL server goes away between a refresh and an export and comes
 // back before the next refresh: the export says so, and the next refresh
 // works on a fresh connection rather than on the dead one. The server is one

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Reads an .xlsx back with openpyxl and prints each sheet in the text form
 the built-in spreadsheet's sheet dump uses, so a test can compare what a real
 reader finds in the file with what the application held."""

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built-in application as the export meets it: late-bound gets, puts and
 // calls, argument conversion, and the statuses of calls that cannot succeed.
 

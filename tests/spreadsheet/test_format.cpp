@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which formatting a cell ends up with when ranges and whole columns set it in turn.
 
 #include "excel_session.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Formulas put into cells: what they compute, how they are written back, and
 // which ones the application refuses.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Showing the application hands the workbook over as an .xlsx file: what the
 // file holds, as a real reader reads it, where it goes, and how failures are told.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The handed-over file opened by another program: LibreOffice converts it to
 // CSV and shows the sums.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a cell becomes from the value put into it, and what it gives back.
 
 #include "excel_session.h"

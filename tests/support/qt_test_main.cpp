@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test entry for executables that use Qt: an application object for the
 // whole run, offscreen unless the caller chose a platform.
 #include <QApplication>

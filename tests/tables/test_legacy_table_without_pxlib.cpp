@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reader of tables as a build made without pxlib has it (a Windows build
 // whose libraries were made where pxlib's source was not to be had): dBASE
 // tables are read as ever; Paradox tables are still told by their headers, so

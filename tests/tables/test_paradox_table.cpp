@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Paradox reader on its own, over tables pxlib's writer made: a table whose
 // memo file is not there.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the PostgreSQL connection strings that --postgres accepts.
 #include "common/error.h"
 #include "tools/sample_connection.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Same seed, same database, on either engine; indexes only when asked for.
 #include "tests/tools/sample_test_support.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // plataora-sample, the program around the generator.
 #include "tests/tools/sample_test_support.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's three report queries give non-trivial answers on generated data.
 #include "tests/tools/sample_test_support.h"
 

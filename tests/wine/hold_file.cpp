@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Plays the program that keeps a table to itself: opens FILE for reading and
 // writing with no sharing at all (share mode 0), as some Windows programs do,
 // and holds it until STOP-FILE appears (or ten minutes pass). The window's

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the Windows build's programs under Wine: CTest's emulator in the mingw
 # build (CMakePresets.json), and the steps that make and end the Wine prefix its
 # checks run in (tests/wine/CMakeLists.txt):

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the program's report queries many times, one after another, on the
 // PostgreSQL server the connection setting names, the way the program runs
 // them: each on a statement thread over a connection of its own. A statement

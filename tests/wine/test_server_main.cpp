@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A test build of the built-in spreadsheet's COM server, registered in place of
 // the program's by scripts/wine-tests.sh. It reads its hooks from the
 // environment COM starts it with:

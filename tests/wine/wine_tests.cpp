@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Windows build checked against real COM under Wine: the client adapter
 // against a system object Wine ships, and the export run against the built-in
 // spreadsheet served out of process. A small self-checking driver, as

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stands in, in the Wine test prefix, for the program the desktop opens .xlsx
 // files with: it keeps a copy of the workbook it was handed, next to itself, as
 // captured-N.xlsx (the first free N), and the path it was given in

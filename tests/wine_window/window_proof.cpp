@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the plataora maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Linux side of the window's checks under Wine:
 //   plataora-window-proof database FOLDER ACRONYM
 //       writes the reference teaching load as FOLDER/Ravelis.db and a
