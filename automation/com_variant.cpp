@@ -6,29 +6,24 @@
 
 #include "automation/com_client.h"
 #include "automation/com_server_adapter.h"
+#include "common/text_encoding.h"
 
 namespace plataora::automation::com {
 
+// Windows' wchar_t is a UTF-16 code unit: the conversions are the common ones.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
 std::wstring wideFromUtf8(std::string_view text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), length);
-    return out;
+    const std::u16string wide = utf16FromUtf8(text);
+    return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
 }
 
 std::string utf8FromWide(const wchar_t* text, std::size_t length)
 {
     if (!text || length == 0)
         return {};
-    const int size = static_cast<int>(length);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, size, out.data(), bytes, nullptr, nullptr);
-    return out;
+    return utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
 
 BSTR bstrFromUtf8(const std::string& text)

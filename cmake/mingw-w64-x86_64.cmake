@@ -1,7 +1,3 @@
-# SPDX-FileCopyrightText: 2026 the plataora maintainers
-#
-# SPDX-License-Identifier: GPL-3.0-or-later
-
 # Cross build for 64-bit Windows with Debian's mingw-w64 toolchain. The posix
 # thread model gives std::mutex; everything is linked statically so that the
 # programs run under Wine or on Windows without the toolchain's DLLs.

@@ -1,9 +1,4 @@
 #!/usr/bin/env bash
-
-# SPDX-FileCopyrightText: 2026 the plataora maintainers
-#
-# SPDX-License-Identifier: GPL-3.0-or-later
-
 # The Windows build's readers of Paradox and dBASE tables: pxlib and shapelib,
 # cross-built as static libraries into $PREFIX, their licence texts into
 # $PREFIX/share/licenses/<name>/COPYING (shipped with the program).
