@@ -250,11 +250,7 @@ void TForm1::BitBtn1Click()
     // The second report's query runs on a connection of its own while the
     // first is read; if the first fails, the second is stopped and its grid
     // keeps its rows.
-    Query2->startAhead();
-    struct ForgetStartedAhead {
-        Dataset* query;
-        ~ForgetStartedAhead() { query->forgetStartedAhead(); }
-    } forget{Query2};
+    const Dataset::Ahead summaryAhead = Query2->startAhead();
     Query1->close();
     Query1->open();
     Query2->close();

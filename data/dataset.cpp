@@ -50,20 +50,25 @@ void Dataset::setParameter(const QString& placeholder, const QVariant& value)
 
 Dataset::~Dataset() = default;
 
-void Dataset::startAhead()
+Dataset::Ahead::~Ahead()
 {
-    forgetStartedAhead();
-    if (!database_)
-        return;
-    try {
-        startedAhead_ = database_->start(text(), parameters_);
-    } catch (const std::exception&) {
-        // open() meets the same trouble and says what it is.
-        startedAhead_.reset();
-    }
+    if (dataset_)
+        dataset_->startedAhead_.reset();
 }
 
-void Dataset::forgetStartedAhead() { startedAhead_.reset(); }
+Dataset::Ahead Dataset::startAhead()
+{
+    startedAhead_.reset();
+    if (database_) {
+        try {
+            startedAhead_ = database_->start(text(), parameters_);
+        } catch (const std::exception&) {
+            // open() meets the same trouble and says what it is.
+            startedAhead_.reset();
+        }
+    }
+    return Ahead(*this);
+}
 
 void Dataset::open()
 {

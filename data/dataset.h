@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace plataora::db {
@@ -50,13 +51,27 @@ public:
     void close();
     bool isOpen() const { return open_; }
 
+    /// What startAhead() started, for as long as it may be taken: when it goes,
+    /// the statement is cancelled if open() has not taken its result.
+    class Ahead {
+    public:
+        explicit Ahead(Dataset& dataset) : dataset_(&dataset) { }
+        ~Ahead();
+        Ahead(Ahead&& other) noexcept : dataset_(std::exchange(other.dataset_, nullptr)) { }
+        Ahead(const Ahead&) = delete;
+        Ahead& operator=(const Ahead&) = delete;
+        Ahead& operator=(Ahead&&) = delete;
+
+    private:
+        Dataset* dataset_;
+    };
+
     /// Starts the query on its own thread and connection ahead of open(), which
-    /// then takes its result if the text and parameters are still the same.
-    /// Nothing changes until then: an open dataset keeps its rows. Where nothing
-    /// can be started ahead (see db::runsOnItsOwnConnection), open() runs the query itself.
-    void startAhead();
-    /// Cancels what startAhead() started, if open() has not taken it.
-    void forgetStartedAhead();
+    /// then takes its result if the text and parameters are still the same, as
+    /// long as the Ahead returned is kept. Nothing changes until then: an open
+    /// dataset keeps its rows. Where nothing can be started ahead (see
+    /// db::runsOnItsOwnConnection), open() runs the query itself.
+    [[nodiscard]] Ahead startAhead();
 
     void first();
     void next();
