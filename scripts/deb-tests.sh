@@ -116,8 +116,9 @@ echo "deb-tests: installed into a throwaway root; file list, menu entry, metadat
 program="$target/usr/bin/plataora"
 help="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help)"
 grep -q '^Usage: plataora \[FOLDER\]$' <<<"$help" || fail "--help: $help"
-[ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version)" = "plataora $version" ] ||
-  fail "--version does not say plataora $version"
+version_text="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version)"
+[ "$(head -n1 <<<"$version_text")" = "plataora $version" ] || fail "--version does not say plataora $version"
+grep -q 'GNU GPL version 3 or later' <<<"$version_text" || fail "--version does not state the licence"
 
 # --- Started as the menu starts it, on a virtual display -------------------------
 home="$work/home"
