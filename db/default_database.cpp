@@ -28,8 +28,16 @@ DefaultDatabase::~DefaultDatabase() { reset(); }
 
 QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
 {
-    if (legacyTables_)
-        return legacyTables_->connection(token);
+    if (legacyTables_) {
+        if (tablesLookedAt_ && QSqlDatabase::contains(name_)) {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            if (db.isOpen())
+                return db;
+        }
+        QSqlDatabase db = legacyTables_->connection(token);
+        tablesLookedAt_ = true;
+        return db;
+    }
     if (QSqlDatabase::contains(name_)) {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -49,6 +57,7 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
                                                      settings.tablesFolder, name_);
         QSqlDatabase db = tables->connection(token);
         legacyTables_ = std::move(tables);
+        tablesLookedAt_ = true;
         openFile_.clear();
         return db;
     }
@@ -62,6 +71,8 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
 
 void DefaultDatabase::reopenIfReplaced()
 {
+    // A new refresh: the tables' files are looked at again at their next use.
+    tablesLookedAt_ = false;
     // The settings file may since name another database (or folder of tables):
     // what it names now is what the planner means.
     if (legacyTables_ || QSqlDatabase::contains(name_)) {
@@ -97,6 +108,7 @@ bool DefaultDatabase::readUndisturbed()
 void DefaultDatabase::reset()
 {
     legacyTables_.reset();
+    tablesLookedAt_ = false;
     if (!QSqlDatabase::contains(name_))
         return;
     {

@@ -32,15 +32,18 @@ public:
     DefaultDatabase& operator=(const DefaultDatabase&) = delete;
 
     /// The open connection; opens it (reading the setting) if needed. Over
-    /// Paradox or dBASE tables it holds what the files hold at this call; a
-    /// cancelled token stops their reading.
+    /// Paradox or dBASE tables it holds what the files held at the first call
+    /// since the last reopenIfReplaced(): every statement of one refresh, and
+    /// the export after it, read one version of the tables. A cancelled token
+    /// stops their reading.
     QSqlDatabase connection(const CancelToken& token = CancelToken());
     /// Closes the connection, so that the next use opens it afresh.
     void reset();
     /// Where the connection setting now names another database, or the database
     /// file at the path is no longer the one that is open (replaced or removed)
     /// or no longer in the journal mode it was opened in, closes it, so that the
-    /// next use opens what is there now or says that nothing is.
+    /// next use opens what is there now or says that nothing is. Over Paradox
+    /// or dBASE tables, the next use looks at their files again.
     void reopenIfReplaced();
     /// After a read: false (and the connection closed, so that the next use
     /// opens it afresh) where what was read cannot be trusted because a writer
@@ -61,6 +64,9 @@ private:
     QString openedSetting_;
     OpenedDatabase opened_;
     std::unique_ptr<LegacyTables> legacyTables_;
+    /// The tables' files were looked at, and their copy is current, since the
+    /// last reopenIfReplaced().
+    bool tablesLookedAt_ = false;
 };
 
 } // namespace plataora::db

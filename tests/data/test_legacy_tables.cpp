@@ -124,7 +124,7 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
     EXPECT_TRUE(test::filesUnder(folder) == before) << "the tables' folder changed";
 }
 
-TEST_P(LegacyFolder, ARefreshSeesWhatAnotherProgramChangedMeanwhile)
+TEST_P(LegacyFolder, OneRefreshReadsOneVersionAndTheNextSeesWhatChanged)
 {
     db::Database database(QDir(scratch->workingDirectory()), [this] { return setting(); });
     const QStringList before = rowsOf(database, data::payByTheHourQueryLines());
@@ -132,6 +132,11 @@ TEST_P(LegacyFolder, ARefreshSeesWhatAnotherProgramChangedMeanwhile)
 
     scratch->exec({QStringLiteral("update catalog_ore set oreconv = 30 where idcatalog = 9")});
     test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
+    // The rest of the refresh that read the folder, and the export after it,
+    // read the version it read: both reports and the norms come from one reading.
+    EXPECT_EQ(rowsOf(database, data::payByTheHourQueryLines()), before);
+
+    database.reopenIfReplaced(); // what the next refresh does first
     const QStringList after = rowsOf(database, data::payByTheHourQueryLines());
     EXPECT_NE(after, before);
     EXPECT_TRUE(after.contains(QStringLiteral("QString:Automatica|qlonglong:101|QString:Prof.|"
