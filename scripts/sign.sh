@@ -38,7 +38,7 @@ for file in "$@"; do
   rm -f "$signed"
   if [ -n "${PLATAORA_SIGN_PASSWORD:-}" ]; then
     printf '%s' "$PLATAORA_SIGN_PASSWORD" |
-      osslsigncode sign "${credentials[@]}" -readpass - -h sha256 -n plataora \
+      osslsigncode sign "${credentials[@]}" -readpass /dev/stdin -h sha256 -n plataora \
         "${timestamp[@]}" -in "$file" -out "$signed" >/dev/null
   else
     osslsigncode sign "${credentials[@]}" -h sha256 -n plataora "${timestamp[@]}" \
