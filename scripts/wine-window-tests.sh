@@ -470,6 +470,11 @@ echo "10. the MSI, per machine, with a shared data folder"
 # Deployment as Group Policy does it: silent, per machine, the data folder a
 # public property. Then an MSI of a higher version over it, then removal.
 MSI_DATA_WIN='C:\Date comune ședințe'
+# Step 4 registered the built-in spreadsheet's server under that name here.
+excel_class() {
+  timeout 60 "$WINE" reg query 'HKCR\Excel.Application\CLSID' /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p'
+}
+excel_before=$(excel_class)
 timeout 300 "$WINE" msiexec /i "$(winpath "$MSI")" /qn "DATAFOLDER=$MSI_DATA_WIN" >/dev/null 2>&1 || true
 timeout 120 "$WINESERVER" -w
 MSI_DIR=$WINEPREFIX/drive_c/Program\ Files/plataora
@@ -480,8 +485,8 @@ check "the MSI installs exactly the zip's files under Program Files" test "$zip_
 check "the shared data folder is made" test -d "$MSI_DATA"
 msi_lnk=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/plataora.lnk' | head -n1)
 check "the Start-menu entry is there" test -n "$msi_lnk"
-check "nothing is registered as Excel.Application" \
-  bash -c "! timeout 60 '$WINE' reg query 'HKCR\\Excel.Application' >/dev/null 2>&1"
+check "the MSI writes nothing under Excel's names" bash -c '! msiinfo export "$1" Registry | grep -qi excel' - "$MSI"
+check "Excel.Application is as it was before the MSI" test "$(excel_class)" = "$excel_before"
 "$PROOF" database "$MSI_DATA" FIM
 PROGRAM_WIN=$(winpath "$MSI_DIR/plataora.exe")
 if start_in "$MSI_DATA" Ravelis.db; then
