@@ -12,6 +12,9 @@
 #ifndef PLATAORA_VERSION
 #error "PLATAORA_VERSION comes from the project's version in CMakeLists.txt"
 #endif
+#ifndef PLATAORA_COPYRIGHT_LINE
+#error "PLATAORA_COPYRIGHT_LINE comes from CMakeLists.txt"
+#endif
 
 namespace plataora::app {
 
@@ -137,7 +140,7 @@ QString usageText(const QString& programName)
 QString versionText(const QString& programName)
 {
     return QStringLiteral("%1 %2\n"
-                          "Copyright 2026 the plataora maintainers.\n"
+                          PLATAORA_COPYRIGHT_LINE "\n"
                           "License GPLv3+: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
                           "This is free software: you are free to change and redistribute it.\n"
                           "There is NO WARRANTY, to the extent permitted by law.\n")

@@ -9,8 +9,8 @@
 
 set(PLATAORA_WINDOWS_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
 set(PLATAORA_ICON_DRAWING ${CMAKE_CURRENT_LIST_DIR}/../debian/plataora.svg)
-set(PLATAORA_VENDOR "the plataora maintainers")
-set(PLATAORA_COPYRIGHT "Copyright 2026 ${PLATAORA_VENDOR}. Licensed under the GPL, version 3 or later.")
+set(PLATAORA_VENDOR "${PLATAORA_COPYRIGHT_HOLDERS}")
+set(PLATAORA_COPYRIGHT "${PLATAORA_COPYRIGHT_LINE} Licensed under the GPL, version 3 or later.")
 
 set(_version_parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR})
 foreach(part PATCH TWEAK)
