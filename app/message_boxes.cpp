@@ -4,6 +4,7 @@
 
 #include "app/message_boxes.h"
 
+#include "app/language.h"
 #include "common/error.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ void showException(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const Error& e) {
-        message = QString::fromStdString(e.message());
+        message = translated(e.text());
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {

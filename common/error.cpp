@@ -8,8 +8,9 @@
 
 namespace plataora {
 
-Error::Error(std::string message, SourceLocation where)
-    : message_(std::move(message)), file_(projectRelativePath(where.file_name())), line_(where.line())
+Error::Error(Message message, SourceLocation where)
+    : text_(std::move(message)), message_(text_.english()), file_(projectRelativePath(where.file_name())),
+      line_(where.line())
 { }
 
 std::string projectRelativePath(std::string_view path)

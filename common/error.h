@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "common/message.h"
+
 #include <exception>
 #include <string>
 #include <string_view>
@@ -28,12 +30,16 @@ struct SourceLocation {
 #endif
 
 /// The system's own error: a message, the name of its type, and the source file
-/// (relative to the project) and line where it was raised.
+/// (relative to the project) and line where it was raised. The message is kept
+/// as a sentence with its arguments, which the window shows in the user's
+/// language; message() is its English text.
 class Error : public std::exception {
 public:
-    explicit Error(std::string message, SourceLocation where = SourceLocation::current());
+    explicit Error(Message message, SourceLocation where = SourceLocation::current());
 
     const std::string& message() const noexcept { return message_; }
+    /// The message as a sentence and its arguments, for showing it translated.
+    const Message& text() const noexcept { return text_; }
     const std::string& file() const noexcept { return file_; }
     unsigned line() const noexcept { return line_; }
     /// Name of the error's type, as the failure report shows it.
@@ -41,6 +47,7 @@ public:
     const char* what() const noexcept override { return message_.c_str(); }
 
 private:
+    Message text_;
     std::string message_;
     std::string file_;
     unsigned line_;

@@ -18,7 +18,7 @@ profile="${1:-build}"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins qt6-l10n-tools
   libxlsxwriter-dev pxlib-dev libshp-dev libpq-dev libsqlite3-dev
   sqlite3 python3
   fonts-dejavu-core fonts-liberation2 xdg-utils
