@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 
 #include "app/export_bridge.h"
+#include "app/language.h"
 #include "app/message_boxes.h"
 #include "app/progress_window.h"
 #include "app/window_layout.h"
@@ -227,16 +228,13 @@ QString TForm1::readConnectionSetting() const
     if (!plataora::IniFile::load(folder, plataora::settings::kFileName).exists()
         && !QFileInfo::exists(
             workingDirectory_.filePath(QLatin1String(plataora::db::kDefaultDatabaseFile))))
-        throw plataora::DatabaseError(
-            QStringLiteral("There is no teaching-load database in %1: neither %2 nor %3 is there. "
-                           "Put the database there as %2, or a %3 whose section [%4] names the "
-                           "database in its %5 key")
-                .arg(QDir::toNativeSeparators(workingDirectory_.absolutePath()),
-                     QLatin1String(plataora::db::kDefaultDatabaseFile),
-                     QString::fromUtf8(plataora::settings::kFileName),
-                     QString::fromUtf8(plataora::settings::kConnection.section),
-                     QString::fromUtf8(plataora::settings::kConnection.name))
-                .toStdString());
+        throw plataora::DatabaseError(plataora::Message(
+            plataora::translatable("Window", "There is no teaching-load database in %1: neither %2 nor %3 is "
+                                             "there. Put the database there as %2, or a %3 whose section [%4] "
+                                             "names the database in its %5 key"),
+            plataora::app::argument(QDir::toNativeSeparators(workingDirectory_.absolutePath())),
+            plataora::db::kDefaultDatabaseFile, plataora::settings::kFileName,
+            plataora::settings::kConnection.section, plataora::settings::kConnection.name));
     return QString::fromStdString(plataora::settings::read(folder, plataora::settings::kConnection));
 }
 

@@ -21,18 +21,11 @@ namespace plataora::app {
 namespace {
 
 const QString kDataFolderOption = QStringLiteral("--data-folder");
+const QString kLanguageOption = QStringLiteral("--language");
 
 bool isOption(const QString& argument)
 {
     return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
-}
-
-CommandLine failure(const QString& error)
-{
-    CommandLine out;
-    out.action = CommandLine::Action::Fail;
-    out.error = error;
-    return out;
 }
 
 } // namespace
@@ -78,11 +71,20 @@ CommandLine parseCommandLine(const QStringList& arguments)
     bool dataFolder = false;
     QStringList folders;
     QString unknownOption;
+    std::optional<QString> languageName;
+    bool languageMissing = false;
     bool optionsEnded = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (optionsEnded || !isOption(argument)) {
             folders.append(argument);
+        } else if (argument == kLanguageOption) {
+            if (i + 1 < arguments.size())
+                languageName = arguments[++i];
+            else
+                languageMissing = true;
+        } else if (argument.startsWith(kLanguageOption + QLatin1Char('='))) {
+            languageName = argument.mid(kLanguageOption.size() + 1);
         } else if (argument == QLatin1String("--")) {
             optionsEnded = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -97,6 +99,18 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     CommandLine out;
+    // The language is taken first, so that whatever follows is said in it.
+    std::optional<Message> languageRefused;
+    if (languageName) {
+        out.language = languageNamed(*languageName);
+        if (!out.language)
+            languageRefused = Message(
+                translatable("CommandLine", "unknown language '%1': the program speaks en (English) and ro (Romanian)"),
+                argument(*languageName));
+    } else if (languageMissing) {
+        languageRefused = Message(translatable("CommandLine", "%1 needs a language: en or ro"),
+                                  argument(kLanguageOption));
+    }
     if (help) {
         out.action = CommandLine::Action::Help;
         return out;
@@ -105,14 +119,22 @@ CommandLine parseCommandLine(const QStringList& arguments)
         out.action = CommandLine::Action::Version;
         return out;
     }
+    const auto refuse = [&out](Message error) {
+        out.action = CommandLine::Action::Fail;
+        out.error = std::move(error);
+        return out;
+    };
+    if (languageRefused)
+        return refuse(*languageRefused);
     if (!unknownOption.isEmpty())
-        return failure(QStringLiteral("unknown option '%1'").arg(unknownOption));
+        return refuse(Message(translatable("CommandLine", "unknown option '%1'"), argument(unknownOption)));
     if (folders.size() > 1)
-        return failure(QStringLiteral("one folder at most, not %1").arg(folders.size()));
+        return refuse(Message(translatable("CommandLine", "one folder at most, not %1"), folders.size()));
     if (dataFolder && !folders.isEmpty())
-        return failure(QStringLiteral("either a folder or %1, not both").arg(kDataFolderOption));
+        return refuse(Message(translatable("CommandLine", "either a folder or %1, not both"),
+                              argument(kDataFolderOption)));
     if (folders.size() == 1 && folders.front().isEmpty())
-        return failure(QStringLiteral("the folder's name is empty"));
+        return refuse(Message(translatable("CommandLine", "the folder's name is empty")));
     if (dataFolder) {
         out.folder = CommandLine::Folder::DataFolder;
     } else if (!folders.isEmpty()) {
@@ -124,27 +146,36 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
 QString usageText(const QString& programName)
 {
-    return QStringLiteral("Usage: %1 [FOLDER]\n"
-                          "       %1 --data-folder\n"
-                          "\n"
-                          "Shows the teaching-load reports of the database in FOLDER (by default the\n"
-                          "current folder): Ravelis.db there, or the database that Ravelis.ini there names.\n"
-                          "\n"
-                          "  --data-folder  work in the planner's data folder, made on first use:\n"
-                          "                 %2\n"
-                          "  -h, --help     show this help and exit\n"
-                          "  --version      show the version and exit\n")
-        .arg(programName, QDir::toNativeSeparators(defaultDataFolder()));
+    return translated(translatable("CommandLine",
+                                   "Usage: %1 [FOLDER]\n"
+                                   "       %1 --data-folder\n"
+                                   "\n"
+                                   "Shows the teaching-load reports of the database in FOLDER (by default the\n"
+                                   "current folder): Ravelis.db there, or the database that Ravelis.ini there names.\n"
+                                   "\n"
+                                   "  --data-folder      work in the planner's data folder, made on first use:\n"
+                                   "                     %2\n"
+                                   "  --language en|ro   speak English or Romanian (by default the system's\n"
+                                   "                     language; LANGUAGE=en or LANGUAGE=ro chooses it too)\n"
+                                   "  -h, --help         show this help and exit\n"
+                                   "  --version          show the version and exit\n"),
+                      argument(programName), argument(QDir::toNativeSeparators(defaultDataFolder())));
 }
 
 QString versionText(const QString& programName)
 {
-    return QStringLiteral("%1 %2\n"
-                          PLATAORA_COPYRIGHT_LINE "\n"
-                          "License GPLv3+: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
-                          "This is free software: you are free to change and redistribute it.\n"
-                          "There is NO WARRANTY, to the extent permitted by law.\n")
-        .arg(programName, QStringLiteral(PLATAORA_VERSION));
+    // The version line and the copyright line are the same in every language.
+    return QStringLiteral("%1 %2\n" PLATAORA_COPYRIGHT_LINE "\n").arg(programName, QStringLiteral(PLATAORA_VERSION))
+        + translated(translatable("CommandLine",
+                                  "License GPLv3+: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+                                  "This is free software: you are free to change and redistribute it.\n"
+                                  "There is NO WARRANTY, to the extent permitted by law.\n"));
+}
+
+QString refusalText(const QString& programName, const Message& reason)
+{
+    return translated(translatable("CommandLine", "%1: %2\nTry '%1 --help' for more information.\n"),
+                      argument(programName), reason);
 }
 
 QString defaultDataFolder()
@@ -165,35 +196,36 @@ QDir workingFolderFor(const CommandLine& commandLine)
         const QFileInfo folder(commandLine.givenFolder);
         const QString shown = QDir::toNativeSeparators(commandLine.givenFolder);
         if (!folder.exists())
-            throw Error(QStringLiteral("There is no folder %1").arg(shown).toStdString());
+            throw Error(Message(translatable("CommandLine", "There is no folder %1"), argument(shown)));
         if (!folder.isDir())
-            throw Error(QStringLiteral("%1 is not a folder").arg(shown).toStdString());
+            throw Error(Message(translatable("CommandLine", "%1 is not a folder"), argument(shown)));
         if (!folder.isReadable() || !folder.isExecutable())
-            throw Error(QStringLiteral("The folder %1 cannot be read: you have no permission to read it")
-                            .arg(shown)
-                            .toStdString());
+            throw Error(Message(
+                translatable("CommandLine", "The folder %1 cannot be read: you have no permission to read it"),
+                argument(shown)));
         return QDir(folder.absoluteFilePath());
     }
     case CommandLine::Folder::DataFolder: {
 #ifndef Q_OS_WIN
         // Without a home folder the documents folder would be taken at the root.
         if (qEnvironmentVariableIsEmpty("HOME"))
-            throw Error("There is no home folder to keep the data folder in: HOME is not set. Set it, or "
-                        "name the folder to work in instead of --data-folder");
+            throw Error(Message(translatable("CommandLine",
+                                             "There is no home folder to keep the data folder in: HOME is not "
+                                             "set. Set it, or name the folder to work in instead of %1"),
+                                argument(kDataFolderOption)));
 #endif
         const QString path = defaultDataFolder();
         const QString shown = QDir::toNativeSeparators(path);
         const QFileInfo folder(path);
         if (folder.isSymLink() && !folder.exists())
-            throw Error(QStringLiteral("The data folder %1 is a link to %2, which does not exist: make that "
-                                       "folder, or remove the link")
-                            .arg(shown, QDir::toNativeSeparators(folder.symLinkTarget()))
-                            .toStdString());
+            throw Error(Message(translatable("CommandLine", "The data folder %1 is a link to %2, which does not "
+                                                            "exist: make that folder, or remove the link"),
+                                argument(shown), argument(QDir::toNativeSeparators(folder.symLinkTarget()))));
         if (folder.exists() && !folder.isDir())
-            throw Error(
-                QStringLiteral("The data folder %1 is a file, not a folder").arg(shown).toStdString());
+            throw Error(Message(translatable("CommandLine", "The data folder %1 is a file, not a folder"),
+                                argument(shown)));
         if (!QDir().mkpath(path))
-            throw Error(QStringLiteral("Cannot make the data folder %1").arg(shown).toStdString());
+            throw Error(Message(translatable("CommandLine", "Cannot make the data folder %1"), argument(shown)));
         return QDir(path);
     }
     }

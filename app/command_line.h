@@ -4,6 +4,9 @@
 
 #pragma once
 
+#include "app/language.h"
+#include "common/message.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -11,7 +14,7 @@
 namespace plataora::app {
 
 /// What the program's arguments ask for: plataora [FOLDER], plataora --data-folder,
-/// --help or --version.
+/// --help or --version; --language en|ro beside any of them.
 struct CommandLine {
     enum class Action { Run, Help, Version, Fail };
     enum class Folder { Current, Given, DataFolder };
@@ -19,7 +22,8 @@ struct CommandLine {
     Action action = Action::Run;
     Folder folder = Folder::Current;
     QString givenFolder; // as typed, when folder is Given
-    QString error; // why the arguments were refused, when action is Fail
+    Message error; // why the arguments were refused, when action is Fail
+    std::optional<Language> language; // as --language chose it
 };
 
 /// The arguments split between the window toolkit's own options (-platform,
@@ -36,10 +40,12 @@ ToolkitSplit splitToolkitOptions(const QStringList& arguments);
 /// the window toolkit would take.
 CommandLine parseCommandLine(const QStringList& arguments);
 
-/// The --help text.
+/// The --help text, in the current language.
 QString usageText(const QString& programName);
-/// The --version text.
+/// The --version text, in the current language.
 QString versionText(const QString& programName);
+/// What the program answers a refused command line with, in the current language.
+QString refusalText(const QString& programName, const Message& reason);
 
 /// The planner's data folder: a folder of its own under the desktop's documents folder.
 QString defaultDataFolder();

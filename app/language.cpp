@@ -5,7 +5,6 @@
 #include "app/language.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -96,10 +95,8 @@ void useLanguage(Language language)
     // Qt's texts in our windows: our own translation first, as not every Qt
     // ships one for every language; Qt's own, where there is one, for the rest.
     load(QStringLiteral("plataora_qtbase_") + code, QStringLiteral(":/i18n"));
-    const QString qtBase = QStringLiteral("qtbase_") + code;
-    if (QCoreApplication::instance())
-        load(qtBase, QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
-    load(qtBase, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // (Beside a Windows program, Qt's translations folder is the one beside it.)
+    load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     installTranslators();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Unit1.h"
 #include "app/command_line.h"
+#include "app/language.h"
 #include "app/message_boxes.h"
 #include "automation/automation.h"
 #include "common/error.h"
@@ -44,11 +45,17 @@ QStringList argumentsAsGiven(int argc, char* argv[])
     return arguments;
 }
 
-// A mistyped command line is answered in the terminal it was typed in.
-int refuseCommandLine(const QString& program, const QString& reason)
+// Text for the terminal: UTF-8 on Linux; the console's own code page on Windows
+// (the local 8-bit encoding), where it has one.
+void write(std::FILE* stream, const QString& text)
 {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", qPrintable(program),
-                 qPrintable(reason), qPrintable(program));
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// A mistyped command line is answered in the terminal it was typed in.
+int refuseCommandLine(const QString& program, const plataora::Message& reason)
+{
+    write(stderr, plataora::app::refusalText(program, reason));
     return 2;
 }
 
@@ -94,12 +101,13 @@ int main(int argc, char* argv[])
     const plataora::app::ToolkitSplit split =
         plataora::app::splitToolkitOptions(argumentsAsGiven(argc, argv));
     const CommandLine commandLine = plataora::app::parseCommandLine(split.ours);
+    plataora::app::useLanguage(commandLine.language.value_or(plataora::app::systemLanguage()));
     if (commandLine.action == CommandLine::Action::Help) {
-        std::fputs(qPrintable(plataora::app::usageText(program)), stdout);
+        write(stdout, plataora::app::usageText(program));
         return 0;
     }
     if (commandLine.action == CommandLine::Action::Version) {
-        std::fputs(qPrintable(plataora::app::versionText(program)), stdout);
+        write(stdout, plataora::app::versionText(program));
         return 0;
     }
     if (commandLine.action == CommandLine::Action::Fail)
@@ -109,7 +117,7 @@ int main(int argc, char* argv[])
         try {
             givenFolder = plataora::app::workingFolderFor(commandLine);
         } catch (const plataora::Error& e) {
-            return refuseCommandLine(program, QString::fromStdString(e.message()));
+            return refuseCommandLine(program, e.text());
         }
     }
     // The toolkit's arguments, kept alive as long as the application object.
@@ -127,6 +135,8 @@ int main(int argc, char* argv[])
     plataora::automation::initializeForThisThread();
     try {
         QApplication application(toolkitArgc, toolkitArgv.data());
+        // Qt's own texts (the boxes' buttons) in the language chosen above.
+        plataora::app::installTranslators();
         // Lets the desktop match the window to its menu entry and icon.
         QGuiApplication::setDesktopFileName(QStringLiteral(PLATAORA_APP_ID));
         QDir workingFolder = givenFolder;

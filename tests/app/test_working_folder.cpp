@@ -30,6 +30,7 @@ struct ParseCase {
     CommandLine::Folder folder = CommandLine::Folder::Current;
     QString givenFolder = {};
     QString error = {};
+    std::optional<app::Language> language = {};
 };
 
 TEST(CommandLineParse, ReadsFolderOptionsAndMistakes)
@@ -56,6 +57,15 @@ TEST(CommandLineParse, ReadsFolderOptionsAndMistakes)
         {{"a", "b"}, A::Fail, F::Current, {}, "one folder at most, not 2"},
         {{"--data-folder", "a"}, A::Fail, F::Current, {}, "either a folder or --data-folder, not both"},
         {{""}, A::Fail, F::Current, {}, "the folder's name is empty"},
+        // The language goes beside anything else, and a wrong one is refused first.
+        {{"--language", "ro", "folder"}, A::Run, F::Given, "folder", {}, app::Language::Romanian},
+        {{"--language=en", "--help"}, A::Help, F::Current, {}, {}, app::Language::English},
+        {{"--language=ro_RO.UTF-8"}, A::Run, F::Current, {}, {}, app::Language::Romanian},
+        {{"--language", "de"}, A::Fail, F::Current, {}, "unknown language 'de': the program speaks en (English) and ro (Romanian)"},
+        {{"--bogus", "--language=fr"}, A::Fail, F::Current, {}, "unknown language 'fr': the program speaks en (English) and ro (Romanian)"},
+        {{"--language"}, A::Fail, F::Current, {}, "--language needs a language: en or ro"},
+        // After "--" it is a folder's name.
+        {{"--", "--language"}, A::Run, F::Given, "--language"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -63,7 +73,8 @@ TEST(CommandLineParse, ReadsFolderOptionsAndMistakes)
         EXPECT_EQ(got.action, c.action);
         EXPECT_EQ(got.folder, c.folder);
         EXPECT_EQ(got.givenFolder, c.givenFolder);
-        EXPECT_EQ(got.error, c.error);
+        EXPECT_EQ(QString::fromStdString(got.error.english()), c.error);
+        EXPECT_EQ(got.language, c.language);
     }
 }
 
@@ -114,6 +125,7 @@ TEST(CommandLineProgram, MistakesAreToldWithoutADisplay)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(PLATAORA_PROGRAM), c.arguments);
         ASSERT_TRUE(program.waitForFinished(30000));
