@@ -20,6 +20,9 @@
 #      Excel.Application in this prefix: the export goes out of process
 #   5. a dropped table: the error box has the application's title and the
 #      window stays usable afterwards
+#   5b. a folder with no database: the refresh's error box speaks Romanian,
+#      the prefix's language, with the folder's name in place; LANGUAGE=en
+#      makes it English (ROMANIAN_BOX_SHOT=<file.png> keeps a screenshot)
 #   6. PostgreSQL on a throwaway server over TLS, with a certificate authority
 #      made here: refresh and export work; with sslmode=verify-full, a
 #      certificate for another name is refused; the report queries, run
@@ -85,6 +88,9 @@ WINE_USER=Ștefan
 printf '#!/bin/sh\nexec env LC_ALL=ro_RO.UTF-8 LANG=ro_RO.UTF-8 USER=%s "%s" "$@"\n' "$WINE_USER" "$WINE" >"$WORK/wine"
 chmod +x "$WORK/wine"
 WINE=$WORK/wine
+# The program speaks the prefix's language, Romanian, unless LANGUAGE says
+# otherwise: this machine's own choice stays out of the prefix.
+unset LANGUAGE
 
 XVFB_PID=
 finish() {
@@ -212,6 +218,24 @@ wait_for_capture() {
 }
 error_box() { find_window '^Plataora$' "${1:-30}"; }
 
+# In the data folder $1 with the connection setting $2: starts the program,
+# refreshes, and leaves the window's id in $window and the box's in $box.
+start_in() {
+  mkdir -p "$1"
+  printf '[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=%s\r\n' "$2" >"$1/Ravelis.ini"
+  (cd "$1" && exec timeout 600 "$WINE" "$PROGRAM_WIN" >"$WORK/program-pg.log" 2>&1) &
+  PROGRAM_PID=$!
+  window=$(find_window '^Form1$' 120) || true
+  [ -n "$window" ] || { fail "Form1 appears"; return 1; }
+  sleep 2
+  refresh
+  box=$(error_box 30 || true)
+}
+stop_program() {
+  [ -z "${box:-}" ] || { xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null || true; sleep 1; }
+  click BitBtn3
+  for i in $(seq 1 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 1; done
+}
 echo "3. refresh and export to the built-in spreadsheet"
 check "nothing is registered as Excel.Application" \
   bash -c "! timeout 60 '$WINE' reg query 'HKCR\\Excel.Application' >/dev/null 2>&1"
@@ -255,6 +279,45 @@ click BitBtn3 # Close
 for i in $(seq 1 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 1; done
 check "Close ends the program" bash -c "! kill -0 $PROGRAM_PID 2>/dev/null"
 
+echo "5b. a folder with no database, in the planner's language"
+# The box's text, as a user copies it (Ctrl+C in a message box), in $said.
+copy_box_text() {
+  printf '' | xclip -selection clipboard 2>/dev/null || true
+  xdotool windowfocus --sync "$box" key --window "$box" ctrl+c 2>/dev/null || true
+  sleep 1
+  said=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | tr '\n' ' ' || true)
+}
+EMPTY="$WINEPREFIX/drive_c/Date noi ședință"
+mkdir -p "$EMPTY"
+for language in ro en; do
+  if [ "$language" = ro ]; then
+    (cd "$EMPTY" && exec timeout 600 "$WINE" "$PROGRAM_WIN" >"$WORK/program-empty.log" 2>&1) &
+  else
+    (cd "$EMPTY" && exec env LANGUAGE=en timeout 600 "$WINE" "$PROGRAM_WIN" >"$WORK/program-empty.log" 2>&1) &
+  fi
+  PROGRAM_PID=$!
+  window=$(find_window '^Form1$' 120) || true
+  [ -n "$window" ] || { fail "Form1 appears ($language)"; continue; }
+  sleep 2
+  refresh
+  box=$(error_box 30 || true)
+  check "$language: the refresh shows an error box" test -n "$box"
+  if [ -n "$box" ]; then
+    copy_box_text
+    if [ "$language" = ro ]; then
+      import -window "$box" "$WORK/romanian-box.png"
+      [ -z "${ROMANIAN_BOX_SHOT:-}" ] || cp "$WORK/romanian-box.png" "$ROMANIAN_BOX_SHOT"
+      check "ro: the box says in Romanian that the folder holds no database, naming it" \
+        grep -q 'În C:\\Date noi ședință nu există o bază de date a încărcării didactice' <<<"$said"
+    else
+      check "LANGUAGE=en: the box says it in English" \
+        grep -q 'There is no teaching-load database in C:\\Date noi ședință' <<<"$said"
+    fi
+  fi
+  stop_program
+done
+timeout 60 "$WINESERVER" -k 2>/dev/null || true
+
 echo "6. PostgreSQL over TLS"
 # A certificate authority of the test's own; the server's certificate names
 # localhost. The program finds the authority where libpq looks on Windows.
@@ -275,24 +338,6 @@ chmod 755 "$TLS"
 mkdir -p "$APPDATA/postgresql"
 cp "$TLS/ca.crt" "$APPDATA/postgresql/root.crt"
 
-# In the data folder $1 with the connection setting $2: starts the program,
-# refreshes, and leaves the window's id in $window and the box's in $box.
-start_in() {
-  mkdir -p "$1"
-  printf '[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=%s\r\n' "$2" >"$1/Ravelis.ini"
-  (cd "$1" && exec timeout 600 "$WINE" "$PROGRAM_WIN" >"$WORK/program-pg.log" 2>&1) &
-  PROGRAM_PID=$!
-  window=$(find_window '^Form1$' 120) || true
-  [ -n "$window" ] || { fail "Form1 appears"; return 1; }
-  sleep 2
-  refresh
-  box=$(error_box 30 || true)
-}
-stop_program() {
-  [ -z "${box:-}" ] || { xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null || true; sleep 1; }
-  click BitBtn3
-  for i in $(seq 1 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 1; done
-}
 postgres_step() {
   local db=$PLATAORA_PROOF_DATABASE port=$PGPORT
   # A data folder on drive C, as the planners' is.
