@@ -75,7 +75,8 @@ void Dataset::open()
     if (open_)
         return;
     if (!database_)
-        throw DatabaseError((name_ + QStringLiteral(": No database connection")).toStdString());
+        throw DatabaseError(
+            Message(translatable("Dataset", "%1: No database connection"), name_.toStdString()));
     // A writer that changes the file during a read without locks is noticed
     // afterwards; the next read goes through a fresh connection, which then
     // reads with the writer (or without it, when it has finished).
@@ -90,11 +91,11 @@ void Dataset::open()
         if (reading.undisturbed)
             break;
         if (attempt == kAttempts)
-            throw DatabaseError((name_
-                                 + QStringLiteral(": the database kept changing while it was "
-                                                  "read; refresh again when the program "
-                                                  "writing to it has finished"))
-                                    .toStdString());
+            throw DatabaseError(Message(translatable("Dataset",
+                                                     "%1: the database kept changing while it was read; "
+                                                     "refresh again when the program writing to it "
+                                                     "has finished"),
+                                        name_.toStdString()));
     }
 
     emit aboutToReset();
@@ -124,6 +125,8 @@ void Dataset::close()
     notifyCurrentRow();
 }
 
+// The closed dataset's and the missing field's messages keep the framework's
+// own words, which users and scripts match: they are never translated.
 void Dataset::raiseClosed() const
 {
     throw DatabaseError(
@@ -242,9 +245,9 @@ double Dataset::floatOf(const QVariant& value, const QString& field)
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok) {
-        throw DatabaseError((QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                                 .arg(value.toString(), field))
-                                .toStdString());
+        throw DatabaseError(
+            Message(translatable("Dataset", "'%1' is not a valid floating point value for field '%2'"),
+                    value.toString().toStdString(), field.toStdString()));
     }
     return number;
 }

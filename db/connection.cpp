@@ -76,10 +76,11 @@ std::string profileFilesLibpqCannotName(const PostgresAddress& address)
 }
 #endif
 
-[[noreturn]] void refuseSetting(const std::string& reason)
+/// The reason is a clause of ours that goes after the colon.
+[[noreturn]] void refuseSetting(const Message& reason)
 {
-    throw DatabaseError("The database setting in " + settings::describe(settings::kConnection)
-                        + " is not accepted: " + reason + ".");
+    throw DatabaseError(Message(translatable("Connection", "The database setting in %1 is not accepted: %2."),
+                                settings::describe(settings::kConnection), reason));
 }
 
 // A libpq keyword string ("host=... password=...") or an address of another
@@ -120,11 +121,12 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
             s.tablesFolder = QDir::cleanPath(
                 workingDirectory.absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));
             if (QFileInfo(s.tablesFolder).isFile())
-                throw DatabaseError(
-                    QStringLiteral("Cannot open %1: it is a file, not a folder. After %2 write the "
-                                   "folder that holds the tables.")
-                        .arg(QDir::toNativeSeparators(s.tablesFolder), prefix)
-                        .toStdString());
+                throw DatabaseError(Message(translatable("Connection",
+                                                         "Cannot open %1: it is a file, not a folder. "
+                                                         "After %2 write the folder that holds the "
+                                                         "tables."),
+                                            QDir::toNativeSeparators(s.tablesFolder).toStdString(),
+                                            prefix.toStdString()));
             return true;
         }
     }
@@ -148,20 +150,21 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
         };
         if (holds(legacy::TableFormat::Paradox, "catalog_ore.db")
             && holds(legacy::TableFormat::DBase, "catalog_ore.dbf"))
-            throw DatabaseError(
-                QStringLiteral("Cannot open the folder %1: it holds both Paradox (CATALOG_ORE.DB) and dBASE "
-                               "(CATALOG_ORE.DBF) tables of the teaching load. Say which to read in %2: "
-                               "paradox:%3 or dbase:%3.")
-                    .arg(QDir::toNativeSeparators(path),
-                         QString::fromStdString(settings::describe(settings::kConnection)), value)
-                    .toStdString());
+            throw DatabaseError(Message(
+                translatable(
+                    "Connection",
+                    "Cannot open the folder %1: it holds both Paradox (CATALOG_ORE.DB) and dBASE "
+                    "(CATALOG_ORE.DBF) tables of the teaching load. Say which to read in %2: %3 or %4."),
+                QDir::toNativeSeparators(path).toStdString(), settings::describe(settings::kConnection),
+                (QStringLiteral("paradox:") + value).toStdString(),
+                (QStringLiteral("dbase:") + value).toStdString()));
         const auto format = detectLegacyFolder(path);
         if (!format)
             throw DatabaseError(
-                QStringLiteral("Cannot open the folder %1: it holds no Paradox (CATALOG_ORE.DB) "
-                               "or dBASE (CATALOG_ORE.DBF) table of the teaching load.")
-                    .arg(QDir::toNativeSeparators(path))
-                    .toStdString());
+                Message(translatable("Connection",
+                                     "Cannot open the folder %1: it holds no Paradox (CATALOG_ORE.DB) "
+                                     "or dBASE (CATALOG_ORE.DBF) table of the teaching load."),
+                        QDir::toNativeSeparators(path).toStdString()));
         s.engine = engineOf(*format);
         s.tablesFolder = path;
         return true;
@@ -189,23 +192,34 @@ QString ConnectionSettings::pgValue(std::string_view keyword) const
     return QString::fromStdString(pgAddress.value(keyword).value_or(std::string()));
 }
 
-QString ConnectionSettings::describe() const
+Message ConnectionSettings::describe() const
 {
     if (engine == Engine::Paradox || engine == Engine::DBase)
-        return QStringLiteral("the %1 folder %2")
-            .arg(engine == Engine::Paradox ? QStringLiteral("Paradox") : QStringLiteral("dBASE"),
-                 QDir::toNativeSeparators(tablesFolder));
+        return Message(translatable("Connection", "the %1 folder %2"),
+                       engine == Engine::Paradox ? "Paradox" : "dBASE",
+                       QDir::toNativeSeparators(tablesFolder).toStdString());
     if (engine == Engine::SQLite)
-        return QStringLiteral("the database file %1").arg(QDir::toNativeSeparators(sqliteFile));
-    QString where = pgHost().isEmpty() ? QStringLiteral("the default host") : pgHost();
-    if (pgPort() > 0)
-        where += QLatin1Char(':') + QString::number(pgPort());
-    QString text = QStringLiteral("the PostgreSQL server at %1").arg(where);
-    if (!pgDatabase().isEmpty())
-        text += QStringLiteral(", database %1").arg(pgDatabase());
-    if (!pgUser().isEmpty())
-        text += QStringLiteral(", user %1").arg(pgUser());
-    return text;
+        return Message(translatable("Connection", "the database file %1"),
+                       QDir::toNativeSeparators(sqliteFile).toStdString());
+    Message where;
+    if (!pgHost().isEmpty())
+        where =
+            Message(pgHost().toStdString() + (pgPort() > 0 ? ":" + std::to_string(pgPort()) : std::string()));
+    else if (pgPort() > 0)
+        where = Message(translatable("Connection", "the default host:%1"), pgPort());
+    else
+        where = Message(translatable("Connection", "the default host"));
+    const std::string database = pgDatabase().toStdString();
+    const std::string user = pgUser().toStdString();
+    if (!database.empty() && !user.empty())
+        return Message(translatable("Connection", "the PostgreSQL server at %1, database %2, user %3"), where,
+                       database, user);
+    if (!database.empty())
+        return Message(translatable("Connection", "the PostgreSQL server at %1, database %2"), where,
+                       database);
+    if (!user.empty())
+        return Message(translatable("Connection", "the PostgreSQL server at %1, user %2"), where, user);
+    return Message(translatable("Connection", "the PostgreSQL server at %1"), where);
 }
 
 ConnectionSettings parseConnectionSetting(const QString& rawValue, const QDir& workingDirectory)
@@ -223,8 +237,10 @@ ConnectionSettings parseConnectionSetting(const QString& rawValue, const QDir& w
     if (parseLegacyTablesSetting(value, workingDirectory, s))
         return s;
     if (looksLikeAnotherKindOfAddress(value))
-        refuseSetting("it is neither a database file nor a postgresql:// address. A PostgreSQL "
-                      "database is named as postgresql://user@host:port/database, without a password");
+        refuseSetting(Message(translatable("Connection",
+                                           "it is neither a database file nor a postgresql:// address. A "
+                                           "PostgreSQL database is named as "
+                                           "postgresql://user@host:port/database, without a password")));
     s.engine = ConnectionSettings::Engine::SQLite;
     const QString file = value.isEmpty() ? QString::fromLatin1(kDefaultDatabaseFile) : value;
     s.sqliteFile = QDir::cleanPath(workingDirectory.absoluteFilePath(file));
@@ -272,9 +288,11 @@ void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings
 {
     if (setUpServerSession(db))
         return;
-    throw DatabaseError(QStringLiteral("Cannot open %1: the session %2.")
-                            .arg(settings.describe(), QLatin1String(kSessionCouldWrite))
-                            .toStdString());
+    throw DatabaseError(Message(translatable("Connection",
+                                             "Cannot open %1: the session could change the database "
+                                             "(default_transaction_read_only or transaction_read_only is not "
+                                             "on), and this program only reads."),
+                                settings.describe()));
 }
 
 namespace {
@@ -306,14 +324,20 @@ bool sqliteFileInWalMode(const QString& path)
 
 OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName)
 {
-    const auto fail = [&](const QString& reason) -> DatabaseError {
+    // A sentence of ours whose %1 is what was tried, or the engine's own words.
+    const auto fail = [&](Sentence sentence, auto&&... arguments) -> DatabaseError {
         return DatabaseError(
-            QStringLiteral("Cannot open %1: %2").arg(settings.describe(), reason).toStdString());
+            Message(sentence, settings.describe(), std::forward<decltype(arguments)>(arguments)...));
+    };
+    const auto engineFailure = [&](const QString& reason) -> DatabaseError {
+        return fail(translatable("Connection", "Cannot open %1: %2"), reason.toStdString());
     };
 
     if (settings.engine == ConnectionSettings::Engine::Paradox
         || settings.engine == ConnectionSettings::Engine::DBase)
-        throw fail(QStringLiteral("a folder of tables is opened through its own in-memory copy."));
+        throw fail(translatable("Connection",
+                                "Cannot open %1: a folder of tables is opened through its own "
+                                "in-memory copy."));
 
     if (settings.engine == ConnectionSettings::Engine::SQLite) {
         const QString& path = settings.sqliteFile;
@@ -323,13 +347,13 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
         opened.fileState = fileStateAt(pathFromQt(path));
         const QFileInfo info(path);
         if (!info.exists())
-            throw fail(QStringLiteral("the file does not exist."));
+            throw fail(translatable("Connection", "Cannot open %1: the file does not exist."));
         if (!info.isFile())
-            throw fail(QStringLiteral("it is not a file."));
+            throw fail(translatable("Connection", "Cannot open %1: it is not a file."));
         // SQLite takes an empty file for an empty database, and the first query
         // would only say that a table is missing.
         if (info.size() == 0)
-            throw fail(QStringLiteral("the file is empty."));
+            throw fail(translatable("Connection", "Cannot open %1: the file is empty."));
 
         // A reader in write-ahead-log mode keeps its place in the -shm file
         // beside the database, and SQLite makes that file and a -wal file
@@ -348,12 +372,12 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
         if (wal && !sharedIndex) {
             if (nonEmptyFileAt(path + QStringLiteral("-wal")))
                 throw fail(
-                    QStringLiteral(
-                        "its last changes were never merged into it (%1-wal lies beside it): a program "
-                        "stopped while writing to it, or holds it for itself. Once no program writes to "
-                        "it, open it with one that can write to it, for example sqlite3, which merges "
-                        "them; this program only reads.")
-                        .arg(name));
+                    translatable("Connection",
+                                 "Cannot open %1: its last changes were never merged into it (%2-wal lies "
+                                 "beside it): a program stopped while writing to it, or holds it for "
+                                 "itself. Once no program writes to it, open it with one that can write "
+                                 "to it, for example sqlite3, which merges them; this program only reads."),
+                    name.toStdString());
             databaseName = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
                 + QStringLiteral("?mode=ro&immutable=1");
             options += QStringLiteral(";QSQLITE_OPEN_URI");
@@ -365,28 +389,32 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
         if (!db.open()) {
             const QString reason = db.lastError().text();
             dropConnection(db, connectionName);
-            throw fail(reason);
+            throw engineFailure(reason);
         }
         // SQLite opens any file lazily; reading the schema tells a database from
         // something else now rather than at the first query.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            QString reason = probe.lastError().databaseText();
+            const std::string reason = probe.lastError().databaseText().toStdString();
             probe = QSqlQuery();
             dropConnection(db, connectionName);
             if (!wal && nonEmptyFileAt(path + QStringLiteral("-journal")))
-                reason = QStringLiteral(
-                             "it needs recovery: a program stopped while writing to it and left %1-journal "
-                             "beside it. Open it once with a program that can write to it, for example "
-                             "sqlite3, which completes the recovery; this program only reads. (%2)")
-                             .arg(name, reason);
-            else if (wal)
-                reason = QStringLiteral(
-                             "SQLite cannot read it from here without writing beside it (%1-shm). Copy the "
-                             "database into a folder you can write to, or ask whoever keeps it to take it "
-                             "out of write-ahead-log mode (PRAGMA journal_mode=DELETE). (%2)")
-                             .arg(name, reason);
-            throw fail(reason);
+                throw fail(
+                    translatable("Connection",
+                                 "Cannot open %1: it needs recovery: a program stopped while writing to it "
+                                 "and left %2-journal beside it. Open it once with a program that can "
+                                 "write to it, for example sqlite3, which completes the recovery; this "
+                                 "program only reads. (%3)"),
+                    name.toStdString(), reason);
+            if (wal)
+                throw fail(
+                    translatable("Connection",
+                                 "Cannot open %1: SQLite cannot read it from here without writing beside "
+                                 "it (%2-shm). Copy the database into a folder you can write to, or ask "
+                                 "whoever keeps it to take it out of write-ahead-log mode (PRAGMA "
+                                 "journal_mode=DELETE). (%3)"),
+                    name.toStdString(), reason);
+            throw fail(translatable("Connection", "Cannot open %1: %2"), reason);
         }
         opened.db = db;
         return opened;
@@ -403,7 +431,7 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
     if (!db.open()) {
         const QString reason = db.lastError().text();
         dropConnection(db, connectionName);
-        throw fail(reason);
+        throw engineFailure(reason);
     }
     try {
         requireReadOnlySession(db, settings);

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "common/message.h"
 #include "db/file_state.h"
 #include "db/postgres_address.h"
 
@@ -33,7 +34,7 @@ struct ConnectionSettings {
 
     /// What was tried, for error messages: the file, or the server's host,
     /// port, database and user; never anything else of the setting.
-    QString describe() const;
+    Message describe() const;
 
 private:
     QString pgValue(std::string_view keyword) const;
@@ -80,13 +81,6 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
 /// After a read: false where a connection without locks may have read bytes
 /// that a writer changed meanwhile (the file changed, or a writer has it open).
 bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path);
-
-/// Why a PostgreSQL session that is not read-only is refused, after "the
-/// session" (opening the program's connection) or "the server's session" (one
-/// a statement runs on).
-inline constexpr const char* kSessionCouldWrite =
-    "could change the database (default_transaction_read_only or transaction_read_only is not on), "
-    "and this program only reads";
 
 /// Every transaction of the PostgreSQL session is read-only.
 bool sessionIsReadOnly(QSqlDatabase& db);

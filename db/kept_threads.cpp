@@ -34,7 +34,9 @@ void KeptThreads::post(std::function<void()> job)
             ++threads_;
         } catch (const std::system_error& e) {
             if (threads_ == 0)
-                throw DatabaseError(std::string("the statement's thread could not be started: ") + e.what());
+                throw DatabaseError(
+                    Message(translatable("KeptThreads", "the statement's thread could not be started: %1"),
+                            e.what()));
             // The threads there are take it in turn.
         }
     }

@@ -129,7 +129,12 @@ QByteArray readHead(const QString& path, qint64 bytes)
     return file.read(bytes);
 }
 
-[[noreturn]] void raise(const QString& message) { throw DatabaseError(message.toStdString()); }
+[[noreturn]] void raise(Message message) { throw DatabaseError(std::move(message)); }
+
+/// The engine's, the system's or Qt's own words.
+[[noreturn]] void raise(const QString& message) { raise(Message(message.toStdString())); }
+
+std::string nativeText(const QString& path) { return native(path).toStdString(); }
 
 /// One file of a table, opened for reading only and shared with every other
 /// program, whatever it does with it: the old engine keeps its tables open for
@@ -142,10 +147,10 @@ public:
         // plain file is a table (a link is followed to what it names).
         const QFileInfo info(path);
         if (info.exists() && !info.isFile())
-            raise(
-                QStringLiteral("Cannot read %1: it is not a file (a device, a pipe or a link to one), so it "
-                               "cannot be a table.")
-                    .arg(native(path)));
+            raise(Message(translatable("TablesFolder",
+                                       "Cannot read %1: it is not a file (a device, a pipe or a "
+                                       "link to one), so it cannot be a table."),
+                          nativeText(path)));
 #ifdef Q_OS_WIN
         handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
                               GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -155,13 +160,15 @@ public:
         if (GetFileType(handle_) != FILE_TYPE_DISK) {
             CloseHandle(handle_);
             handle_ = INVALID_HANDLE_VALUE;
-            raise(QStringLiteral("Cannot read %1: it is not a file, so it cannot be a table.")
-                      .arg(native(path)));
+            raise(Message(
+                translatable("TablesFolder", "Cannot read %1: it is not a file, so it cannot be a table."),
+                nativeText(path)));
         }
 #else
         file_.setFileName(path);
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            raise(QStringLiteral("Cannot read %1: %2").arg(native(path), file_.errorString()));
+            raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), nativeText(path),
+                          file_.errorString().toStdString()));
 #endif
     }
     ~TableFile()
@@ -187,7 +194,8 @@ public:
 #else
             const qint64 got = file_.read(to + done, size - done);
             if (got < 0)
-                raise(QStringLiteral("Cannot read %1: %2").arg(native(path_), file_.errorString()));
+                raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), nativeText(path_),
+                              file_.errorString().toStdString()));
 #endif
             if (got == 0)
                 break;
@@ -206,7 +214,8 @@ public:
             failed(GetLastError());
 #else
         if (!file_.seek(offset))
-            raise(QStringLiteral("Cannot read %1: %2").arg(native(path_), file_.errorString()));
+            raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), nativeText(path_),
+                          file_.errorString().toStdString()));
 #endif
     }
 
@@ -225,12 +234,14 @@ private:
     [[noreturn]] void failed(DWORD code)
     {
         if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
-            raise(QStringLiteral("Cannot read the table %1: another program holds it open and lets no other "
-                                 "program read it. Close the table in that program (or close the program), "
-                                 "then refresh.")
-                      .arg(native(path_)));
-        raise(
-            QStringLiteral("Cannot read %1: %2").arg(native(path_), qt_error_string(static_cast<int>(code))));
+            raise(Message(
+                translatable("TablesFolder",
+                             "Cannot read the table %1: another program holds it open and lets no other "
+                             "program read it. Close the table in that program (or close the program), "
+                             "then refresh."),
+                nativeText(path_)));
+        raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), nativeText(path_),
+                      qt_error_string(static_cast<int>(code)).toStdString()));
     }
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 #else
@@ -451,7 +462,8 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     sqlite3* const connection = sqliteHandleOf(db);
     if (connection == nullptr)
-        raise(QStringLiteral("The in-memory database for the tables has no SQLite connection."));
+        raise(Message(
+            translatable("TablesFolder", "The in-memory database for the tables has no SQLite connection.")));
     return connection;
 }
 
@@ -582,7 +594,7 @@ private:
 
 /// A table that could not be read as it lay; reading it again may succeed.
 struct RetryableRead {
-    QString message;
+    Message message;
 };
 
 /// Another program changed a file between the two reads of one load.
@@ -591,11 +603,12 @@ struct ChangedWhileRead {
 };
 
 /// A cancelled read stops with SQLite's word for a statement stopped so: the
-/// copy is an SQLite database, and the reading is part of the statement.
+/// copy is an SQLite database, and the reading is part of the statement. The
+/// word is the engine's, the same as where SQLite stops a statement itself.
 void stopIfCancelled(const CancelToken& token)
 {
     if (token.cancelled())
-        raise(QStringLiteral("interrupted"));
+        raise(Message("interrupted"));
 }
 
 void exec(QSqlQuery& query, const QString& statement)
@@ -642,10 +655,10 @@ LegacyTables::~LegacyTables()
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QString LegacyTables::describeFolder() const
+Message LegacyTables::describeFolder() const
 {
-    return QStringLiteral("the %1 folder %2")
-        .arg(QString::fromLatin1(legacy::formatName(format_)), native(folder_));
+    return Message(translatable("TablesFolder", "the %1 folder %2"), legacy::formatName(format_),
+                   nativeText(folder_));
 }
 
 LegacyTables::TableFiles LegacyTables::locate(const char* name) const
@@ -655,8 +668,8 @@ LegacyTables::TableFiles LegacyTables::locate(const char* name) const
     const QString fileName = table + QLatin1Char('.') + tableExtension(format_);
     files.tablePath = findFile(folder_, fileName);
     if (files.tablePath.isEmpty())
-        raise(QStringLiteral("no such table: %1 (there is no %2 in %3)")
-                  .arg(table, fileName.toUpper(), describeFolder()));
+        raise(Message(translatable("TablesFolder", "no such table: %1 (there is no %2 in %3)"),
+                      table.toStdString(), fileName.toUpper().toStdString(), describeFolder()));
     for (const QString& extension : memoExtensions(format_)) {
         files.memoPath = findFile(folder_, table + QLatin1Char('.') + extension);
         if (!files.memoPath.isEmpty())
@@ -688,7 +701,8 @@ bool LegacyTables::readChanged(QSqlDatabase& db, std::vector<TableFiles>& read, 
     bool changed = false;
     try {
         if (!QFileInfo(folder_).isDir())
-            raise(QStringLiteral("Cannot open %1: the folder does not exist.").arg(describeFolder()));
+            raise(Message(translatable("TablesFolder", "Cannot open %1: the folder does not exist."),
+                          describeFolder()));
         const auto& specs = tableSpecs();
         for (std::size_t t = 0; t < specs.size(); ++t) {
             stopIfCancelled(token);
@@ -746,7 +760,8 @@ QSqlDatabase LegacyTables::connection(const CancelToken& token)
         db.setDatabaseName(QStringLiteral(":memory:"));
     }
     if (!db.isOpen() && !db.open())
-        raise(QStringLiteral("Cannot open %1: %2").arg(describeFolder(), db.lastError().text()));
+        raise(Message(translatable("TablesFolder", "Cannot open %1: %2"), describeFolder(),
+                      db.lastError().text().toStdString()));
 
     // A writer elsewhere may be half-way through a change: a table read while it
     // changes is read again once; a second failure is reported, never half shown.
@@ -785,10 +800,11 @@ QSqlDatabase LegacyTables::connection(const CancelToken& token)
         } catch (const ChangedWhileRead&) {
             db.rollback();
             if (attempt >= 2)
-                raise(QStringLiteral(
-                          "The tables in %1 changed while they were being read, twice in a row: another "
-                          "program is writing them. Refresh again when it has finished.")
-                          .arg(describeFolder()));
+                raise(Message(
+                    translatable("TablesFolder",
+                                 "The tables in %1 changed while they were being read, twice in a row: "
+                                 "another program is writing them. Refresh again when it has finished."),
+                    describeFolder()));
         } catch (...) {
             db.rollback();
             throw;
@@ -832,15 +848,14 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
         if (batch.rows > 0)
             insert.insert(batch);
     } catch (const legacy::TableFormatError& e) {
-        throw RetryableRead{QStringLiteral("Cannot read the %1 table %2: %3.")
-                                .arg(QString::fromLatin1(legacy::formatName(format_)), native(file.tablePath),
-                                     QString::fromStdString(e.what()))};
+        throw RetryableRead{Message(translatable("TablesFolder", "Cannot read the %1 table %2: %3."),
+                                    legacy::formatName(format_), nativeText(file.tablePath), e.text())};
     }
     if (!contents.missingColumns.empty())
-        raise(QStringLiteral("no such column: %1.%2 (the %3 table %4 has no field %5)")
-                  .arg(table, QString::fromStdString(contents.missingColumns.front()),
-                       QString::fromLatin1(legacy::formatName(format_)), native(file.tablePath),
-                       QString::fromStdString(contents.missingColumns.front()).toUpper()));
+        raise(Message(translatable("TablesFolder", "no such column: %1.%2 (the %3 table %4 has no field %5)"),
+                      table.toStdString(), contents.missingColumns.front(), legacy::formatName(format_),
+                      nativeText(file.tablePath),
+                      QString::fromStdString(contents.missingColumns.front()).toUpper().toStdString()));
     // The table's own indexes; dropping it dropped the old ones.
     const QString own = QStringLiteral(" on %1 (").arg(table);
     for (const char* index : kIndexes)

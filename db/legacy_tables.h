@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "common/message.h"
 #include "db/command_progress.h"
 #include "tables/table.h"
 
@@ -72,7 +73,7 @@ private:
     bool readChanged(QSqlDatabase& db, std::vector<TableFiles>& read, const CancelToken& token);
     void loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& files, legacy::ByteSource& table,
                    legacy::ByteSource* memo, const CancelToken& token);
-    QString describeFolder() const;
+    Message describeFolder() const;
 
     legacy::TableFormat format_;
     QString folder_;

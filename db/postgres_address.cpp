@@ -70,7 +70,7 @@ constexpr std::array<std::string_view, 26> kOtherLibpqKeywords = {
 constexpr int kMaxConnectTimeoutSeconds = 3600;
 
 struct Refusal {
-    std::string reason;
+    Message reason;
     bool password = false;
 };
 
@@ -85,10 +85,13 @@ std::string passwordHint()
 
 Refusal passwordRefusal()
 {
-    return {"it contains a password. Passwords are not kept in the settings file: remove it and put it "
-            "in PostgreSQL's password file ("
-                + passwordHint() + ") or the PGPASSWORD environment variable",
-            true};
+    return {
+        Message(translatable("PostgresAddress",
+                             "it contains a password. Passwords are not kept in the settings file: remove "
+                             "it and put it in PostgreSQL's password file (%1) or the PGPASSWORD "
+                             "environment variable"),
+                passwordHint()),
+        true};
 }
 
 const AllowedParameter* allowed(std::string_view keyword)
@@ -185,50 +188,78 @@ std::optional<int> wholeNumber(std::string_view text, int lowest, int highest)
     return number;
 }
 
-std::string choicesText(std::span<const std::string_view> choices)
+// "a, b or c": the words are keywords, the same in every language.
+Message choicesText(std::span<const std::string_view> choices)
 {
-    std::string out;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices.size() < 2)
+        return Message(choices.empty() ? std::string() : std::string(choices.front()));
+    std::string allButLast;
+    for (std::size_t i = 0; i + 1 < choices.size(); ++i) {
         if (i > 0)
-            out += i + 1 == choices.size() ? " or " : ", ";
-        out += choices[i];
+            allButLast += ", ";
+        allButLast += choices[i];
     }
-    return out;
+    return Message(translatable("PostgresAddress", "%1 or %2"), allButLast, std::string(choices.back()));
+}
+
+// What a value of that kind may not hold, where it holds it.
+Message forbiddenCharacter(AddressValue kind, const std::string& name)
+{
+    if (kind == AddressValue::Path)
+        return Message(translatable("PostgresAddress",
+                                    "the %1 holds a character it may not hold (a quote, = or ;, a control "
+                                    "character, a blank other than single spaces between words)"),
+                       name);
+    if (kind == AddressValue::User)
+        return Message(translatable("PostgresAddress",
+                                    "the %1 holds a character it may not hold (a quote, = or ;, a control "
+                                    "character, a blank other than single spaces between words, a backslash, "
+                                    "or a colon)"),
+                       name);
+    return Message(translatable("PostgresAddress",
+                                "the %1 holds a character it may not hold (a quote, = or ;, a control "
+                                "character, a blank other than single spaces between words, a backslash)"),
+                   name);
 }
 
 // Why the value is refused for the parameter, or nothing where it is accepted.
-std::optional<std::string> valueProblem(const AllowedParameter& p, std::string_view value)
+std::optional<Message> valueProblem(const AllowedParameter& p, std::string_view value)
 {
     const std::string name(p.keyword);
     if (value.empty() && p.value != AddressValue::Port)
-        return "the " + name + " is empty";
+        return Message(translatable("PostgresAddress", "the %1 is empty"), name);
     switch (p.value) {
     case AddressValue::Host:
         if (value.find(',') != std::string_view::npos)
-            return std::string("a list of hosts is not accepted: name one server");
+            return Message(
+                translatable("PostgresAddress", "a list of hosts is not accepted: name one server"));
         if (!isAsciiIn(value, ".-_:/~+"))
-            return std::string(
-                "the host must be a host name, an IP address or a socket folder, of letters, digits "
-                "and . - _ : / only");
+            return Message(translatable("PostgresAddress",
+                                        "the host must be a host name, an IP address or a socket folder, of "
+                                        "letters, digits and . - _ : / only"));
         return std::nullopt;
     case AddressValue::Port:
         if (value.find(',') != std::string_view::npos)
-            return std::string("a list of ports is not accepted: name one server");
+            return Message(
+                translatable("PostgresAddress", "a list of ports is not accepted: name one server"));
         if (!wholeNumber(value, 1, 65535))
-            return std::string("the port must be one number from 1 to 65535");
+            return Message(translatable("PostgresAddress", "the port must be one number from 1 to 65535"));
         return std::nullopt;
     case AddressValue::Seconds:
         if (!wholeNumber(value, 1, kMaxConnectTimeoutSeconds))
-            return "the " + name + " must be a whole number of seconds from 1 to "
-                + std::to_string(kMaxConnectTimeoutSeconds);
+            return Message(
+                translatable("PostgresAddress", "the %1 must be a whole number of seconds from 1 to %2"),
+                name, kMaxConnectTimeoutSeconds);
         return std::nullopt;
     case AddressValue::Choice:
         if (std::find(p.choices.begin(), p.choices.end(), value) == p.choices.end())
-            return "the " + name + " must be " + choicesText(p.choices);
+            return Message(translatable("PostgresAddress", "the %1 must be %2"), name,
+                           choicesText(p.choices));
         return std::nullopt;
     case AddressValue::Service:
         if (!isAsciiIn(value, "_.-"))
-            return std::string("the service must be a name of letters, digits and _ . - only");
+            return Message(translatable("PostgresAddress",
+                                        "the service must be a name of letters, digits and _ . - only"));
         return std::nullopt;
     case AddressValue::Text:
     case AddressValue::User:
@@ -239,17 +270,19 @@ std::optional<std::string> valueProblem(const AllowedParameter& p, std::string_v
         const Utf8Step step = decodeUtf8At(value, i);
         const bool space = step.codePoint == ' ';
         if (!step.valid || (!space && !isNameCharacter(step.codePoint, p.value)) || (space && spaceBefore))
-            return "the " + name
-                + " holds a character it may not hold (a quote, = or ;, a control character, "
-                  "a blank other than single spaces between words"
-                + std::string(p.value == AddressValue::Path ? "" : ", a backslash")
-                + std::string(p.value == AddressValue::User ? ", or a colon" : "") + ")";
+            return forbiddenCharacter(p.value, name);
         spaceBefore = space;
         i += step.length;
     }
     if (spaceBefore)
-        return "the " + name + " ends in a space";
+        return Message(translatable("PostgresAddress", "the %1 ends in a space"), name);
     return std::nullopt;
+}
+
+Refusal badEscape()
+{
+    return {Message(translatable("PostgresAddress",
+                                 "a % in it is not followed by two hexadecimal digits of UTF-8 text"))};
 }
 
 class Reader {
@@ -258,37 +291,44 @@ public:
     {
         const auto keyword = percentDecoded(rawKeyword);
         if (!keyword)
-            return Refusal{"a % in it is not followed by two hexadecimal digits of UTF-8 text"};
+            return badEscape();
         if (*keyword == "password" || *keyword == "sslpassword")
             return passwordRefusal();
         const AllowedParameter* p = allowed(*keyword);
         if (!p) {
             if (keyword->empty())
-                return Refusal{"it holds a parameter without a name"};
+                return Refusal{
+                    Message(translatable("PostgresAddress", "it holds a parameter without a name"))};
             if (isLibpqKeyword(*keyword))
-                return Refusal{"the parameter " + *keyword + " is not accepted; " + acceptedList()};
-            return Refusal{"it holds a parameter that PostgreSQL does not know; " + acceptedList()};
+                return Refusal{
+                    Message(translatable("PostgresAddress",
+                                         "the parameter %1 is not accepted; an address may set only %2"),
+                            *keyword, acceptedList())};
+            return Refusal{Message(translatable("PostgresAddress",
+                                                "it holds a parameter that PostgreSQL does not "
+                                                "know; an address may set only %1"),
+                                   acceptedList())};
         }
         const auto value = percentDecoded(rawValue);
         if (!value)
-            return Refusal{"a % in it is not followed by two hexadecimal digits of UTF-8 text"};
+            return badEscape();
         if (p->value == AddressValue::User && value->find(':') != std::string::npos)
             return passwordRefusal();
         if (address.value(p->keyword))
-            return Refusal{"it gives the " + std::string(p->keyword) + " twice"};
+            return Refusal{
+                Message(translatable("PostgresAddress", "it gives the %1 twice"), std::string(p->keyword))};
         if (auto problem = valueProblem(*p, *value))
             return Refusal{*problem};
         address.parameters.push_back({std::string(p->keyword), *value});
         return std::nullopt;
     }
 
-    static std::string acceptedList()
+    static Message acceptedList()
     {
-        std::string out = "an address may set only ";
         std::vector<std::string_view> names;
         for (const AllowedParameter& p : kAllowed)
             names.push_back(p.keyword);
-        return out + choicesText(names);
+        return choicesText(names);
     }
 
     PostgresAddress address;
@@ -303,27 +343,33 @@ std::optional<Refusal> readAuthority(std::string_view authority, Reader& reader)
         if (userInfo.find(':') != std::string_view::npos)
             return passwordRefusal();
         if (hostPort.find('@') != std::string_view::npos)
-            return Refusal{"it holds more than one @: write an @ in a user name as %40"};
+            return Refusal{Message(
+                translatable("PostgresAddress", "it holds more than one @: write an @ in a user name as %1"),
+                "%40")};
         if (auto refused = reader.add("user", userInfo))
             return refused;
     }
     if (hostPort.find(',') != std::string_view::npos)
-        return Refusal{"a list of hosts or ports is not accepted: name one server"};
+        return Refusal{Message(
+            translatable("PostgresAddress", "a list of hosts or ports is not accepted: name one server"))};
 
     std::string_view host = hostPort;
     std::optional<std::string_view> port;
     if (hostPort.starts_with('[')) {
         const std::size_t close = hostPort.find(']');
         if (close == std::string_view::npos)
-            return Refusal{"an IPv6 address in it lacks its closing ]"};
+            return Refusal{
+                Message(translatable("PostgresAddress", "an IPv6 address in it lacks its closing ]"))};
         host = hostPort.substr(1, close - 1);
         if (host.empty() || !isAsciiIn(host, ":."))
-            return Refusal{"the host must be a host name, an IP address or a socket folder"};
+            return Refusal{Message(translatable(
+                "PostgresAddress", "the host must be a host name, an IP address or a socket folder"))};
         const std::string_view after = hostPort.substr(close + 1);
         if (after.starts_with(':'))
             port = after.substr(1);
         else if (!after.empty())
-            return Refusal{"only a :port may follow an IPv6 address"};
+            return Refusal{
+                Message(translatable("PostgresAddress", "only a :port may follow an IPv6 address"))};
     } else if (const std::size_t colon = hostPort.find(':'); colon != std::string_view::npos) {
         host = hostPort.substr(0, colon);
         port = hostPort.substr(colon + 1);
@@ -375,10 +421,10 @@ AddressReading readPostgresAddress(std::string_view text)
         return reading;
     };
     if (!isPostgresAddress(text))
-        return refuse({"it does not begin with postgresql://"});
+        return refuse({Message(translatable("PostgresAddress", "it does not begin with postgresql://"))});
     std::string_view rest = text.substr(text.find("://") + 3);
     if (rest.find('#') != std::string_view::npos)
-        return refuse({"a # part is not accepted"});
+        return refuse({Message(translatable("PostgresAddress", "a # part is not accepted"))});
 
     std::string_view query;
     bool hasQuery = false;
@@ -407,7 +453,8 @@ AddressReading readPostgresAddress(std::string_view text)
             const std::string_view pair = query.substr(start, end - start);
             const std::size_t eq = pair.find('=');
             if (pair.empty() || eq == std::string_view::npos)
-                return refuse({"each parameter after the ? must be key=value, joined by &"});
+                return refuse({Message(translatable(
+                    "PostgresAddress", "each parameter after the ? must be key=value, joined by &"))});
             if (auto refused = reader.add(pair.substr(0, eq), pair.substr(eq + 1)))
                 return refuse(*refused);
             if (end == query.size())

@@ -7,6 +7,8 @@
 // The postgresql:// address of the `Conexiune` setting, read strictly. Standard
 // C++ only, so that the fuzzer and the sample generator use this very parser.
 
+#include "common/message.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -58,10 +60,11 @@ struct PostgresAddress {
 
 /// The result of reading an address: the address, or why it was refused.
 /// The reason never repeats any part of the address but the keyword of a
-/// parameter that libpq knows.
+/// parameter that libpq knows. It is a clause that goes after a colon, as in
+/// "the address is not accepted: <reason>.".
 struct AddressReading {
     std::optional<PostgresAddress> address;
-    std::string refusal;
+    Message refusal;
     /// The refusal is that the address names a password.
     bool namesPassword = false;
 };

@@ -48,9 +48,20 @@ struct StatementState : Completion {
 
 namespace {
 
-// The engines' own words for a statement they stopped on request.
+// The engines' own words for a statement they stopped on request, in every
+// language: the same words whether the engine stopped it or it was stopped
+// here before it reached the engine.
 constexpr const char* kInterrupted = "interrupted";
 constexpr const char* kCancelledOnServer = "canceling statement due to user request";
+
+/// Why a statement is refused a server session that is not read-only.
+Message serverSessionCouldWrite()
+{
+    return Message(
+        translatable("StatementRunner",
+                     "the server's session could change the database (default_transaction_read_only or "
+                     "transaction_read_only is not on), and this program only reads"));
+}
 
 QString engineMessage(const QSqlError& error)
 {
@@ -162,8 +173,7 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 error.emplace(cancelledMessage);
             else if (!file && !setUpServerSession(db))
                 // A cancel that came meanwhile stopped the check, not the statement.
-                error.emplace(cancelAsked() ? std::string(cancelledMessage)
-                                            : std::string("the server's session ") + kSessionCouldWrite);
+                error.emplace(cancelAsked() ? Message(cancelledMessage) : serverSessionCouldWrite());
             else if (cancelAsked())
                 // Asked during the check: the server had nothing of the statement to cancel yet.
                 error.emplace(cancelledMessage);
@@ -291,6 +301,8 @@ std::shared_ptr<StatementState> startOnWorker(const QString& from, bool onServer
     KeptThreads::statementThreads().post([shared, from, name, text, parameters] {
         try {
             runOnItsOwnConnection(shared, from, name, text, parameters);
+        } catch (const Error& e) {
+            finish(*shared, {}, DatabaseError(e.text()), false);
         } catch (const std::exception& e) {
             finish(*shared, {}, DatabaseError(e.what()), false);
         }
@@ -347,8 +359,10 @@ StatementResult StartedStatement::wait(CommandProgress& progress)
     if (progress.wait(*state, [state] { askToCancel(state); }, kCancelGrace) == CommandProgress::WaitEnd::GaveUp)
         // The statement's thread goes back to the others once the server
         // answers or the connection drops; what it leaves is its own.
-        throw DatabaseError("canceling statement due to user request; the server has not stopped it yet, "
-                            "and its connection will close when it does");
+        throw DatabaseError(Message(translatable("StatementRunner",
+                                                 "%1; the server has not stopped it yet, and "
+                                                 "its connection will close when it does"),
+                                    kCancelledOnServer));
     const std::lock_guard lock(state->mutex);
     couldNotConnect_ = state->couldNotConnect;
     if (state->error)

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!reading.refusal.empty());
             // Fixed words and libpq's keywords only: no byte of a value
             // outside plain ASCII (or a control character) can reach it.
-            FUZZ_CHECK(printableAscii(reading.refusal));
+            FUZZ_CHECK(printableAscii(reading.refusal.english()));
             continue;
         }
         FUZZ_CHECK(reading.refusal.empty());

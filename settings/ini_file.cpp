@@ -61,11 +61,13 @@ std::optional<std::string> readWholeFile(const fs::path& path, std::uintmax_t li
     return bytes;
 }
 
-std::string tooLarge(const fs::path& file, std::uintmax_t size)
+Message tooLarge(const fs::path& file, std::uintmax_t size)
 {
-    return utf8FromPath(file.filename()) + " is too large to be a settings file: " + std::to_string(size)
-        + " bytes, where a settings file has at most " + std::to_string(IniFile::kMaxFileSize / (1024 * 1024))
-        + " MB. Replace it with the settings file it should be.";
+    return Message(translatable("Settings",
+                                "%1 is too large to be a settings file: %2 bytes, where a settings file "
+                                "has at most %3 MB. Replace it with the settings file it should be."),
+                   utf8FromPath(file.filename()), std::to_string(size),
+                   std::to_string(IniFile::kMaxFileSize / (1024 * 1024)));
 }
 
 // The exact name if it is there, else the first (by name) regular file whose

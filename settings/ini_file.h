@@ -9,6 +9,8 @@
 // than with a general-purpose INI parser: whatever a user's file meant on
 // Windows, it means the same here.
 
+#include "common/message.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -49,7 +51,7 @@ public:
     std::filesystem::path path() const { return path_; }
 
     /// Why the file that was found could not be taken as settings; empty when it could.
-    const std::string& problem() const { return problem_; }
+    const Message& problem() const { return problem_; }
 
 private:
     struct Span {
@@ -74,7 +76,7 @@ private:
     std::vector<Section> sections_;
     std::vector<Entry> entries_;
     std::filesystem::path path_;
-    std::string problem_;
+    Message problem_;
     bool exists_ = false;
 };
 

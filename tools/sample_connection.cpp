@@ -85,7 +85,7 @@ QList<std::pair<QString, QString>> parseConninfo(const QString& conninfo)
     // An address is read as the program reads its setting, by the same parser.
     const db::AddressReading reading = db::readPostgresAddress(utf8);
     if (!reading.address)
-        throw Error("the postgresql:// address is not accepted: " + reading.refusal);
+        throw Error("the postgresql:// address is not accepted: " + reading.refusal.english());
     QList<std::pair<QString, QString>> result;
     for (const db::AddressParameter& p : reading.address->parameters)
         result.append({QString::fromStdString(p.keyword), QString::fromStdString(p.value)});

@@ -198,6 +198,8 @@ TEST_P(ReportQueries, DatasetErrorsCarryTheQueryName)
             EXPECT_EQ(e.message(), c.message);
             EXPECT_EQ(std::string(e.typeName()), "DatabaseError");
             EXPECT_EQ(e.file(), "data/dataset.cpp");
+            // The framework's words, which users and scripts match: never translated.
+            EXPECT_FALSE(e.text().isSentence());
         }
     }
     q->open();
@@ -206,6 +208,7 @@ TEST_P(ReportQueries, DatasetErrorsCarryTheQueryName)
         ADD_FAILURE() << "no error for a missing field";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.message(), "Query2: Field 'x' not found");
+        EXPECT_FALSE(e.text().isSentence());
     }
 }
 
@@ -327,6 +330,11 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
             EXPECT_NE(e.message().find("Conexiune"), std::string::npos) << e.message();
             EXPECT_NE(e.message().find(c.says), std::string::npos) << e.message();
             EXPECT_EQ(e.message().find("S3cret"), std::string::npos) << e.message();
+            // A sentence of the program's own around a reason that is one too,
+            // so that a translation has both whole.
+            ASSERT_TRUE(e.text().isSentence()) << e.message();
+            ASSERT_EQ(e.text().arguments().size(), 2u) << e.message();
+            EXPECT_TRUE(e.text().arguments()[1].isSentence()) << e.message();
         }
     }
 }
@@ -384,6 +392,10 @@ TEST(ConnectionSetting, UnopenableDatabasesSayWhatWasTried)
         } catch (const DatabaseError& e) {
             EXPECT_NE(e.message().find("Cannot open"), std::string::npos) << e.message();
             EXPECT_NE(e.message().find(c.mustContain), std::string::npos) << e.message();
+            // What was tried is named by a phrase that is translated with the sentence.
+            ASSERT_TRUE(e.text().isSentence()) << e.message();
+            ASSERT_FALSE(e.text().arguments().empty()) << e.message();
+            EXPECT_TRUE(e.text().arguments()[0].isSentence()) << e.message();
         }
     }
 }
