@@ -37,7 +37,27 @@ WorkbookOpener currentWorkbookOpener()
     std::lock_guard lock(openerMutex());
     if (openerSlot())
         return openerSlot();
-    return desktop::openWithDesktopProgram;
+    return [](const std::filesystem::path& file, std::string& error) {
+        Message reason;
+        const bool opened = desktop::openWithDesktopProgram(file, reason);
+        error = reason.english();
+        return opened;
+    };
+}
+
+bool openWorkbook(const std::filesystem::path& file, Message& error)
+{
+    WorkbookOpener opener;
+    {
+        std::lock_guard lock(openerMutex());
+        opener = openerSlot();
+    }
+    if (!opener)
+        return desktop::openWithDesktopProgram(file, error);
+    std::string reason;
+    const bool opened = opener(file, reason);
+    error = Message(std::move(reason));
+    return opened;
 }
 
 } // namespace plataora::spreadsheet
