@@ -32,19 +32,6 @@ void setWorkbookOpener(WorkbookOpener opener)
     openerSlot() = std::move(opener);
 }
 
-WorkbookOpener currentWorkbookOpener()
-{
-    std::lock_guard lock(openerMutex());
-    if (openerSlot())
-        return openerSlot();
-    return [](const std::filesystem::path& file, std::string& error) {
-        Message reason;
-        const bool opened = desktop::openWithDesktopProgram(file, reason);
-        error = reason.english();
-        return opened;
-    };
-}
-
 bool openWorkbook(const std::filesystem::path& file, Message& error)
 {
     WorkbookOpener opener;
