@@ -4,6 +4,7 @@
 
 #include "app/export_bridge.h"
 
+#include "app/language.h"
 #include "app/message_boxes.h"
 #include "data/report_queries.h"
 
@@ -93,9 +94,9 @@ void WindowExportUi::setBusyCursor(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-void WindowExportUi::showReport(const std::string& text)
+void WindowExportUi::showReport(const Message& report)
 {
-    messageBoxes().showPlain(QString::fromStdString(text));
+    messageBoxes().showPlain(translated(report));
 }
 
 } // namespace plataora::app

@@ -74,7 +74,7 @@ private:
 class WindowExportUi : public ExportUi {
 public:
     void setBusyCursor(bool busy) override;
-    void showReport(const std::string& text) override;
+    void showReport(const Message& report) override;
 };
 
 } // namespace plataora::app

@@ -53,8 +53,6 @@ constexpr StatusText kStatusTexts[] = {
     {status::rpcDisconnected, "The object invoked has disconnected from its clients."},
     {status::rpcCallRejected, "Call was rejected by callee."},
     {status::rpcServerCallRetryLater, "The message filter indicated that the application is busy."},
-    {status::workbookNotOpened, "The workbook was saved, but no program could open it."},
-    {status::workbookNotSaved, "The workbook could not be saved."},
 };
 
 std::mutex& registryMutex()
@@ -69,7 +67,7 @@ std::map<std::string, ObjectFactory, std::less<>>& registry()
     return classes;
 }
 
-[[noreturn]] void raise(HResult hr, std::string description = {},
+[[noreturn]] void raise(HResult hr, Message description = {},
                         std::source_location where = std::source_location::current())
 {
     throw AutomationError(hr, std::move(description), where);
@@ -92,14 +90,14 @@ void invokeChecked(Dispatch& object, DispId id, std::uint16_t flags, DispParams&
         // A spreadsheet's own wording of a failure is not shown, with one
         // exception: the built-in application's hand-over names the file or
         // folder concerned, which the user needs to find the work.
-        raise(hr, status::isBuiltInSpreadsheetStatus(hr) ? info.description : std::string());
+        raise(hr, status::isBuiltInSpreadsheetStatus(hr) ? std::move(info.description) : Message());
     }
 }
 
 } // namespace
 
-AutomationError::AutomationError(HResult status, std::string description, std::source_location where)
-    : Error(description.empty() ? statusMessage(status) : std::move(description), where), status_(status)
+AutomationError::AutomationError(HResult status, Message description, std::source_location where)
+    : Error(description.empty() ? statusText(status) : std::move(description), where), status_(status)
 { }
 
 std::string cleanSystemText(std::string_view text)
@@ -117,17 +115,25 @@ std::string cleanSystemText(std::string_view text)
     return std::string(text.substr(0, end));
 }
 
-std::string statusMessage(HResult status)
+std::string statusMessage(HResult status) { return statusText(status).english(); }
+
+Message statusText(HResult status)
 {
     std::string text = cleanSystemText(platform::systemStatusText(status));
     if (!text.empty())
         return text;
+    // The built-in spreadsheet's own statuses, which no system has a text for
+    // (said without a full stop, as the system's texts are).
+    if (status == status::workbookNotOpened)
+        return Message(translatable("Automation", "The workbook was saved, but no program could open it"));
+    if (status == status::workbookNotSaved)
+        return Message(translatable("Automation", "The workbook could not be saved"));
     for (const StatusText& known : kStatusTexts)
         if (known.status == status)
             return cleanSystemText(known.text);
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "OLE error %.8X", static_cast<unsigned>(status));
-    return buffer;
+    return std::string(buffer);
 }
 
 Ref<Dispatch> AutomationObject::target() const

@@ -20,7 +20,8 @@ namespace plataora::automation {
 /// A failed automation status, raised as the system's own error type.
 class AutomationError : public Error {
 public:
-    explicit AutomationError(HResult status, std::string description = {},
+    /// Where it has no description of its own, its message is the status's text.
+    explicit AutomationError(HResult status, Message description = {},
                              std::source_location where = std::source_location::current());
     HResult status() const noexcept { return status_; }
     const char* typeName() const noexcept override { return "AutomationError"; }
@@ -32,6 +33,9 @@ private:
 /// The message for a status: the system's text for it, else the layer's own
 /// table of the usual automation statuses, else "OLE error %.8X".
 std::string statusMessage(HResult status);
+/// The same message, where it is one of the program's own (the built-in
+/// spreadsheet's statuses) as a translatable sentence.
+Message statusText(HResult status);
 
 /// A text as the system gives it, cleaned as the report wants it: trailing
 /// blanks, control characters and full stops removed; over 255 characters is none.

@@ -9,6 +9,8 @@
 // spreadsheet implements it directly; on Windows a thin adapter maps it onto
 // real COM objects.
 
+#include "common/message.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -200,7 +202,9 @@ struct DispParams {
 struct ExcepInfo {
     HResult scode = 0;
     std::string source;
-    std::string description;
+    /// As a sentence with its arguments where the object answering is in this
+    /// process; as the words that crossed COM where it is not.
+    Message description;
 };
 
 /// An automation object, shaped like IDispatch.

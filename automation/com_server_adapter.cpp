@@ -125,11 +125,12 @@ public:
             if (failed(hr)) {
                 // The description crosses to the client whatever the status: the
                 // built-in spreadsheet's own statuses name the file concerned.
+                // EXCEPINFO carries text, so a sentence crosses in English.
                 if (excep && (info.scode || !info.source.empty() || !info.description.empty())) {
                     *excep = EXCEPINFO{};
                     excep->scode = info.scode ? info.scode : hr;
                     excep->bstrSource = bstrFromUtf8(info.source);
-                    excep->bstrDescription = bstrFromUtf8(info.description);
+                    excep->bstrDescription = bstrFromUtf8(info.description.english());
                 }
                 return hr;
             }

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "common/message.h"
+
 #include <string>
 #include <string_view>
 
@@ -36,7 +38,8 @@ class ExportUi {
 public:
     virtual ~ExportUi() = default;
     virtual void setBusyCursor(bool busy) = 0;
-    virtual void showReport(const std::string& text) = 0;
+    /// Shows the failure report, in the user's language where it is a sentence.
+    virtual void showReport(const Message& report) = 0;
 };
 
 } // namespace plataora

@@ -39,12 +39,16 @@ void ExportState::putCell(char column, std::int32_t row, const std::string& sent
         const bool countsDiffer = decodeUtf8(text) && decodeUtf8(text)->size() != length;
         throw automation::AutomationError(
             error.status(),
-            "Cell " + cellReference(column, row) + " cannot hold a text of " + std::to_string(length)
-                + " characters from the database: a cell " + "holds at most "
-                + std::to_string(kMaxCellTextLength)
-                + (countsDiffer ? " (the spreadsheet counts each emoji, and some other "
-                                  "characters, as two)."
-                                : "."));
+            countsDiffer ? Message(translatable("Export",
+                                                "Cell %1 cannot hold a text of %2 characters from the "
+                                                "database: a cell holds at most %3 (the spreadsheet "
+                                                "counts each emoji, and some other characters, as "
+                                                "two)."),
+                                   cellReference(column, row), length, kMaxCellTextLength)
+                         : Message(translatable("Export",
+                                                "Cell %1 cannot hold a text of %2 characters from the "
+                                                "database: a cell holds at most %3."),
+                                   cellReference(column, row), length, kMaxCellTextLength));
     }
 }
 
@@ -61,21 +65,47 @@ void ExportState::writeLiteral(char column, std::int32_t row, const std::string&
         std::string shown = text;
         for (std::size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
             shown.replace(at, 1, "\\0");
-        throw Error("Cell " + cellReference(column, row) + " cannot hold the text \"" + shown
-                    + "\" from the database: a cell holds no NUL characters.");
+        throw Error(Message(translatable("Export",
+                                         "Cell %1 cannot hold the text \"%2\" from the database: a "
+                                         "cell holds no NUL characters."),
+                            cellReference(column, row), shown));
     }
     putCell(column, row, literalCellText(text), text);
 }
 
 namespace {
 
-/// The hours as the sheet shows them, or a message that names them ("The hours of ...").
-std::string hoursText(double hours, const std::string& named)
+/// Which hours a refusal names: a person's on a position, or a person's base norm.
+struct NamedHours {
+    enum class Kind { OnPosition, BaseNorm };
+    Kind kind;
+    std::string_view person;
+    std::string_view postNumber = {};
+    std::string_view postName = {};
+};
+
+/// The hours as the sheet shows them, or a sentence that names them ("The hours of ...").
+std::string hoursText(double hours, const NamedHours& named)
 {
+    const bool onPosition = named.kind == NamedHours::Kind::OnPosition;
     if (std::isnan(hours))
-        throw Error(named + " are not a number: they cannot be exported.");
+        throw Error(onPosition ? Message(translatable("Export",
+                                                      "The hours of %1 on position %2 (%3) are not a "
+                                                      "number: they cannot be exported."),
+                                         named.person, named.postNumber, named.postName)
+                               : Message(translatable("Export",
+                                                      "The base-norm hours of %1 are not a number: they "
+                                                      "cannot be exported."),
+                                         named.person));
     if (std::isinf(hours))
-        throw Error(named + " are too large to be exported.");
+        throw Error(onPosition ? Message(translatable("Export",
+                                                      "The hours of %1 on position %2 (%3) are too "
+                                                      "large to be exported."),
+                                         named.person, named.postNumber, named.postName)
+                               : Message(translatable("Export",
+                                                      "The base-norm hours of %1 are too large to be "
+                                                      "exported."),
+                                         named.person));
     return formatHours(hours);
 }
 
@@ -155,10 +185,11 @@ void ExportState::writeSheet(ExportDataset& summary, const std::filesystem::path
         // say which setting to mend: the acronym is the sheet's name.
         throw automation::AutomationError(
             error.status(),
-            "The acronym in " + settings::describe(settings::kAcronym)
-                + " cannot be the sheet's name: it must have "
-                  "1 to 31 characters, none of : \\ / ? * [ ] or control characters, and must not begin "
-                  "or end with an apostrophe, nor be History.");
+            Message(translatable("Export",
+                                 "The acronym in %1 cannot be the sheet's name: it must have 1 to 31 "
+                                 "characters, none of : \\ / ? * [ ] or control characters, and must "
+                                 "not begin or end with an apostrophe, nor be History."),
+                    settings::describe(settings::kAcronym)));
     }
 
     const Value headingRange = Value::text("A1:G1");
@@ -211,9 +242,7 @@ void ExportState::writeSheet(ExportDataset& summary, const std::filesystem::path
         writeLiteral('D', row_, displayName_);
         writeLiteral('E', row_, grade_);
         writeCell('G', row_,
-                  hoursText(hours_,
-                            "The hours of " + personName_ + " on position " + postNumber_ + " (" + postName_
-                                + ")"));
+                  hoursText(hours_, {NamedHours::Kind::OnPosition, personName_, postNumber_, postName_}));
 
         summary.next();
         row_ += 1;
@@ -245,7 +274,7 @@ std::string formatHours(double value)
     // An infinite sum would reach the sheet as the text "inf", which the
     // totals row's SUM passes over: the total would be wrong without a word.
     if (!std::isfinite(value))
-        throw Error("An hours value is too large to be exported.");
+        throw Error(Message(translatable("Export", "An hours value is too large to be exported.")));
     // Room for the largest double written out in full (309 digits) and its decimals.
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
@@ -266,10 +295,11 @@ std::string literalCellText(std::string_view text)
     return marked ? "'" + std::string(text) : std::string(text);
 }
 
-std::string exportErrorReport(const Error& error)
+Message exportErrorReport(const Error& error)
 {
-    return error.message() + "\nType: " + error.typeName() + "\nFile: " + error.file()
-        + "\nLine: " + std::to_string(error.line());
+    // The labels are the same in every language; the error's own message is translated.
+    return Message(fixedLayout("%1\nType: %2\nFile: %3\nLine: %4"), error.text(), error.typeName(),
+                   error.file(), error.line());
 }
 
 void ExportState::WriteTotalsRow()
@@ -288,7 +318,7 @@ void ExportState::WriteTotalsRow()
 
     const double norm = norms_ ? norms_->normFor(prevPersonName_) : 0.0;
     if (norm != 0)
-        writeCell('F', n, hoursText(norm, "The base-norm hours of " + prevPersonName_));
+        writeCell('F', n, hoursText(norm, {NamedHours::Kind::BaseNorm, prevPersonName_}));
 
     rowRange_ = getProperty(worksheet_, "Range", Value::text(rowRangeReference(n)));
     setProperty(AutomationObject(getProperty(rowRange_, "Font")), "Bold", Value::boolean(true));

@@ -26,7 +26,8 @@ std::string formatHours(double value);
 /// apostrophe, or be read as a number, date, time or truth value; a plain
 /// number ("101") as it is, to become a number.
 std::string literalCellText(std::string_view text);
-/// The failure report: message, type, file and line, one per line.
-std::string exportErrorReport(const Error& error);
+/// The failure report: message, type, file and line, one per line. Its labels
+/// are the same in every language; the error's message is a sentence of its own.
+Message exportErrorReport(const Error& error);
 
 } // namespace plataora

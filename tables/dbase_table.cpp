@@ -106,7 +106,8 @@ std::string_view readExactly(ByteSource& source, std::size_t at, std::size_t n)
 {
     const std::string_view got = source.read(at, n);
     if (got.size() != n)
-        throw TableFormatError("the file is cut short: it cannot be read where its header says");
+        throw TableFormatError(Message(
+            translatable("DBaseTable", "the file is cut short: it cannot be read where its header says")));
     return got;
 }
 
@@ -116,18 +117,20 @@ std::optional<std::string_view> dbaseMemo(ByteSource& memo, std::uint32_t block,
                                           const std::string& column, std::string& scratch)
 {
     const auto beyond = [&] {
-        return TableFormatError("a text of the memo column " + column
-                                + " lies beyond the end of the memo file");
+        return TableFormatError(Message(
+            translatable("DBaseTable", "a text of the memo column %1 lies beyond the end of the memo file"),
+            column));
     };
     const std::size_t memoSize = memo.size();
     if (memoSize < 512)
-        throw TableFormatError("the memo file is cut short");
+        throw TableFormatError(Message(translatable("DBaseTable", "the memo file is cut short")));
     if (foxPro) {
         const std::string_view head = readExactly(memo, 0, 8);
         const std::size_t blockSize = static_cast<std::size_t>(static_cast<unsigned char>(head[6])) << 8
             | static_cast<unsigned char>(head[7]);
         if (blockSize == 0)
-            throw TableFormatError("the memo file's header gives no block size");
+            throw TableFormatError(
+                Message(translatable("DBaseTable", "the memo file's header gives no block size")));
         const std::size_t at = static_cast<std::size_t>(block) * blockSize;
         if (at + 8 > memoSize || at < 8)
             throw beyond();
@@ -198,19 +201,23 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
     const std::size_t recordSize = readLe16(b, 10);
     const std::size_t fileSize = file.size();
     if (headerSize > fileSize)
-        throw TableFormatError("the file is cut short: its header is incomplete");
+        throw TableFormatError(
+            Message(translatable("DBaseTable", "the file is cut short: its header is incomplete")));
 
     // The field descriptions run from byte 32 to the end-of-fields mark, 0x0D.
     std::vector<DbaseField> fields;
     std::size_t at = 32;
     for (;;) {
         if (at >= headerSize)
-            throw TableFormatError("the header's field descriptions have no end mark within its "
-                                   + std::to_string(headerSize) + " bytes");
+            throw TableFormatError(Message(translatable("DBaseTable",
+                                                        "the header's field descriptions have "
+                                                        "no end mark within its %1 bytes"),
+                                           headerSize));
         if (b[at] == '\x0D')
             break;
         if (at + 32 > headerSize)
-            throw TableFormatError("the header's last field description is cut short");
+            throw TableFormatError(
+                Message(translatable("DBaseTable", "the header's last field description is cut short")));
         const std::string_view d = b.substr(at, 32);
         DbaseField field;
         field.name = std::string(d.substr(0, std::min<std::size_t>(d.find('\0'), 11)));
@@ -229,72 +236,84 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
         at += 32;
     }
     if (fields.empty())
-        throw TableFormatError("the header describes no field");
+        throw TableFormatError(Message(translatable("DBaseTable", "the header describes no field")));
 
     // Visual FoxPro keeps 263 bytes for the database container's name after the mark.
     const std::size_t described = at + 1 + (version == 0x30 || version == 0x31 || version == 0x32 ? 263 : 0);
     const bool padded = headerSize == described + 1 && b[described] == '\0'; // a few writers add one zero
     if (headerSize != described && !padded)
-        throw TableFormatError("the header says it is " + std::to_string(headerSize) + " bytes long, but its "
-                               + std::to_string(fields.size()) + " field descriptions make it "
-                               + std::to_string(described));
+        throw TableFormatError(Message(translatable("DBaseTable",
+                                                    "the header says it is %1 bytes long, but "
+                                                    "its %2 field descriptions make it %3"),
+                                       headerSize, fields.size(), described));
 
     std::set<std::string> names;
     std::size_t widths = 1; // the deletion mark
     for (const DbaseField& f : fields) {
-        const std::string shown = f.name.empty() ? std::string("without a name") : f.name;
+        const Message shown = f.name.empty() ? Message(translatable("DBaseTable", "without a name")) : f.name;
         if (f.name.empty() || !names.insert(lower(f.name)).second)
-            throw TableFormatError("the header names the field " + shown
-                                   + " twice, or names a field not at all");
-        const auto expect = [&](bool fits, const char* what) {
+            throw TableFormatError(
+                Message(translatable("DBaseTable",
+                                     "the header names the field %1 twice, or names a field not at all"),
+                        shown));
+        // The widths a type takes, said as a number ("8") or a phrase ("at least 1").
+        const auto expect = [&](bool fits, const Message& widths) {
             if (!fits)
-                throw TableFormatError("the field " + shown + " of type '" + std::string(1, f.type) + "' is "
-                                       + std::to_string(f.width) + " bytes wide, where its type takes "
-                                       + what);
+                throw TableFormatError(Message(translatable("DBaseTable",
+                                                            "the field %1 of type '%2' is %3 bytes "
+                                                            "wide, where its type takes %4"),
+                                               shown, std::string(1, f.type), f.width, widths));
         };
+        const Message atLeastOne(translatable("DBaseTable", "at least 1"));
         switch (f.type) {
-        case 'C': expect(f.width >= 1, "at least 1"); break;
+        case 'C': expect(f.width >= 1, atLeastOne); break;
         case 'N':
         case 'F':
-            expect(f.width >= 1 && f.width <= 32, "1 to 32");
+            expect(f.width >= 1 && f.width <= 32, Message(translatable("DBaseTable", "1 to 32")));
             if (f.decimals > 0 && static_cast<std::size_t>(f.decimals) + 2 > f.width)
-                throw TableFormatError("the field " + shown + " has " + std::to_string(f.decimals)
-                                       + " decimals, more than its width of " + std::to_string(f.width)
-                                       + " leaves room for");
+                throw TableFormatError(Message(translatable("DBaseTable",
+                                                            "the field %1 has %2 decimals, more "
+                                                            "than its width of %3 leaves room for"),
+                                               shown, f.decimals, f.width));
             break;
         case 'L': expect(f.width == 1, "1"); break;
         case 'D': expect(f.width == 8, "8"); break;
         case 'M':
             expect(f.width == 10 || (f.width == 4 && isFoxProVersion(version)),
-                   isFoxProVersion(version) ? "4 or 10" : "10");
+                   isFoxProVersion(version) ? Message(translatable("DBaseTable", "4 or 10")) : Message("10"));
             break;
         case 'I': expect(f.width == 4, "4"); break;
         case 'Y':
         case 'T':
         case 'B':
-            expect(f.width == 8 || (f.type == 'B' && f.width == 10), f.type == 'B' ? "8 or 10" : "8");
+            expect(f.width == 8 || (f.type == 'B' && f.width == 10),
+                   f.type == 'B' ? Message(translatable("DBaseTable", "8 or 10")) : Message("8"));
             break;
-        default: expect(f.width >= 1, "at least 1"); break;
+        default: expect(f.width >= 1, atLeastOne); break;
         }
         widths += f.width;
     }
     if (widths != recordSize)
-        throw TableFormatError("the header gives records of " + std::to_string(recordSize)
-                               + " bytes, but its fields take " + std::to_string(widths));
+        throw TableFormatError(Message(
+            translatable("DBaseTable", "the header gives records of %1 bytes, but its fields take %2"),
+            recordSize, widths));
 
     // The records fill the rest of the file exactly, an end-of-file mark after
     // them allowed: fewer is a file cut short, more a table whose count was
     // not brought up to date (a writer that appends first and counts after).
     const std::size_t body = fileSize - headerSize;
     if (records > body / recordSize)
-        throw TableFormatError("the file is cut short: the header counts " + std::to_string(records)
-                               + " records, more than the file holds");
+        throw TableFormatError(Message(translatable("DBaseTable",
+                                                    "the file is cut short: the header counts "
+                                                    "%1 records, more than the file holds"),
+                                       records));
     const std::size_t beyond = body - records * recordSize;
     if (beyond > 1 || (beyond == 1 && readExactly(file, fileSize - 1, 1)[0] != '\x1A'))
-        throw TableFormatError("the header counts " + std::to_string(records)
-                               + " records, but the file holds " + std::to_string(beyond)
-                               + " bytes after them: a write was not finished, "
-                                 "or the file is damaged");
+        throw TableFormatError(Message(translatable("DBaseTable",
+                                                    "the header counts %1 records, but the file "
+                                                    "holds %2 bytes after them: a write was not "
+                                                    "finished, or the file is damaged"),
+                                       records, beyond));
     return fields;
 }
 
@@ -309,13 +328,17 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
     const std::string header(table.read(0, std::min<std::size_t>(table.size(), 0x10000)));
     const std::string_view b = header;
     if (b.size() != std::min<std::size_t>(table.size(), 0x10000))
-        throw TableFormatError("the file is cut short: its header cannot be read");
+        throw TableFormatError(
+            Message(translatable("DBaseTable", "the file is cut short: its header cannot be read")));
     if (!looksLikeDbaseTable(b))
-        throw TableFormatError("the file is not a dBASE table (its header is not one)");
+        throw TableFormatError(
+            Message(translatable("DBaseTable", "the file is not a dBASE table (its header is not one)")));
     const auto version = static_cast<unsigned char>(b[0]);
     if ((version & 0x07) == 4)
-        throw TableFormatError("the table is in the dBASE 7 format, which this program does not read; "
-                               "save it as dBASE IV");
+        throw TableFormatError(Message(translatable("DBaseTable",
+                                                    "the table is in the dBASE 7 format, which "
+                                                    "this program does not read; save it as dBASE "
+                                                    "IV")));
     const std::vector<DbaseField> layout = checkDbaseLayout(b, table);
 
     DbaseFile file{&table, 0};
@@ -335,7 +358,7 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
                   kMemoryFilePrefix.data(), reinterpret_cast<std::uintptr_t>(&file));
     std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(name, "rb", &hooks));
     if (!dbf)
-        throw TableFormatError("shapelib cannot read its header");
+        throw TableFormatError(Message(translatable("DBaseTable", "shapelib cannot read its header")));
 
     const int fieldCount = DBFGetFieldCount(dbf.get());
     std::vector<std::string> names;
@@ -346,7 +369,8 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
     std::size_t offset = 1; // after the deletion mark
     if (fieldCount < 0 || static_cast<std::size_t>(fieldCount) != layout.size()
         || DBFGetRecordCount(dbf.get()) != static_cast<int>(readLe32(b, 4)))
-        throw TableFormatError("shapelib reads its header otherwise than it is written");
+        throw TableFormatError(
+            Message(translatable("DBaseTable", "shapelib reads its header otherwise than it is written")));
     for (int f = 0; f < fieldCount; ++f) {
         char fieldName[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0;
@@ -355,8 +379,9 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
         const DbaseField& field = layout[static_cast<std::size_t>(f)];
         if (static_cast<std::size_t>(width) != field.width
             || DBFGetNativeFieldType(dbf.get(), f) != field.type)
-            throw TableFormatError("shapelib reads the field " + field.name
-                                   + " otherwise than it is written");
+            throw TableFormatError(Message(
+                translatable("DBaseTable", "shapelib reads the field %1 otherwise than it is written"),
+                field.name));
         names.emplace_back(fieldName);
         offsets.push_back(offset);
         widths.push_back(field.width);
@@ -380,7 +405,8 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
                 return;
             const char* record = DBFReadTuple(dbf.get(), r);
             if (record == nullptr)
-                throw TableFormatError("record " + std::to_string(r + 1) + " cannot be read");
+                throw TableFormatError(
+                    Message(translatable("DBaseTable", "record %1 cannot be read"), r + 1));
             if (record[0] == '*')
                 continue; // deleted
             for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -412,8 +438,10 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
                     else if (v != '\0' && std::strchr("FfNn", v) != nullptr)
                         cell = Cell::ofInteger(0);
                     else if (v != '?' && v != ' ' && v != '\0')
-                        throw TableFormatError("the column " + name + " holds \"" + std::string(raw)
-                                               + "\", which is no logical value");
+                        throw TableFormatError(
+                            Message(translatable("DBaseTable",
+                                                 "the column %1 holds \"%2\", which is no logical value"),
+                                    name, raw));
                     break;
                 }
                 case 'I': // FoxPro long integer, little-endian
@@ -448,14 +476,18 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
                         const auto [end, ec] =
                             std::from_chars(digits.data(), digits.data() + digits.size(), block);
                         if (ec != std::errc() || end != digits.data() + digits.size())
-                            throw TableFormatError("the memo column " + name + " holds no block number");
+                            throw TableFormatError(Message(
+                                translatable("DBaseTable", "the memo column %1 holds no block number"),
+                                name));
                     }
                     if (block == 0)
                         break;
                     if (!bytes.memo)
-                        throw TableFormatError("the memo column " + name
-                                               + " has texts in a memo file (.DBT) "
-                                                 "that is missing");
+                        throw TableFormatError(Message(translatable("DBaseTable",
+                                                                    "the memo column %1 has "
+                                                                    "texts in a memo file (.DBT) "
+                                                                    "that is missing"),
+                                                       name));
                     std::optional<std::string_view> text =
                         dbaseMemo(*bytes.memo, block, foxPro, dbase3, name, memoScratch);
                     std::string_view t = text.value_or(std::string_view());
@@ -466,8 +498,11 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
                     break;
                 }
                 default:
-                    throw TableFormatError("the column " + name + " has a dBASE field type ('"
-                                           + std::string(1, types[f]) + "') that this program does not read");
+                    throw TableFormatError(Message(translatable("DBaseTable",
+                                                                "the column %1 has a dBASE field "
+                                                                "type ('%2') that this program "
+                                                                "does not read"),
+                                                   name, std::string(1, types[f])));
                 }
                 row[c] = std::move(cell);
             }

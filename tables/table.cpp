@@ -44,12 +44,16 @@ std::string TableText::toUtf8(std::string_view bytes, const char* column)
     if (number_ == 0)
         return codePageToUtf8(bytes, guess_.decided());
     if (number_ < 0)
-        throw TableFormatError("the column " + std::string(column)
-                               + " holds text in the code page of language driver " + std::to_string(-number_)
-                               + ", which this program does not read (only code pages 1250 and 852)");
-    throw TableFormatError("the column " + std::string(column) + " holds text in code page "
-                           + std::to_string(number_)
-                           + ", which this program does not read (only 1250 and 852)");
+        throw TableFormatError(Message(translatable("LegacyTable",
+                                                    "the column %1 holds text in the code page of language "
+                                                    "driver %2, which this program does not read (only code "
+                                                    "pages 1250 and 852)"),
+                                       column, -number_));
+    throw TableFormatError(
+        Message(translatable("LegacyTable",
+                             "the column %1 holds text in code page %2, which this program "
+                             "does not read (only 1250 and 852)"),
+                column, number_));
 }
 
 std::string lower(std::string_view s)
@@ -120,8 +124,8 @@ Cell numberCell(std::string_view written, const std::string& column)
     // Digits only: from_chars would also take "nan" and "inf", which no table writes.
     const bool digits = text.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
     if (ec != std::errc() || end != last || !digits)
-        throw TableFormatError("the column " + column + " holds \"" + std::string(text)
-                               + "\", which is no number");
+        throw TableFormatError(Message(
+            translatable("LegacyTable", "the column %1 holds \"%2\", which is no number"), column, text));
     return Cell::ofReal(d);
 }
 

@@ -38,8 +38,7 @@ std::filesystem::path temporaryFolder()
     return std::filesystem::path(std::wstring(buffer, length));
 }
 
-std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent,
-                                                       std::string& error)
+std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent, Message& error)
 {
     // The user's temporary folder is private to the user already; a name
     // nobody can guess keeps another program from taking it first.
@@ -59,18 +58,19 @@ std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::pa
             return std::nullopt;
         }
     }
-    error = "no free folder name";
+    error = Message(translatable("Spreadsheet", "no free folder name"));
     return std::nullopt;
 }
 
-bool openWithDesktopProgram(const std::filesystem::path& file, std::string& error)
+bool openWithDesktopProgram(const std::filesystem::path& file, Message& error)
 {
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result > 32)
         return true;
-    error = result == SE_ERR_NOASSOC ? std::string("no program is associated with .xlsx files")
-                                     : std::system_category().message(static_cast<int>(GetLastError()));
+    error = result == SE_ERR_NOASSOC
+        ? Message(translatable("Spreadsheet", "no program is associated with .xlsx files"))
+        : Message(std::system_category().message(static_cast<int>(GetLastError())));
     return false;
 }
 
@@ -88,8 +88,7 @@ std::filesystem::path temporaryFolder()
     return error ? std::filesystem::path("/tmp") : folder;
 }
 
-std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent,
-                                                       std::string& error)
+std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent, Message& error)
 {
     std::string pattern = (parent / "plataora-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -101,11 +100,11 @@ std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::pa
     return std::filesystem::path(buffer.data());
 }
 
-bool openWithDesktopProgram(const std::filesystem::path& file, std::string& error)
+bool openWithDesktopProgram(const std::filesystem::path& file, Message& error)
 {
     std::string program = "xdg-open";
     if (!file.is_absolute()) {
-        error = "the path \"" + file.string() + "\" is not absolute";
+        error = Message(translatable("Spreadsheet", "the path \"%1\" is not absolute"), file.string());
         return false;
     }
     std::string argument = file.string();
@@ -126,9 +125,10 @@ bool openWithDesktopProgram(const std::filesystem::path& file, std::string& erro
         if (done == child) {
             if (WIFEXITED(state) && WEXITSTATUS(state) == 0)
                 return true;
-            error = program
-                + (WIFEXITED(state) ? " exited with status " + std::to_string(WEXITSTATUS(state))
-                                    : std::string(" was stopped by a signal"));
+            error = WIFEXITED(state)
+                ? Message(translatable("Spreadsheet", "%1 exited with status %2"), program,
+                          WEXITSTATUS(state))
+                : Message(translatable("Spreadsheet", "%1 was stopped by a signal"), program);
             return false;
         }
         if (done < 0) {

@@ -7,6 +7,8 @@
 // What the hand-over needs from the operating system, kept in one place so
 // that the rest builds the same everywhere.
 
+#include "common/message.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,11 +20,10 @@ std::filesystem::path temporaryFolder();
 
 /// A new folder under `parent` that only the user can enter; none, with the
 /// reason, where it cannot be made.
-std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent,
-                                                       std::string& error);
+std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent, Message& error);
 
 /// Opens the file in the program the desktop has for it (xdg-open, started
 /// without a shell; ShellExecuteW on Windows); false, with the reason, where none did.
-bool openWithDesktopProgram(const std::filesystem::path& file, std::string& error);
+bool openWithDesktopProgram(const std::filesystem::path& file, Message& error);
 
 } // namespace plataora::spreadsheet::desktop

@@ -21,12 +21,12 @@ std::filesystem::path handOver(const Application& application)
         return {};
 
     const std::filesystem::path parent = desktop::temporaryFolder();
-    std::string error;
+    const Sentence notSaved =
+        translatable("Spreadsheet", "The workbook could not be saved in the folder \"%1\": %2.");
+    Message error;
     const auto folder = desktop::makePrivateFolder(parent, error);
     if (!folder)
-        throw ModelError{ModelError::Kind::workbookNotSaved,
-                         "The workbook could not be saved in the folder \"" + utf8FromPath(parent)
-                             + "\": " + error + "."};
+        throw ModelError{ModelError::Kind::workbookNotSaved, Message(notSaved, utf8FromPath(parent), error)};
 
     const std::filesystem::path file =
         *folder / pathFromUtf8(safeFileName(workbook->sheets().front()->name()) + ".xlsx");
@@ -34,17 +34,21 @@ std::filesystem::path handOver(const Application& application)
         std::error_code ignored;
         std::filesystem::remove_all(*folder, ignored);
         throw ModelError{ModelError::Kind::workbookNotSaved,
-                         "The workbook could not be saved in the folder \"" + utf8FromPath(*folder)
-                             + "\": " + *problem + "."};
+                         Message(notSaved, utf8FromPath(*folder), *problem)};
     }
 
-    error.clear();
-    const WorkbookOpener open = currentWorkbookOpener();
-    if (!open(file, error))
-        throw ModelError{ModelError::Kind::workbookNotOpened,
-                         "The workbook was saved as \"" + utf8FromPath(file)
-                             + "\", but no program could open it" + (error.empty() ? "" : ": " + error)
-                             + "."};
+    error = Message();
+    if (!openWorkbook(file, error))
+        throw ModelError{
+            ModelError::Kind::workbookNotOpened,
+            error.empty()
+                ? Message(translatable("Spreadsheet",
+                                       "The workbook was saved as \"%1\", but no program could open it."),
+                          utf8FromPath(file))
+                : Message(translatable("Spreadsheet",
+                                       "The workbook was saved as \"%1\", but no program "
+                                       "could open it: %2."),
+                          utf8FromPath(file), error)};
     return file;
 }
 

@@ -32,12 +32,19 @@ void setWorkbookOpener(WorkbookOpener opener)
     openerSlot() = std::move(opener);
 }
 
-WorkbookOpener currentWorkbookOpener()
+bool openWorkbook(const std::filesystem::path& file, Message& error)
 {
-    std::lock_guard lock(openerMutex());
-    if (openerSlot())
-        return openerSlot();
-    return desktop::openWithDesktopProgram;
+    WorkbookOpener opener;
+    {
+        std::lock_guard lock(openerMutex());
+        opener = openerSlot();
+    }
+    if (!opener)
+        return desktop::openWithDesktopProgram(file, error);
+    std::string reason;
+    const bool opened = opener(file, reason);
+    error = Message(std::move(reason));
+    return opened;
 }
 
 } // namespace plataora::spreadsheet

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "common/message.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,7 +18,9 @@ using WorkbookOpener = std::function<bool(const std::filesystem::path& file, std
 /// Replaces the way the hand-over opens the workbook; an empty opener restores
 /// the desktop's own program.
 void setWorkbookOpener(WorkbookOpener opener);
-/// The opener set, else the desktop's program.
-WorkbookOpener currentWorkbookOpener();
+/// Opens the workbook with the opener set, else with the desktop's program;
+/// false, with the reason in `error`, where it cannot. The desktop's reasons
+/// that are the program's own are sentences, translated where they are shown.
+bool openWorkbook(const std::filesystem::path& file, Message& error);
 
 } // namespace plataora::spreadsheet

@@ -90,7 +90,7 @@ std::string quotePrefixInPlaceOfHidden(std::string_view stylesXml)
     return out;
 }
 
-std::optional<std::string> applyQuotePrefixes(const std::filesystem::path& path)
+std::optional<Message> applyQuotePrefixes(const std::filesystem::path& path)
 {
     std::error_code error;
     const std::uint64_t fileSize = std::filesystem::file_size(path, error);
@@ -98,8 +98,11 @@ std::optional<std::string> applyQuotePrefixes(const std::filesystem::path& path)
         return error.message();
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file)
-        return "the file could not be opened again";
-    const auto broken = [] { return std::string("the written file is not a zip archive this writer knows"); };
+        return Message(translatable("Spreadsheet", "the file could not be opened again"));
+    const auto broken = [] {
+        return Message(
+            translatable("Spreadsheet", "the written file is not a zip archive this writer knows"));
+    };
 
     // The end record, after which only its comment may follow.
     const std::size_t tailSize =
@@ -208,7 +211,7 @@ std::optional<std::string> applyQuotePrefixes(const std::filesystem::path& path)
         file.write(piece->data(), static_cast<std::streamsize>(piece->size()));
     file.close();
     if (!file)
-        return "the file could not be written again";
+        return Message(translatable("Spreadsheet", "the file could not be written again"));
     std::filesystem::resize_file(path, newDirectoryOffset + directory->size() + endRecord.size(), error);
     if (error)
         return error.message();

@@ -11,6 +11,8 @@
 // means nothing on a sheet that is not protected; this turns each of those
 // formats into a quote-prefixed one in the written file.
 
+#include "common/message.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +26,6 @@ std::string quotePrefixInPlaceOfHidden(std::string_view stylesXml);
 
 /// Rewrites the styles part of a written .xlsx file as above, leaving every
 /// other part's bytes as they are; the reason it could not, or nothing.
-std::optional<std::string> applyQuotePrefixes(const std::filesystem::path& file);
+std::optional<Message> applyQuotePrefixes(const std::filesystem::path& file);
 
 } // namespace plataora::spreadsheet

@@ -164,8 +164,7 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
 
 } // namespace
 
-std::optional<std::string> XlsxWriter::write(const Workbook& workbook,
-                                             const std::filesystem::path& file) const
+std::optional<Message> XlsxWriter::write(const Workbook& workbook, const std::filesystem::path& file) const
 {
     const std::string fileName = utf8FromPath(file);
     std::string scratch = utf8FromPath(scratch_);
@@ -177,7 +176,7 @@ std::optional<std::string> XlsxWriter::write(const Workbook& workbook,
     options.constant_memory = LXW_TRUE;
     lxw_workbook* book = workbook_new_opt(fileName.c_str(), &options);
     if (!book)
-        return "the file could not be created";
+        return Message(translatable("Spreadsheet", "the file could not be created"));
     Formats formats(book);
     lxw_error error = LXW_NO_ERROR;
     for (const auto& sheet : workbook.sheets()) {
@@ -194,9 +193,9 @@ std::optional<std::string> XlsxWriter::write(const Workbook& workbook,
     const lxw_error closed = workbook_close(book);
     if (error == LXW_NO_ERROR)
         error = closed;
-    std::optional<std::string> problem;
+    std::optional<Message> problem;
     if (error != LXW_NO_ERROR)
-        problem = lxw_strerror(error);
+        problem = Message(lxw_strerror(error)); // libxlsxwriter's own words
     else if (formats.standInUsed())
         problem = applyQuotePrefixes(file);
     if (problem) {

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "common/message.h"
 #include "spreadsheet/model/workbook.h"
 
 #include <filesystem>
@@ -20,7 +21,7 @@ public:
     explicit XlsxWriter(std::filesystem::path scratchFolder) : scratch_(std::move(scratchFolder)) { }
 
     /// The reason the file was not written (no file is left then), or nothing where it was.
-    std::optional<std::string> write(const Workbook& workbook, const std::filesystem::path& file) const;
+    std::optional<Message> write(const Workbook& workbook, const std::filesystem::path& file) const;
 
 private:
     std::filesystem::path scratch_;

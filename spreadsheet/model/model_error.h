@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include <string>
+#include "common/message.h"
 
 namespace plataora::spreadsheet {
 
@@ -17,7 +17,9 @@ struct ModelError {
         workbookNotOpened, // the workbook was written but could not be opened
     };
     Kind kind;
-    std::string description;
+    /// What the caller is told: a sentence of the program's own where it
+    /// explains a failure of the hand-over.
+    Message description;
 };
 
 } // namespace plataora::spreadsheet

@@ -34,7 +34,7 @@ HResult statusOf(ModelError::Kind kind)
     return status::exception;
 }
 
-HResult fail(automation::ExcepInfo* info, HResult hr, std::string description)
+HResult fail(automation::ExcepInfo* info, HResult hr, Message description)
 {
     if (info) {
         info->scode = hr == status::exception ? kApplicationError : hr;
@@ -116,7 +116,7 @@ HResult DispatchObject::invoke(DispId id, automation::Lcid, std::uint16_t flags,
             *result = std::move(value);
         return status::ok;
     } catch (const InvokeFailure& failure) {
-        return fail(excepInfo, failure.status(), failure.message());
+        return fail(excepInfo, failure.status(), failure.text());
     } catch (const ModelError& failure) {
         return fail(excepInfo, statusOf(failure.kind), failure.description);
     } catch (const std::bad_alloc&) {

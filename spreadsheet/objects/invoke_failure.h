@@ -16,7 +16,7 @@ namespace plataora::spreadsheet {
 /// the status it returns and the description (the message) it reports.
 class InvokeFailure : public Error {
 public:
-    InvokeFailure(automation::HResult status, std::string description,
+    InvokeFailure(automation::HResult status, Message description,
                   std::source_location where = std::source_location::current())
         : Error(std::move(description), where), status_(status)
     { }

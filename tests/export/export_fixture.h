@@ -115,8 +115,14 @@ private:
 class RecordingUi : public ExportUi {
 public:
     void setBusyCursor(bool busy) override { events.push_back(busy ? "busy" : "normal"); }
-    void showReport(const std::string& text) override { events.push_back("report: " + text); }
+    void showReport(const Message& report) override
+    {
+        events.push_back("report: " + report.english());
+        reports.push_back(report);
+    }
     std::vector<std::string> events;
+    /// The reports as given, sentences and arguments apart.
+    std::vector<Message> reports;
 };
 
 } // namespace plataora::test

@@ -285,6 +285,19 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
                   "it must have 1 to 31 characters, none of : \\ / ? * [ ] or control characters, "
                   "and must not begin or end with an apostrophe, nor be History.\nType: AutomationError\n"
                   "File: export/export_run.cpp");
+        // The labels are the same in every language; the message is a sentence
+        // of its own with the setting as its argument, shown in the user's language.
+        ASSERT_FALSE(ui.reports.empty());
+        const Message& report = ui.reports.back();
+        ASSERT_TRUE(report.isSentence());
+        EXPECT_EQ(report.sentence().context, nullptr);
+        ASSERT_EQ(report.arguments().size(), 4u);
+        const Message& message = report.arguments()[0];
+        ASSERT_TRUE(message.isSentence());
+        EXPECT_STREQ(message.sentence().context, "Export");
+        ASSERT_EQ(message.arguments().size(), 1u);
+        EXPECT_EQ(message.arguments()[0].english(), "Ravelis.ini ([ANTET] Acronim)");
+        EXPECT_EQ(report.arguments()[1].english(), "AutomationError");
         EXPECT_EQ(sheet().substr(0, sheet().find('\n')), "sheet \"Sheet1\"");
         // The next run let go of the earlier failed run's hidden application.
         EXPECT_TRUE(failedRun.expired());

@@ -144,7 +144,7 @@ std::pair<HResult, std::string> refusalOfPut(const AutomationObject& target, std
     automation::ExcepInfo info;
     const HResult hr =
         object->invoke(id, automation::kCallLocale, automation::kDispatchPropertyPut, params, nullptr, &info);
-    return {hr, info.description};
+    return {hr, info.description.english()};
 }
 
 std::string repeated(std::string_view unit, int times)
@@ -261,7 +261,7 @@ TEST(BuiltInApplication, MissingObjectsRaiseTheApplicationsException)
     Value result;
     EXPECT_EQ(target->invoke(id, 0, automation::kDispatchPropertyGet, params, &result, &info),
               status::exception);
-    EXPECT_EQ(info.description, "There is no sheet 5.");
+    EXPECT_EQ(info.description.english(), "There is no sheet 5.");
     EXPECT_TRUE(result.isEmpty());
 }
 
@@ -327,7 +327,7 @@ void putWithLocale(const AutomationObject& target, std::string_view name, const 
     automation::ExcepInfo info;
     ASSERT_EQ(object->invoke(id, locale, automation::kDispatchPropertyPut, params, nullptr, &info),
               status::ok)
-        << name << " <- " << value.describe() << ": " << info.description;
+        << name << " <- " << value.describe() << ": " << info.description.english();
 }
 
 TEST(BuiltInApplication, ReadsNumbersAndFormulasTheUsEnglishWayWhateverTheCallersLocale)

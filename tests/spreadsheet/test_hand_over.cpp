@@ -5,6 +5,7 @@
 // Showing the application hands the workbook over as an .xlsx file: what the
 // file holds, as a real reader reads it, where it goes, and how failures are told.
 
+#include "common/text_encoding.h"
 #include "excel_session.h"
 #include "teaching_report.h"
 #include "tests/support/files_and_programs.h"
@@ -13,6 +14,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -132,6 +134,29 @@ TEST_F(HandOver, AFileNoProgramOpensIsKeptAndReportedByName)
     EXPECT_EQ(get(excel.app(), "Visible"), Value::boolean(false));
     EXPECT_EQ(statusOf([&] { put(excel.app(), "Visible", Value::boolean(true)); }),
               status::workbookNotOpened);
+}
+
+TEST_F(HandOver, AFailureReachesTheCallerInThisProcessAsASentenceWithItsArguments)
+{
+    // Through the automation layer the error keeps the hand-over's sentence,
+    // the file and the opener's reason apart, to be shown in the user's language.
+    excel.addWorkbookSheet();
+    opener.succeed = false;
+    std::optional<Message> text;
+    try {
+        put(excel.app(), "Visible", Value::boolean(true));
+    } catch (const automation::AutomationError& e) {
+        text = e.text();
+        EXPECT_EQ(e.status(), status::workbookNotOpened);
+        EXPECT_EQ(e.message(), text->english());
+    }
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->isSentence()) << text->english();
+    EXPECT_STREQ(text->sentence().context, "Spreadsheet");
+    ASSERT_EQ(text->arguments().size(), 2u);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(text->arguments()[0].english(), utf8FromPath(opener.opened[0]));
+    EXPECT_EQ(text->arguments()[1].english(), "no spreadsheet program is installed");
 }
 
 /// The desktop's own opener, with a stand-in xdg-open first on PATH.
