@@ -451,8 +451,10 @@ if [ -n "$with_pxlib" ]; then
       sleep 1
       said=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
       check "the box names the table" grep -qi 'personal\.db' <<<"$said"
-      check "the box says to close it in the other program, then refresh" \
-        grep -q 'another program holds it open.*Close the table in that program.*then refresh' <<<"$(tr '\n' ' ' <<<"$said")"
+      # In Romanian, the prefix's language.
+      check "the box says, in Romanian, to close it in the other program, then refresh" \
+        grep -q 'un alt program îl ține deschis.*Închideți tabelul în acel program.*apoi actualizați' \
+        <<<"$(tr '\n' ' ' <<<"$said")"
       import -window "$box" "$WORK/table-held.png"
       xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null || true
       sleep 2

@@ -130,10 +130,12 @@ TEST(Language, DesignedCaptionsStayAndTheMissingDatabaseIsToldInTheLanguage)
             const QString caption = QString::fromUtf8(designed.caption.data(),
                                                       static_cast<qsizetype>(designed.caption.size()));
             const QString name = QString::fromUtf8(designed.name.data(), static_cast<qsizetype>(designed.name.size()));
-            if (const auto* label = form.findChild<QLabel*>(name))
+            if (const auto* label = form.findChild<QLabel*>(name)) {
                 EXPECT_EQ(label->text(), caption);
-            if (const auto* button = form.findChild<QPushButton*>(name))
+            }
+            if (const auto* button = form.findChild<QPushButton*>(name)) {
                 EXPECT_EQ(button->text(), caption);
+            }
         }
         form.BitBtn1->click();
         EXPECT_EQ(boxes.shown, QStringList{says});

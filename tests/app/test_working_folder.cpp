@@ -111,28 +111,35 @@ TEST(CommandLineProgram, MistakesAreToldWithoutADisplay)
         QStringList arguments;
         int status;
         QString says;
+        const char* language = "en";
     };
     const Case cases[] = {
         {{"-x"}, 2, "plataora: unknown option '-x'"},
+        // In the system's language, or the one the command line chooses.
+        {{"-x"}, 2, "plataora: opțiune necunoscută „-x”\nÎncercați „plataora --help”", "ro_RO:en"},
+        {{"--language", "ro", "/nonexistent"}, 2, "plataora: Nu există folderul /nonexistent", "en"},
+        {{"-x"}, 2, "plataora: unknown option '-x'", "de_DE"},
+        {{"--language=xx"}, 2, "plataora: unknown language 'xx'", "en"},
         {{"/nonexistent"}, 2, "plataora: There is no folder /nonexistent"},
         {{"--", "-reverse"}, 2, "plataora: There is no folder -reverse"},
         {{"a", "b"}, 2, "plataora: one folder at most, not 2"},
         {{"--version"}, 0, "plataora " PLATAORA_TEST_VERSION},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " LANGUAGE=" + c.language);
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        environment.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(c.language));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(PLATAORA_PROGRAM), c.arguments);
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), c.status);
         const QString said =
-            QString::fromLocal8Bit(program.readAllStandardError() + program.readAllStandardOutput());
+            QString::fromUtf8(program.readAllStandardError() + program.readAllStandardOutput());
         EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
     }
 }
