@@ -125,7 +125,7 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
                                                          "Cannot open %1: it is a file, not a folder. "
                                                          "After %2 write the folder that holds the "
                                                          "tables."),
-                                            QDir::toNativeSeparators(s.tablesFolder).toStdString(),
+                                            shownPath(s.tablesFolder),
                                             prefix.toStdString()));
             return true;
         }
@@ -155,7 +155,7 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
                     "Connection",
                     "Cannot open the folder %1: it holds both Paradox (CATALOG_ORE.DB) and dBASE "
                     "(CATALOG_ORE.DBF) tables of the teaching load. Say which to read in %2: %3 or %4."),
-                QDir::toNativeSeparators(path).toStdString(), settings::describe(settings::kConnection),
+                shownPath(path), settings::describe(settings::kConnection),
                 (QStringLiteral("paradox:") + value).toStdString(),
                 (QStringLiteral("dbase:") + value).toStdString()));
         const auto format = detectLegacyFolder(path);
@@ -164,7 +164,7 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
                 Message(translatable("Connection",
                                      "Cannot open the folder %1: it holds no Paradox (CATALOG_ORE.DB) "
                                      "or dBASE (CATALOG_ORE.DBF) table of the teaching load."),
-                        QDir::toNativeSeparators(path).toStdString()));
+                        shownPath(path)));
         s.engine = engineOf(*format);
         s.tablesFolder = path;
         return true;
@@ -197,10 +197,10 @@ Message ConnectionSettings::describe() const
     if (engine == Engine::Paradox || engine == Engine::DBase)
         return Message(translatable("Connection", "the %1 folder %2"),
                        engine == Engine::Paradox ? "Paradox" : "dBASE",
-                       QDir::toNativeSeparators(tablesFolder).toStdString());
+                       shownPath(tablesFolder));
     if (engine == Engine::SQLite)
         return Message(translatable("Connection", "the database file %1"),
-                       QDir::toNativeSeparators(sqliteFile).toStdString());
+                       shownPath(sqliteFile));
     Message where;
     if (!pgHost().isEmpty())
         where =

@@ -4,6 +4,8 @@
 
 #include "db/legacy_tables.h"
 
+#include "db/path_from_qt.h"
+
 #include "common/error.h"
 #include "tables/dbase_table.h"
 #include "tables/paradox_table.h"
@@ -134,8 +136,6 @@ QByteArray readHead(const QString& path, qint64 bytes)
 /// The engine's, the system's or Qt's own words.
 [[noreturn]] void raise(const QString& message) { raise(Message(message.toStdString())); }
 
-std::string nativeText(const QString& path) { return native(path).toStdString(); }
-
 /// One file of a table, opened for reading only and shared with every other
 /// program, whatever it does with it: the old engine keeps its tables open for
 /// writing while the planner works.
@@ -150,7 +150,7 @@ public:
             raise(Message(translatable("TablesFolder",
                                        "Cannot read %1: it is not a file (a device, a pipe or a "
                                        "link to one), so it cannot be a table."),
-                          nativeText(path)));
+                          shownPath(path)));
 #ifdef Q_OS_WIN
         handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
                               GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -162,12 +162,12 @@ public:
             handle_ = INVALID_HANDLE_VALUE;
             raise(Message(
                 translatable("TablesFolder", "Cannot read %1: it is not a file, so it cannot be a table."),
-                nativeText(path)));
+                shownPath(path)));
         }
 #else
         file_.setFileName(path);
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), nativeText(path),
+            raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), shownPath(path),
                           file_.errorString().toStdString()));
 #endif
     }
@@ -194,7 +194,7 @@ public:
 #else
             const qint64 got = file_.read(to + done, size - done);
             if (got < 0)
-                raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), nativeText(path_),
+                raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), shownPath(path_),
                               file_.errorString().toStdString()));
 #endif
             if (got == 0)
@@ -214,7 +214,7 @@ public:
             failed(GetLastError());
 #else
         if (!file_.seek(offset))
-            raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), nativeText(path_),
+            raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), shownPath(path_),
                           file_.errorString().toStdString()));
 #endif
     }
@@ -239,8 +239,8 @@ private:
                              "Cannot read the table %1: another program holds it open and lets no other "
                              "program read it. Close the table in that program (or close the program), "
                              "then refresh."),
-                nativeText(path_)));
-        raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), nativeText(path_),
+                shownPath(path_)));
+        raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), shownPath(path_),
                       qt_error_string(static_cast<int>(code)).toStdString()));
     }
     HANDLE handle_ = INVALID_HANDLE_VALUE;
@@ -658,7 +658,7 @@ LegacyTables::~LegacyTables()
 Message LegacyTables::describeFolder() const
 {
     return Message(translatable("TablesFolder", "the %1 folder %2"), legacy::formatName(format_),
-                   nativeText(folder_));
+                   shownPath(folder_));
 }
 
 LegacyTables::TableFiles LegacyTables::locate(const char* name) const
@@ -849,12 +849,12 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
             insert.insert(batch);
     } catch (const legacy::TableFormatError& e) {
         throw RetryableRead{Message(translatable("TablesFolder", "Cannot read the %1 table %2: %3."),
-                                    legacy::formatName(format_), nativeText(file.tablePath), e.text())};
+                                    legacy::formatName(format_), shownPath(file.tablePath), e.text())};
     }
     if (!contents.missingColumns.empty())
         raise(Message(translatable("TablesFolder", "no such column: %1.%2 (the %3 table %4 has no field %5)"),
                       table.toStdString(), contents.missingColumns.front(), legacy::formatName(format_),
-                      nativeText(file.tablePath),
+                      shownPath(file.tablePath),
                       QString::fromStdString(contents.missingColumns.front()).toUpper().toStdString()));
     // The table's own indexes; dropping it dropped the old ones.
     const QString own = QStringLiteral(" on %1 (").arg(table);
