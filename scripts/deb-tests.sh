@@ -62,6 +62,8 @@ expected_files="$(
 /usr/share/icons/hicolor/scalable/apps/$app_id.svg
 /usr/share/man/man1/plataora-sample.1.gz
 /usr/share/man/man1/plataora.1.gz
+/usr/share/man/ro/man1/plataora-sample.1.gz
+/usr/share/man/ro/man1/plataora.1.gz
 /usr/share/metainfo/$app_id.metainfo.xml
 EOF
 )"
@@ -105,18 +107,70 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$target/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" | grep -q "PNG image data, $size x $size," ||
     fail "the ${size}px icon is not a $size x $size picture"
 done
-for page in plataora plataora-sample; do
-  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$target/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+for page in man1/plataora man1/plataora-sample ro/man1/plataora ro/man1/plataora-sample; do
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$target/usr/share/man/$page.1.gz" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "man page $page: $warnings"
 done
 
-echo "deb-tests: installed into a throwaway root; file list, menu entry, metadata, icons and manual pages checked"
+# --- In Romanian: the menu entry, the metadata and the manual pages ---------------
+# Romanian is written with the comma-below letters; the cedilla ones are a
+# legacy encoding's stand-ins.
+for file in "$desktop_file" "$target/usr/share/metainfo/$app_id.metainfo.xml"; do
+  ! grep -n '[şţŞŢ]' "$file" || fail "cedilla letters instead of ș and ț in $file"
+done
+for key in Name GenericName Comment Keywords; do
+  grep -q "^$key=." "$desktop_file" || continue
+  grep -q "^$key\[ro\]=." "$desktop_file" || fail "the menu entry has $key but no ${key}[ro]"
+done
+grep -q '^Comment\[ro\]=.*[ăâîșț]' "$desktop_file" || fail "Comment[ro] does not read as Romanian"
+# The summary, every paragraph and list item of the description and the
+# screenshot's caption have their Romanian twins.
+python3 - "$target/usr/share/metainfo/$app_id.metainfo.xml" <<'PY' || fail "the metadata lacks Romanian texts"
+import sys
+import xml.etree.ElementTree as ET
+lang = '{http://www.w3.org/XML/1998/namespace}lang'
+root = ET.parse(sys.argv[1]).getroot()
+bad = False
+for path in ('summary', 'description/p', 'description/ul/li', 'screenshots/screenshot/caption'):
+    english = [e for e in root.findall(path) if lang not in e.attrib]
+    romanian = [e for e in root.findall(path) if e.get(lang) == 'ro' and (e.text or '').strip()]
+    if not english or len(romanian) != len(english):
+        print(f'{path}: {len(english)} in English, {len(romanian)} in Romanian', file=sys.stderr)
+        bad = True
+sys.exit(bad)
+PY
+# man -L finds each page in its language's folder, as a Romanian locale makes
+# it do; each reads in its language, by its headings.
+installed_man() { LC_ALL=C.UTF-8 MANPATH="$target/usr/share/man" MANWIDTH=80 man -L "$1" "$2" 2>&1; }
+while read -r language page headings; do
+  text="$(installed_man "$language" "$page")" || fail "man -L $language $page: $text"
+  IFS=, read -r -a wanted <<<"$headings"
+  for heading in "${wanted[@]}"; do
+    grep -qx "$heading" <<<"$text" || fail "man -L $language $page has no heading $heading"
+  done
+  ! grep -n '[şţŞŢ]' <<<"$text" || fail "man -L $language $page: cedilla letters instead of ș and ț"
+done <<'CASES'
+en plataora NAME,SYNOPSIS,OPTIONS,ENVIRONMENT,FILES,EXIT STATUS
+ro plataora NUME,REZUMAT,DESCRIERE,OPȚIUNI,MEDIU,FIȘIERE,STARE DE IEȘIRE
+en plataora-sample NAME,SYNOPSIS,OPTIONS
+ro plataora-sample NUME,REZUMAT,DESCRIERE,OPȚIUNI
+CASES
+# Both pages of the program say how its language is chosen.
+for language in en ro; do
+  text="$(installed_man "$language" plataora)"
+  grep -q '^ *--language en|ro$' <<<"$text" || fail "man -L $language plataora does not describe --language"
+  grep -q 'LANGUAGE=en .* LANGUAGE=ro' <<<"$text" || fail "man -L $language plataora does not describe LANGUAGE"
+done
+
+echo "deb-tests: installed into a throwaway root; file list, menu entry, metadata, icons and manual pages (English and Romanian) checked"
 
 # --- The installed programs on the command line, without a display ------------
 program="$target/usr/bin/plataora"
-help="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help)"
+# In English, whatever language the caller's system speaks.
+cli_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL=C.UTF-8)
+help="$("${cli_env[@]}" "$program" --help)"
 grep -q '^Usage: plataora \[FOLDER\]$' <<<"$help" || fail "--help: $help"
-version_text="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version)"
+version_text="$("${cli_env[@]}" "$program" --version)"
 [ "$(head -n1 <<<"$version_text")" = "plataora $version" ] || fail "--version does not say plataora $version"
 grep -q 'GNU GPL version 3 or later' <<<"$version_text" || fail "--version does not state the licence"
 

@@ -18,6 +18,10 @@
 ; administrator rights. The data folder (Ravelis.ini and Ravelis.db) is where
 ; the Start-menu entry starts the program; the install folder is not writable
 ; for the program, so the two are kept apart.
+;
+; The installer and the uninstaller speak English or Romanian, the language of
+; the Windows user interface (English where it is another); they ask nothing
+; about it. packaging/windows/languages.nsh holds our texts in both.
 
 ; A 64-bit installer for a 64-bit program: it also runs where no 32-bit layer is.
 Target amd64-unicode
@@ -63,16 +67,17 @@ Var StartMenuEntry
 !insertmacro MUI_PAGE_DIRECTORY
 !define MUI_DIRECTORYPAGE_VARIABLE $DataFolder
 !define MUI_PAGE_CUSTOMFUNCTION_PRE DataFolderPage
-!define MUI_PAGE_HEADER_TEXT "Data folder"
-!define MUI_PAGE_HEADER_SUBTEXT "Where plataora reads Ravelis.ini and Ravelis.db."
-!define MUI_DIRECTORYPAGE_TEXT_TOP "plataora reads its settings (Ravelis.ini) and the teaching-load database (Ravelis.db) in the folder it starts in. The Start-menu entry starts it in this folder. Files already there are kept as they are."
-!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Data folder"
+!define MUI_PAGE_HEADER_TEXT "$(DataFolderTitle)"
+!define MUI_PAGE_HEADER_SUBTEXT "$(DataFolderSubtitle)"
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$(DataFolderText)"
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "$(DataFolderTitle)"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
-!insertmacro MUI_LANGUAGE "English"
+; English and Romanian, and our texts in both.
+!include /CHARSET=UTF8 "${__FILEDIR__}\languages.nsh"
 
 Var DataFolderGiven
 
@@ -117,7 +122,7 @@ Function InstallFolderLeave
     StrLen $1 "$PROGRAMFILES64\"
     StrCpy $0 "$INSTDIR\" $1
     ${If} $0 != "$PROGRAMFILES64\"
-      MessageBox MB_YESNO|MB_ICONEXCLAMATION "$INSTDIR is not under $PROGRAMFILES64. Every user will run the program installed there; make sure that ordinary users cannot change that folder.$\n$\nInstall there all the same?" /SD IDYES IDYES +2
+      MessageBox MB_YESNO|MB_ICONEXCLAMATION "$(OutsideProgramFiles)" /SD IDYES IDYES +2
       Abort
     ${EndIf}
   ${EndIf}
@@ -149,11 +154,13 @@ Section "plataora"
     CreateDirectory "$DataFolder"
     ; The shortcut's working folder is the current output path.
     SetOutPath "$DataFolder"
-    CreateShortCut "$StartMenuEntry" "$INSTDIR\plataora.exe" "" "$INSTDIR\plataora.exe" 0
+    CreateShortCut "$StartMenuEntry" "$INSTDIR\plataora.exe" "" "$INSTDIR\plataora.exe" 0 SW_SHOWNORMAL "" \
+      "$(StartMenuEntryDescription)"
     WriteRegStr SHCTX "${REGKEY}" "DataFolder" "$DataFolder"
   ${Else}
     SetOutPath "$INSTDIR"
-    CreateShortCut "$StartMenuEntry" "$INSTDIR\plataora.exe" "--data-folder" "$INSTDIR\plataora.exe" 0
+    CreateShortCut "$StartMenuEntry" "$INSTDIR\plataora.exe" "--data-folder" "$INSTDIR\plataora.exe" 0 \
+      SW_SHOWNORMAL "" "$(StartMenuEntryDescription)"
   ${EndIf}
   SetOutPath "$INSTDIR"
 
