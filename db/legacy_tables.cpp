@@ -121,8 +121,6 @@ namespace {
 
 QString findFile(const QString& folder, const QString& name) { return findFileInAnyCase(folder, name); }
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
 QByteArray readHead(const QString& path, qint64 bytes)
 {
     QFile file(path);
