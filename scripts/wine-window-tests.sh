@@ -158,6 +158,11 @@ for f in plataora.exe plataora-sample.exe uninstall.exe Qt6Core.dll Qt6Gui.dll Q
 done
 check "the data folder is made" test -d "$DATA"
 check "the Start-menu entry" test -f "$APPDATA/Microsoft/Windows/Start Menu/Programs/plataora.lnk"
+# The installer speaks the prefix's language: the entry's description is
+# Romanian (a shortcut keeps it in UTF-16).
+check "the Start-menu entry is described in Romanian" \
+  python3 -c 'import sys; sys.exit("Rapoarte de încărcare didactică".encode("utf-16-le") not in open(sys.argv[1], "rb").read())' \
+  "$APPDATA/Microsoft/Windows/Start Menu/Programs/plataora.lnk"
 UNINSTKEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\plataora'
 uninstall_string=$(timeout 60 "$WINE" reg query "$UNINSTKEY" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
   sed -n 's/.*REG_SZ *//p')
