@@ -133,7 +133,7 @@ Try &apos;%1 --help&apos; for more information.
     </message>
     <message>
         <source>the %1 folder %2</source>
-        <translation>folderul %1 %2</translation>
+        <translation>folderul cu tabele %1 %2</translation>
     </message>
     <message>
         <source>the database file %1</source>
@@ -343,7 +343,7 @@ Try &apos;%1 --help&apos; for more information.
     </message>
     <message>
         <source>&apos;%1&apos; is not a valid floating point value for field &apos;%2&apos;</source>
-        <translation>&apos;%1&apos; nu este un număr valid cu virgulă mobilă pentru câmpul &apos;%2&apos;</translation>
+        <translation>„%1” nu este un număr valid pentru câmpul „%2”</translation>
     </message>
 </context>
 <context>
@@ -722,7 +722,7 @@ Try &apos;%1 --help&apos; for more information.
     </message>
     <message>
         <source>the %1 folder %2</source>
-        <translation>folderul %1 %2</translation>
+        <translation>folderul cu tabele %1 %2</translation>
     </message>
     <message>
         <source>no such table: %1 (there is no %2 in %3)</source>
