@@ -195,9 +195,8 @@ QString ConnectionSettings::pgValue(std::string_view keyword) const
 Message ConnectionSettings::describe() const
 {
     if (engine == Engine::Paradox || engine == Engine::DBase)
-        return Message(translatable("Connection", "the %1 folder %2"),
-                       engine == Engine::Paradox ? "Paradox" : "dBASE",
-                       shownPath(tablesFolder));
+        return describeTablesFolder(
+            engine == Engine::Paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, tablesFolder);
     if (engine == Engine::SQLite)
         return Message(translatable("Connection", "the database file %1"),
                        shownPath(sqliteFile));

@@ -653,11 +653,13 @@ LegacyTables::~LegacyTables()
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-Message LegacyTables::describeFolder() const
+Message describeTablesFolder(legacy::TableFormat format, const QString& folder)
 {
-    return Message(translatable("TablesFolder", "the %1 folder %2"), legacy::formatName(format_),
-                   shownPath(folder_));
+    return Message(translatable("TablesFolder", "the %1 folder %2"), legacy::formatName(format),
+                   shownPath(folder));
 }
+
+Message LegacyTables::describeFolder() const { return describeTablesFolder(format_, folder_); }
 
 LegacyTables::TableFiles LegacyTables::locate(const char* name) const
 {

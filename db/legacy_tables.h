@@ -37,6 +37,9 @@ std::optional<legacy::TableFormat> legacyTableFormatOf(const QString& file);
 /// coarse on network shares and FAT; only the digest is kept, never the bytes).
 /// The folder is only read: nothing is ever written, created or locked there.
 /// Lives on the thread that uses the connection.
+/// How messages name a folder of tables: "the Paradox folder C:\\Date".
+Message describeTablesFolder(legacy::TableFormat format, const QString& folder);
+
 class LegacyTables {
 public:
     LegacyTables(legacy::TableFormat format, QString folder, QString connectionName);

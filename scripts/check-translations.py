@@ -6,7 +6,10 @@
 
 """Fails on any translation that is not finished.
 
-    check-translations.py LUPDATE SOURCE_DIR TS_FILE...
+    check-translations.py TS_FILE... -- LUPDATE [LUPDATE_OPTIONS] FOLDER...
+
+run from the source folder, with the lupdate command that collects the
+sentences (as the update_translations target runs it, without -ts).
 
 For each .ts file: every entry translated (none unfinished, obsolete or
 vanished), each translation keeping every %N of its source, Romanian written
@@ -58,47 +61,41 @@ def problems_of(path):
     return problems
 
 
-def out_of_date(lupdate, source_dir, path):
+def out_of_date(lupdate, path):
     """What lupdate would change: sentences new in the code, or gone from it."""
+    kinds = {}
+    for c, m in entries(path):
+        t = m.find("translation")
+        kinds[(c, m.findtext("source"))] = t.get("type") if t is not None else None
+    gone_kinds = ("obsolete", "vanished")
+    problems = []
     with tempfile.TemporaryDirectory() as scratch:
         copy = os.path.join(scratch, os.path.basename(path))
         shutil.copyfile(path, copy)
-        rooms = ["common", "settings", "tables", "db", "data", "automation", "export", "spreadsheet", "app"]
-        subprocess.run([lupdate, "-silent", "-locations", "none", "-extensions", "cpp,h",
-                        "-tr-function-alias", "QT_TRANSLATE_NOOP+=translatable", *rooms, "-ts", copy],
-                       cwd=source_dir, check=True, capture_output=True)
-        before = {(c, m.findtext("source")) for c, m in entries(path)}
-        after = {}
+        subprocess.run([*lupdate, "-silent", "-ts", copy], check=True, capture_output=True)
         for c, m in entries(copy):
+            key = (c, m.findtext("source"))
             t = m.find("translation")
-            after[(c, m.findtext("source"))] = t.get("type") if t is not None else None
-        new = [k for k in after if k not in before]
-        gone = [k for k, kind in after.items() if kind in ("obsolete", "vanished") and k in before
-                and not _already(path, k)]
-        return ([f"{os.path.basename(path)}: [{c}] {s[:70]!r}: in the code, not in the translation "
-                 "(cmake --build build --target update_translations)" for c, s in new]
-                + [f"{os.path.basename(path)}: [{c}] {s[:70]!r}: no longer in the code "
-                   "(cmake --build build --target update_translations)" for c, s in gone])
-
-
-def _already(path, key):
-    for c, m in entries(path):
-        if (c, m.findtext("source")) == key:
-            t = m.find("translation")
-            return t is not None and t.get("type") in ("obsolete", "vanished")
-    return False
+            if key not in kinds:
+                problems.append(f"{os.path.basename(path)}: [{c}] {key[1][:70]!r}: in the code, not in the "
+                                "translation (cmake --build build --target update_translations)")
+            elif t is not None and t.get("type") in gone_kinds and kinds[key] not in gone_kinds:
+                problems.append(f"{os.path.basename(path)}: [{c}] {key[1][:70]!r}: no longer in the code "
+                                "(cmake --build build --target update_translations)")
+    return problems
 
 
 def main():
-    if len(sys.argv) < 4:
+    if "--" not in sys.argv[2:] or sys.argv.index("--") == len(sys.argv) - 1:
         print(__doc__, file=sys.stderr)
         return 2
-    lupdate, source_dir, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+    split = sys.argv.index("--")
+    files, lupdate = sys.argv[1:split], sys.argv[split + 1:]
     problems = []
     for path in files:
         problems += problems_of(path)
         if not os.path.basename(path).startswith("plataora_qtbase_"):
-            problems += out_of_date(lupdate, source_dir, path)
+            problems += out_of_date(lupdate, path)
     for line in problems:
         print(line)
     print(f"{len(problems)} problem(s) in {len(files)} translation file(s)")

@@ -132,10 +132,6 @@ Try &apos;%1 --help&apos; for more information.
         <translation>Nu se poate deschide folderul %1: nu conține niciun tabel Paradox (CATALOG_ORE.DB) sau dBASE (CATALOG_ORE.DBF) al încărcării didactice.</translation>
     </message>
     <message>
-        <source>the %1 folder %2</source>
-        <translation>folderul cu tabele %1 %2</translation>
-    </message>
-    <message>
         <source>the database file %1</source>
         <translation>fișierul bazei de date %1</translation>
     </message>

@@ -15,6 +15,10 @@ find_program(PLATAORA_LUPDATE NAMES lupdate-qt6 lupdate HINTS /usr/lib/qt6/bin "
 # the texts of Qt's own that the program's windows show (the boxes' buttons,
 # the progress window's Cancel), as not every Qt ships a translation of them.
 set(PLATAORA_LANGUAGES ro)
+# The folders whose code holds the program's sentences, and how lupdate reads
+# them: the update_translations target and the translations.complete test.
+set(PLATAORA_TRANSLATED_ROOMS common settings tables db data automation export spreadsheet app)
+set(PLATAORA_LUPDATE_OPTIONS -locations none -extensions cpp,h -tr-function-alias QT_TRANSLATE_NOOP+=translatable)
 set(PLATAORA_TRANSLATIONS_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 # Compiles every language's translations and puts them into target's resources.
@@ -47,10 +51,8 @@ endforeach()
 # Linguist, or any editor), until the translations.complete test passes.
 if(PLATAORA_LUPDATE)
   add_custom_target(update_translations
-    COMMAND "${PLATAORA_LUPDATE}" -silent -no-obsolete -locations none -extensions cpp,h
-            -tr-function-alias QT_TRANSLATE_NOOP+=translatable
-            common settings tables db data automation export spreadsheet app
-            -ts ${PLATAORA_TRANSLATION_SOURCES}
+    COMMAND "${PLATAORA_LUPDATE}" -silent -no-obsolete ${PLATAORA_LUPDATE_OPTIONS}
+            ${PLATAORA_TRANSLATED_ROOMS} -ts ${PLATAORA_TRANSLATION_SOURCES}
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
     COMMENT "Collecting the program's sentences into the translations"
     VERBATIM)

@@ -12,6 +12,7 @@
 #include "app/progress_window.h"
 #include "app/window_layout.h"
 #include "tests/app/recording_boxes.h"
+#include "tests/app/speaking.h"
 
 #include <QLabel>
 #include <QProgressDialog>
@@ -22,15 +23,9 @@
 
 using namespace plataora;
 using app::Language;
+using test::Speaking;
 
 namespace {
-
-/// Speaks a language for one test, English again afterwards.
-class Speaking {
-public:
-    explicit Speaking(Language language) { app::useLanguage(language); }
-    ~Speaking() { app::useLanguage(Language::English); }
-};
 
 TEST(Language, TheFirstLanguageSpokenOfThePreferencesIsTaken)
 {

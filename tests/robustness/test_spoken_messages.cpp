@@ -7,6 +7,7 @@
 // language the program does not speak; the failed export's report keeps its
 // designed labels in both.
 
+#include "tests/app/speaking.h"
 #include "tests/robustness/window_under_test.h"
 #include "tests/support/legacy_tables.h"
 
@@ -21,13 +22,6 @@ namespace plataora::test {
 namespace {
 
 using app::Language;
-
-/// Speaks a language for one case, English again afterwards.
-class Speaking {
-public:
-    explicit Speaking(Language language) { app::useLanguage(language); }
-    ~Speaking() { app::useLanguage(Language::English); }
-};
 
 void pointAt(WindowUnderTest& w, const QByteArray& setting)
 {
