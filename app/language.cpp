@@ -16,7 +16,6 @@ namespace plataora::app {
 
 namespace {
 
-Language chosen = Language::English;
 // Most wanted first: the program's own, then the Qt texts it translates
 // itself, then Qt's own translation where the system has one.
 std::vector<std::unique_ptr<QTranslator>> translators;
@@ -82,7 +81,6 @@ void useLanguage(Language language)
 {
     uninstall();
     translators.clear();
-    chosen = language;
     if (language == Language::English)
         return;
     const QString code = languageCode(language);
@@ -99,8 +97,6 @@ void useLanguage(Language language)
     load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     installTranslators();
 }
-
-Language currentLanguage() { return chosen; }
 
 void installTranslators()
 {

@@ -36,7 +36,6 @@ Language firstSpokenLanguage(const QStringList& preferences);
 /// window). Works before the application object exists; its translators are
 /// installed into it once it does (installTranslators).
 void useLanguage(Language language);
-Language currentLanguage();
 /// Installs the chosen language's translators into the application, for the
 /// texts Qt translates itself. Call once the application object exists.
 void installTranslators();
