@@ -38,7 +38,7 @@ if [ "$profile" = test ]; then
   PACKAGES+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql postgresql-client
-    python3-openpyxl python3-dbf libreoffice-calc-nogui poppler-utils
+    python3-openpyxl python3-dbf libreoffice-calc-nogui libreoffice-base-drivers poppler-utils
     xvfb xauth xdotool x11-utils
     clang-14 libclang-rt-14-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
