@@ -220,7 +220,7 @@ void TForm1::showEvent(QShowEvent* event)
         resize(kDesignedOuterSize - frame);
 }
 
-QString TForm1::readConnectionSetting() const
+plataora::db::DatabaseSetting TForm1::readConnectionSetting() const
 {
     const std::filesystem::path folder = plataora::db::pathFromQt(workingDirectory_.absolutePath());
     // A folder with neither file is most often the wrong folder, or a new data
@@ -235,7 +235,8 @@ QString TForm1::readConnectionSetting() const
             plataora::app::argument(QDir::toNativeSeparators(workingDirectory_.absolutePath())),
             plataora::db::kDefaultDatabaseFile, plataora::settings::kFileName,
             plataora::settings::kConnection.section, plataora::settings::kConnection.name));
-    return QString::fromStdString(plataora::settings::read(folder, plataora::settings::kConnection));
+    return {QString::fromStdString(plataora::settings::read(folder, plataora::settings::kConnection)),
+            QString::fromStdString(plataora::settings::read(folder, plataora::settings::kCodePage))};
 }
 
 void TForm1::BitBtn1Click()

@@ -61,7 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QString readConnectionSetting() const;
+    plataora::db::DatabaseSetting readConnectionSetting() const;
 
     QDir workingDirectory_;
     plataora::db::CommandProgress commandProgress_;

@@ -83,10 +83,195 @@ std::string codePageToUtf8(std::string_view bytes, CodePage page)
 
 std::string windows1250ToUtf8(std::string_view bytes) { return codePageToUtf8(bytes, CodePage::Windows1250); }
 
-void UnnamedCodePage::see(std::string_view text)
+std::optional<CodePage> codePageNamed(std::string_view name)
 {
-    if (allUtf8_ && !isAscii(text))
-        allUtf8_ = isValidUtf8(text);
+    std::string n;
+    for (const char c : name)
+        if (c != ' ' && c != '-' && c != '_')
+            n += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const std::string_view prefix : {"windows", "cp", "ibm"})
+        if (n.starts_with(prefix) && n.size() > prefix.size() && n[prefix.size()] >= '0'
+            && n[prefix.size()] <= '9') {
+            n.erase(0, prefix.size());
+            break;
+        }
+    if (n == "852")
+        return CodePage::Dos852;
+    if (n == "1250")
+        return CodePage::Windows1250;
+    if (n == "utf8" || n == "65001")
+        return CodePage::Utf8;
+    return std::nullopt;
+}
+
+const char* codePageName(CodePage page)
+{
+    switch (page) {
+    case CodePage::Utf8: return "UTF-8";
+    case CodePage::Windows1250: return "Windows-1250";
+    case CodePage::Dos852: return "DOS 852";
+    }
+    return "?";
+}
+
+namespace {
+
+constexpr std::array<CodePage, 3> kGuessed = {CodePage::Utf8, CodePage::Windows1250, CodePage::Dos852};
+
+bool isRomanianLetter(char32_t c)
+{
+    switch (c) {
+    case U'ă': case U'Ă': case U'â': case U'Â': case U'î': case U'Î':
+    case U'ș': case U'Ș': case U'ț': case U'Ț': case U'ş': case U'Ş': case U'ţ': case U'Ţ':
+        return true;
+    default: return false;
+    }
+}
+
+/// Letters that names in Romania hold besides the Romanian ones (Hungarian and
+/// German family names), which count neither way.
+bool isNeighbourLetter(char32_t c)
+{
+    switch (c) {
+    case U'á': case U'Á': case U'é': case U'É': case U'í': case U'Í': case U'ó': case U'Ó':
+    case U'ú': case U'Ú': case U'ö': case U'Ö': case U'ü': case U'Ü': case U'ő': case U'Ő':
+    case U'ű': case U'Ű': case U'ä': case U'Ä': case U'ë': case U'Ë': case U'ß':
+        return true;
+    default: return false;
+    }
+}
+
+/// Punctuation a typed text may hold between words.
+bool isTypedPunctuation(char32_t c)
+{
+    switch (c) {
+    case U'\u00A0': case U'„': case U'”': case U'“': case U'‚': case U'‘': case U'’': case U'«':
+    case U'»': case U'–': case U'—': case U'…': case U'°': case U'•':
+        return true;
+    default: return false;
+    }
+}
+
+/// What never belongs in a name: C1 controls, the replacement character, a
+/// soft hyphen (invisible), box-drawing, block and shade characters.
+bool isImpossible(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || c == 0xFFFD || c == 0xAD || (c >= 0x2500 && c <= 0x25A0);
+}
+
+bool isLatinLetter(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+        || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
+std::u32string decodeAs(std::string_view bytes, CodePage page)
+{
+    if (page == CodePage::Utf8)
+        return decodeUtf8(bytes).value_or(std::u32string());
+    char32_t (*const decode)(unsigned char) =
+        page == CodePage::Dos852 ? dos852ToCodePoint : windows1250ToCodePoint;
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes)
+        out += decode(static_cast<unsigned char>(c));
+    return out;
+}
+
+} // namespace
+
+void CodePageGuess::see(std::string_view text)
+{
+    if (isAscii(text))
+        return;
+    sawEightBit_ = true;
+    std::array<std::u32string, kCandidates> read;
+    for (int i = 0; i < kCandidates; ++i) {
+        Reading& reading = readings_[i];
+        if (kGuessed[i] == CodePage::Utf8 && reading.possible && !isValidUtf8(text))
+            reading.possible = false;
+        if (!reading.possible)
+            continue;
+        read[i] = decodeAs(text, kGuessed[i]);
+        const std::u32string& t = read[i];
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            const char32_t c = t[k];
+            if (c < 0x80)
+                continue;
+            const bool letterBefore = k > 0 && isLatinLetter(t[k - 1]);
+            const bool letterAfter = k + 1 < t.size() && isLatinLetter(t[k + 1]);
+            if (isRomanianLetter(c)) {
+                if (letterBefore || letterAfter)
+                    ++reading.score;
+            } else if (isNeighbourLetter(c)) {
+                // counts neither way
+            } else if (isTypedPunctuation(c)) {
+                if (letterBefore && letterAfter)
+                    reading.score -= 2;
+            } else {
+                reading.score -= 2;
+                if (isImpossible(c))
+                    ++reading.impossible;
+            }
+        }
+    }
+    for (int i = 0; i < kCandidates; ++i)
+        for (int j = i + 1; j < kCandidates; ++j) {
+            std::string& first = differing_[i * kCandidates + j];
+            if (first.empty() && readings_[i].possible && readings_[j].possible && read[i] != read[j])
+                first = std::string(text);
+        }
+}
+
+std::optional<CodePage> CodePageGuess::decided() const
+{
+    if (!sawEightBit_)
+        return CodePage::Utf8; // plain ASCII reads alike in every one
+    int best = -1;
+    for (int i = 0; i < kCandidates; ++i)
+        if (readings_[i].possible && (best < 0 || readings_[i].score > readings_[best].score))
+            best = i;
+    if (best < 0 || readings_[best].impossible > 0)
+        return std::nullopt;
+    // One character that no Romanian text holds, where the best reading has a
+    // Romanian letter, is the least that tells two readings apart.
+    for (int i = 0; i < kCandidates; ++i)
+        if (i != best && readings_[i].possible && readings_[i].score > readings_[best].score - 2)
+            return std::nullopt;
+    return kGuessed[best];
+}
+
+std::optional<CodePageGuess::Sample> CodePageGuess::sample() const
+{
+    std::array<int, kCandidates> order = {0, 1, 2};
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (readings_[a].possible != readings_[b].possible)
+            return readings_[a].possible;
+        return readings_[a].score > readings_[b].score;
+    });
+    const int a = std::min(order[0], order[1]);
+    const int b = std::max(order[0], order[1]);
+    const std::string& text = differing_[a * kCandidates + b];
+    if (text.empty() || !readings_[order[1]].possible)
+        return std::nullopt;
+    const CodePage first = kGuessed[order[0]];
+    const CodePage second = kGuessed[order[1]];
+    // The first word that the two read differently.
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find(' ', from);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view word = std::string_view(text).substr(from, end - from);
+        if (!isAscii(word)) {
+            std::string asFirst = codePageToUtf8(word, first);
+            std::string asSecond = codePageToUtf8(word, second);
+            if (asFirst != asSecond)
+                return Sample{first, std::move(asFirst), second, std::move(asSecond)};
+        }
+        from = end + 1;
+    }
+    return Sample{first, codePageToUtf8(text, first), second, codePageToUtf8(text, second)};
 }
 
 } // namespace plataora

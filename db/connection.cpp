@@ -181,6 +181,20 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
 
 } // namespace
 
+std::optional<CodePage> parseCodePageSetting(const QString& value)
+{
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (const auto page = codePageNamed(trimmed.toStdString()))
+        return page;
+    throw DatabaseError(Message(translatable("Connection",
+                                             "%1 says \"%2\", which is no code page this program reads "
+                                             "tables in: write 852 (DOS), 1250 (Windows) or UTF-8, or "
+                                             "nothing, to have each table's header or texts decide."),
+                                settings::describe(settings::kCodePage), trimmed.toStdString()));
+}
+
 int ConnectionSettings::pgPort() const
 {
     const auto port = pgAddress.value("port");

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "common/code_pages.h"
 #include "common/message.h"
 #include "db/file_state.h"
 #include "db/postgres_address.h"
@@ -15,6 +16,22 @@
 #include <optional>
 
 namespace plataora::db {
+
+/// What the settings file says of the database, as read on the window's
+/// thread: the `Conexiune` value and, for a folder of tables, the code page of
+/// their texts (the `CodePage` value, empty where it says none).
+struct DatabaseSetting {
+    DatabaseSetting(QString connection = {}, QString codePage = {}) // NOLINT: a connection value alone is one
+        : connection(std::move(connection)), codePage(std::move(codePage))
+    { }
+    QString connection;
+    QString codePage;
+    bool operator==(const DatabaseSetting&) const = default;
+};
+
+/// The code page a `CodePage` value names; nothing for an empty one. Raises a
+/// DatabaseError that lists the values it takes for any other.
+std::optional<CodePage> parseCodePageSetting(const QString& value);
 
 /// Where the teaching-load database lives, as the settings describe it.
 struct ConnectionSettings {

@@ -45,16 +45,17 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
-    const QString setting = readSetting_ ? readSetting_() : QString();
+    const DatabaseSetting setting = readSetting_ ? readSetting_() : DatabaseSetting();
     openedSetting_ = setting;
-    ConnectionSettings settings = parseConnectionSetting(setting, workingDirectory_);
+    ConnectionSettings settings = parseConnectionSetting(setting.connection, workingDirectory_);
     settings.lockWaitMs = lockWaitMs_;
     if (settings.engine == ConnectionSettings::Engine::Paradox
         || settings.engine == ConnectionSettings::Engine::DBase) {
         auto tables = std::make_unique<LegacyTables>(settings.engine == ConnectionSettings::Engine::Paradox
                                                          ? legacy::TableFormat::Paradox
                                                          : legacy::TableFormat::DBase,
-                                                     settings.tablesFolder, name_);
+                                                     settings.tablesFolder, name_,
+                                                     parseCodePageSetting(setting.codePage));
         QSqlDatabase db = tables->connection(token);
         legacyTables_ = std::move(tables);
         tablesLookedAt_ = true;
@@ -78,7 +79,7 @@ void DefaultDatabase::reopenIfReplaced()
     if (legacyTables_ || QSqlDatabase::contains(name_)) {
         bool same = false;
         try {
-            same = (readSetting_ ? readSetting_() : QString()) == openedSetting_;
+            same = (readSetting_ ? readSetting_() : DatabaseSetting()) == openedSetting_;
         } catch (const std::exception&) {
             // Opening afresh reads the setting again and reports what is wrong.
         }

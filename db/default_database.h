@@ -24,7 +24,7 @@ class LegacyTables;
 /// thread, see Database).
 class DefaultDatabase {
 public:
-    using SettingReader = std::function<QString()>;
+    using SettingReader = std::function<DatabaseSetting()>;
 
     DefaultDatabase(QDir workingDirectory, SettingReader readConnectionSetting);
     ~DefaultDatabase();
@@ -60,8 +60,8 @@ private:
     int lockWaitMs_ = ConnectionSettings().lockWaitMs;
     /// The open SQLite file (empty for a server) and how it was opened.
     QString openFile_;
-    /// The connection setting the open database was opened with.
-    QString openedSetting_;
+    /// The setting the open database was opened with.
+    DatabaseSetting openedSetting_;
     OpenedDatabase opened_;
     std::unique_ptr<LegacyTables> legacyTables_;
     /// The tables' files were looked at, and their copy is current, since the

@@ -38,6 +38,15 @@ namespace {
 struct ColumnSpec {
     const char* name;
     const char* sqlType; // as the teaching-load database declares it, so that values convert alike
+    /// What the report and norm queries do with it, told by the type they
+    /// declare it with: an integer or real is added up, joined on or shown as
+    /// a number (keys, years, hours), a varchar is shown, grouped or compared
+    /// with letters ('PO', 'C'). A table's field must be able to hold it.
+    legacy::ColumnRole role() const
+    {
+        return std::string_view(sqlType).starts_with("varchar") ? legacy::ColumnRole::Text
+                                                                 : legacy::ColumnRole::Number;
+    }
 };
 
 struct TableSpec {
@@ -638,8 +647,9 @@ std::optional<legacy::TableFormat> detectLegacyFolder(const QString& folder)
     return std::nullopt;
 }
 
-LegacyTables::LegacyTables(legacy::TableFormat format, QString folder, QString connectionName)
-    : format_(format), folder_(std::move(folder)), connectionName_(std::move(connectionName))
+LegacyTables::LegacyTables(legacy::TableFormat format, QString folder, QString connectionName,
+                           std::optional<CodePage> codePage)
+    : format_(format), folder_(std::move(folder)), connectionName_(std::move(connectionName)), codePage_(codePage)
 { }
 
 LegacyTables::~LegacyTables()
@@ -820,11 +830,11 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
     const TableSpec& spec = tableSpecs()[index];
     const QString table = QString::fromLatin1(spec.name);
     QStringList declared;
-    std::vector<std::string> columns;
+    std::vector<legacy::Column> columns;
     for (const ColumnSpec& column : spec.columns) {
         declared.append(QString::fromLatin1(column.name) + QLatin1Char(' ')
                         + QString::fromLatin1(column.sqlType));
-        columns.emplace_back(column.name);
+        columns.emplace_back(column.name, column.role());
     }
     exec(query, QStringLiteral("drop table if exists %1").arg(table));
     exec(query, QStringLiteral("create table %1 (%2)").arg(table, declared.join(QStringLiteral(", "))));
@@ -844,7 +854,8 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
                                              return;
                                          insert.insert(batch);
                                          batch.clear();
-                                     });
+                                     },
+                                     legacy::TextReading{codePage_});
         if (batch.rows > 0)
             insert.insert(batch);
     } catch (const legacy::TableFormatError& e) {

@@ -42,7 +42,9 @@ Message describeTablesFolder(legacy::TableFormat format, const QString& folder);
 
 class LegacyTables {
 public:
-    LegacyTables(legacy::TableFormat format, QString folder, QString connectionName);
+    /// `codePage`: the one the settings name for every table's texts, if any.
+    LegacyTables(legacy::TableFormat format, QString folder, QString connectionName,
+                 std::optional<CodePage> codePage = std::nullopt);
     ~LegacyTables();
     LegacyTables(const LegacyTables&) = delete;
     LegacyTables& operator=(const LegacyTables&) = delete;
@@ -81,6 +83,7 @@ private:
     legacy::TableFormat format_;
     QString folder_;
     QString connectionName_;
+    std::optional<CodePage> codePage_;
     std::vector<TableFiles> loaded_;
     bool hasLoaded_ = false;
     int loads_ = 0;

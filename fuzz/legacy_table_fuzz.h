@@ -24,6 +24,7 @@
 #include "fuzz/fuzz_check.h"
 #include "tables/table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -35,9 +36,22 @@
 
 namespace plataora::fuzz {
 
+/// The columns named, each with the role the reports give it.
+inline std::vector<legacy::Column> asked(const std::vector<std::string>& names)
+{
+    static const std::vector<std::string> texts = {"nume",   "functdid", "denpost",  "acoperire", "comasat",
+                                                   "sectia", "materia",  "formatia", "catedra"};
+    std::vector<legacy::Column> columns;
+    for (const std::string& name : names)
+        columns.emplace_back(name, std::find(texts.begin(), texts.end(), name) != texts.end()
+                                       ? legacy::ColumnRole::Text
+                                       : legacy::ColumnRole::Number);
+    return columns;
+}
+
 inline std::vector<std::vector<legacy::Cell>> readAll(legacy::TableFormat format,
                                                       const legacy::TableBytes& bytes,
-                                                      const std::vector<std::string>& columns, bool& failed)
+                                                      const std::vector<legacy::Column>& columns, bool& failed)
 {
     std::vector<std::vector<legacy::Cell>> rows;
     failed = false;
@@ -128,11 +142,11 @@ inline const std::string& dbaseMutationFixture()
 }
 
 /// The catalogue's columns, which the fixture holds.
-inline const std::vector<std::string>& catalogueColumns()
+inline const std::vector<legacy::Column>& catalogueColumns()
 {
-    static const std::vector<std::string> columns = {
-        "legpost", "legdeclora", "comasat",   "an",      "sectia",  "semestrul", "materia",
-        "curs",    "seminar",    "laborator", "proiect", "oreconv", "formatia",  "catedra"};
+    static const std::vector<legacy::Column> columns =
+        asked({"legpost", "legdeclora", "comasat", "an", "sectia", "semestrul", "materia", "curs", "seminar",
+               "laborator", "proiect", "oreconv", "formatia", "catedra"});
     return columns;
 }
 
@@ -214,7 +228,7 @@ inline std::string dbaseHeaderMutationDiffers(std::size_t offset, unsigned char 
     for (std::size_t r = 0; r < rows.size() && r < truth.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size() && c < truth[r].size(); ++c)
             if (rows[r][c] != truth[r][c])
-                return why + "; row " + std::to_string(r + 1) + ", column " + catalogueColumns()[c] + ": "
+                return why + "; row " + std::to_string(r + 1) + ", column " + catalogueColumns()[c].name + ": "
                     + rows[r][c] + " where the file holds " + truth[r][c];
     return why + " where the file holds " + std::to_string(truth.size());
 }
@@ -235,13 +249,12 @@ inline int fuzzLegacyTable(legacy::TableFormat format, const std::uint8_t* data,
     }
     if (size < 5)
         return 0;
-    static const std::vector<std::string> columnsOf[] = {
-        {"legom", "nume", "functdid"},
-        {"legpost", "numarpost", "denpost", "acoperire", "legtit"},
-        {"legpost", "legdeclora", "comasat", "an", "sectia", "semestrul", "materia", "curs", "seminar",
-         "laborator", "proiect", "oreconv", "formatia", "catedra"},
+    static const std::vector<legacy::Column> columnsOf[] = {
+        asked({"legom", "nume", "functdid"}),
+        asked({"legpost", "numarpost", "denpost", "acoperire", "legtit"}),
+        catalogueColumns(),
     };
-    const std::vector<std::string>& columns = columnsOf[data[0] % 3];
+    const std::vector<legacy::Column>& columns = columnsOf[data[0] % 3];
     const std::size_t tableSize = readLe32(input, 1);
     const std::string_view rest = input.substr(5);
     legacy::TableBytes bytes;

@@ -18,9 +18,4 @@ std::string read(const std::filesystem::path& directory, const Key& key)
     return file.readString(key.section, key.name, key.defaultValue);
 }
 
-std::string describe(const Key& key)
-{
-    return std::string(kFileName) + " ([" + std::string(key.section) + "] " + std::string(key.name) + ")";
-}
-
 } // namespace plataora::settings

@@ -27,12 +27,19 @@ struct Key {
 inline constexpr Key kAcronym{"ANTET", "Acronim", "Negasit"};
 /// Where the teaching-load database is; empty means the default database.
 inline constexpr Key kConnection{"BAZA", "Conexiune", ""};
+/// The code page of a folder of Paradox or dBASE tables whose headers do not
+/// name theirs, or name it wrongly: "852", "1250" or "UTF-8"; empty lets each
+/// table's header, or else its texts, decide.
+inline constexpr Key kCodePage{"BAZA", "CodePage", ""};
 
 /// A setting's value in the settings file in `directory`, or its default; an
 /// Error that names the file where it is far too large to be a settings file.
 std::string read(const std::filesystem::path& directory, const Key& key);
 
 /// How messages name a setting: "Ravelis.ini ([ANTET] Acronim)".
-std::string describe(const Key& key);
+inline std::string describe(const Key& key)
+{
+    return std::string(kFileName) + " ([" + std::string(key.section) + "] " + std::string(key.name) + ")";
+}
 
 } // namespace plataora::settings

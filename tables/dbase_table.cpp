@@ -83,10 +83,14 @@ int removeNothing(const char*) { return -1; }
 void ignoreDbaseMessage(const char*) { }
 double readNoNumber(const char*) { return 0; }
 
+/// The code page a language driver names where it is one that holds Romanian
+/// texts; 0 for every other. A driver that means "the Windows ANSI" or "the DOS
+/// OEM code page" (0x57, 0x01...) says only what the machine that wrote the
+/// file used, and the others cannot hold Romanian letters: where such a table
+/// has texts that are not ASCII, they decide, or the planner does.
 int dbaseCodePage(unsigned char languageDriver)
 {
     switch (languageDriver) {
-    case 0x00: return 0;
     case 0x1F: // Czech OEM
     case 0x22: // Hungarian OEM
     case 0x23: // Polish OEM
@@ -96,7 +100,7 @@ int dbaseCodePage(unsigned char languageDriver)
         return 852;
     case 0xC8: // Eastern European Windows
         return 1250;
-    default: return -static_cast<int>(languageDriver);
+    default: return 0;
     }
 }
 
@@ -185,6 +189,53 @@ struct DbaseField {
 bool isFoxProVersion(unsigned char version)
 {
     return version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5;
+}
+
+/// Visual FoxPro, whose tables alone have binary integers, currency, doubles and varchars.
+bool isVisualFoxProVersion(unsigned char version) { return version == 0x30 || version == 0x31 || version == 0x32; }
+
+/// Versions whose byte says that the table keeps texts in a memo file.
+bool versionHasMemo(unsigned char version) { return version == 0x83 || version == 0x8B || version == 0xF5; }
+
+bool isMemoType(char type) { return type == 'M' || type == 'B' || type == 'G' || type == 'P' || type == 'W'; }
+
+/// Whether a field of this type can hold what the reports need of the column.
+/// A header whose type byte was changed while its width still fits the new
+/// type would otherwise read every value wrongly and say nothing: hours as
+/// zero, post numbers as currency, years as binary integers.
+void checkFieldRole(const DbaseField& field, ColumnRole role, unsigned char version)
+{
+    const bool visualFoxPro = isVisualFoxProVersion(version);
+    const auto onlyVisualFoxPro = [&] {
+        char versionByte[8];
+        std::snprintf(versionByte, sizeof versionByte, "0x%02X", version);
+        throw TableFormatError(Message(translatable("DBaseTable",
+                                                    "the column %1 is declared as type '%2', which only "
+                                                    "Visual FoxPro tables have, and this table is not one "
+                                                    "(its version byte is %3)"),
+                                       field.name, std::string(1, field.type), std::string(versionByte)));
+    };
+    const std::string type = "'" + std::string(1, field.type) + "'";
+    switch (role) {
+    case ColumnRole::Number:
+        if (field.type == 'N' || field.type == 'F')
+            return;
+        if (field.type == 'I' || field.type == 'Y' || (field.type == 'B' && field.width == 8)) {
+            if (!visualFoxPro)
+                onlyVisualFoxPro();
+            return;
+        }
+        refuseFieldType(field.name, type, role);
+    case ColumnRole::Text:
+        if (field.type == 'C' || field.type == 'M')
+            return;
+        if (field.type == 'V') {
+            if (!visualFoxPro)
+                onlyVisualFoxPro();
+            return;
+        }
+        refuseFieldType(field.name, type, role);
+    }
 }
 
 /// The field descriptions, once the header has been checked against itself and
@@ -321,8 +372,8 @@ struct DbfCloser {
     void operator()(DBFInfo* h) const { DBFClose(h); }
 };
 
-void readDbase(const TableSources& bytes, const std::vector<std::string>& columns, TableContents& contents,
-               const RowSink& sink)
+void readDbase(const TableSources& bytes, const std::vector<Column>& columns, TableContents& contents,
+               const RowSink& sink, const TextReading& reading)
 {
     ByteSource& table = *bytes.table;
     const std::string header(table.read(0, std::min<std::size_t>(table.size(), 0x10000)));
@@ -340,6 +391,15 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
                                                     "this program does not read; save it as dBASE "
                                                     "IV")));
     const std::vector<DbaseField> layout = checkDbaseLayout(b, table);
+    // A memo field whose type byte became another type's leaves the version
+    // byte saying that the table has memo texts: its block numbers would read
+    // as the texts themselves.
+    if (versionHasMemo(version)
+        && std::none_of(layout.begin(), layout.end(), [](const DbaseField& f) { return isMemoType(f.type); }))
+        throw TableFormatError(Message(translatable("DBaseTable",
+                                                    "its header says that it keeps texts in a memo file, "
+                                                    "but none of its fields is a memo: a field's type was "
+                                                    "changed")));
 
     DbaseFile file{&table, 0};
     SAHooks hooks{};
@@ -392,17 +452,16 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
     const std::vector<int> at = matchColumns(names, columns, contents);
     if (!contents.missingColumns.empty())
         return;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        checkFieldRole(layout[static_cast<std::size_t>(at[c])], columns[c].role, version);
 
-    const int codePage = dbaseCodePage(static_cast<unsigned char>(b[29]));
-    TableText tableText(codePage);
+    TableText tableText(reading, dbaseCodePage(static_cast<unsigned char>(b[29])));
     const bool foxPro = isFoxProVersion(version);
     const bool dbase3 = version == 0x83;
     std::vector<Cell> row(columns.size());
     std::string memoScratch;
     const auto readRecords = [&](bool handOn) {
         for (int r = 0; r < DBFGetRecordCount(dbf.get()); ++r) {
-            if (!handOn && tableText.guessSettled())
-                return;
             const char* record = DBFReadTuple(dbf.get(), r);
             if (record == nullptr)
                 throw TableFormatError(
@@ -410,6 +469,8 @@ void readDbase(const TableSources& bytes, const std::vector<std::string>& column
             if (record[0] == '*')
                 continue; // deleted
             for (std::size_t c = 0; c < columns.size(); ++c) {
+                if (!handOn && columns[c].role != ColumnRole::Text)
+                    continue; // only the texts decide the code page
                 const auto f = static_cast<std::size_t>(at[c]);
                 const std::string_view raw(record + offsets[f], widths[f]);
                 const std::string& name = names[f];
@@ -532,10 +593,10 @@ bool looksLikeDbaseTable(std::string_view head)
         && recordSize > 1;
 }
 
-void readDbaseTable(const TableSources& files, const std::vector<std::string>& columns,
-                    TableContents& contents, const RowSink& sink)
+void readDbaseTable(const TableSources& files, const std::vector<Column>& columns, TableContents& contents,
+                    const RowSink& sink, const TextReading& text)
 {
-    readDbase(files, columns, contents, sink);
+    readDbase(files, columns, contents, sink, text);
 }
 
 } // namespace plataora::legacy

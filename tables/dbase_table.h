@@ -19,7 +19,7 @@ namespace plataora::legacy {
 bool looksLikeDbaseTable(std::string_view head);
 
 /// Reads a dBASE table as readTable does.
-void readDbaseTable(const TableSources& files, const std::vector<std::string>& columns,
-                    TableContents& contents, const RowSink& sink);
+void readDbaseTable(const TableSources& files, const std::vector<Column>& columns, TableContents& contents,
+                    const RowSink& sink, const TextReading& text);
 
 } // namespace plataora::legacy

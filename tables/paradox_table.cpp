@@ -22,6 +22,7 @@ extern "C" {
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -352,8 +353,16 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TableText& te
         const std::size_t leader = static_cast<std::size_t>(field.px_flen) - 10;
         const std::string_view pointer(data + leader, 10);
         const std::uint32_t size = readLe32(pointer, 4);
-        if (size == 0)
+        if (size == 0) {
+            // The record keeps a copy of a memo's start: text there with no
+            // memo behind it is a text field whose type byte was changed.
+            if (std::any_of(data, data + leader, [](char c) { return c != '\0'; }))
+                throw TableFormatError(Message(translatable("ParadoxTable",
+                                                            "the memo column %1 holds text in its records "
+                                                            "but no memo: its type was changed"),
+                                               name));
             return Cell::null();
+        }
         if (size > leader && size > memoSize)
             throw TableFormatError(Message(translatable("ParadoxTable",
                                                         "a text of the memo column %1 lies "
@@ -441,8 +450,47 @@ void refuseWithoutMemoFile(const pxhead_t& head, std::string_view tableFileName)
     }
 }
 
-void readParadox(const TableSources& bytes, const std::vector<std::string>& columns, TableContents& contents,
-                 const RowSink& sink)
+/// How messages name a Paradox field type.
+std::string paradoxTypeName(int type)
+{
+    switch (type) {
+    case pxfAlpha: return "Alpha";
+    case pxfDate: return "Date";
+    case pxfShort: return "Short";
+    case pxfLong: return "Long";
+    case pxfCurrency: return "Money";
+    case pxfNumber: return "Number";
+    case pxfLogical: return "Logical";
+    case pxfMemoBLOb: return "Memo";
+    case pxfBLOb: return "Binary";
+    case pxfFmtMemoBLOb: return "Formatted Memo";
+    case pxfOLE: return "OLE";
+    case pxfGraphic: return "Graphic";
+    case pxfTime: return "Time";
+    case pxfTimestamp: return "Timestamp";
+    case pxfAutoInc: return "Autoincrement";
+    case pxfBCD: return "BCD";
+    case pxfBytes: return "Bytes";
+    default: return "(" + std::to_string(type) + ")";
+    }
+}
+
+/// Whether a field of this type can hold what the reports need of the column.
+/// A header whose type byte was changed while its width still fits the new
+/// type would otherwise read every value wrongly and say nothing.
+void checkParadoxFieldRole(const pxfield_t& field, ColumnRole role)
+{
+    const int type = field.px_ftype;
+    const bool fits = role == ColumnRole::Number
+        ? (type == pxfShort || type == pxfLong || type == pxfAutoInc || type == pxfNumber || type == pxfCurrency
+           || type == pxfBCD)
+        : (type == pxfAlpha || type == pxfMemoBLOb || type == pxfFmtMemoBLOb);
+    if (!fits)
+        refuseFieldType(field.px_fname != nullptr ? field.px_fname : "?", paradoxTypeName(type), role);
+}
+
+void readParadox(const TableSources& bytes, const std::vector<Column>& columns, TableContents& contents,
+                 const RowSink& sink, const TextReading& reading)
 {
     const ParadoxLayout layout = checkParadoxLayout(*bytes.table);
 
@@ -495,10 +543,14 @@ void readParadox(const TableSources& bytes, const std::vector<std::string>& colu
     const std::vector<int> at = matchColumns(names, columns, contents);
     if (!contents.missingColumns.empty())
         return;
-    for (const int f : at)
-        checkParadoxFieldWidth(head->px_fields[f]);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        checkParadoxFieldRole(head->px_fields[at[c]], columns[c].role);
+        checkParadoxFieldWidth(head->px_fields[at[c]]);
+    }
 
-    TableText text(layout.version >= 40 ? head->px_doscodepage : 0);
+    // Only versions from 4 on name a code page; one that cannot hold Romanian
+    // letters says nothing of what the texts are in.
+    TableText text(reading, layout.version >= 40 ? head->px_doscodepage : 0);
     const std::size_t memoSize = bytes.memo ? bytes.memo->size() : 0;
     std::vector<char> record(layout.recordSize + 1);
     std::vector<Cell> row(columns.size());
@@ -509,8 +561,6 @@ void readParadox(const TableSources& bytes, const std::vector<std::string>& colu
         std::size_t number = 0;
         for (const auto& [first, count] : layout.blocks) {
             for (std::size_t r = 0; r < count; ++r) {
-                if (!handOn && text.guessSettled())
-                    return;
                 const std::string_view stored =
                     bytes.table->read(first + r * layout.recordSize, layout.recordSize);
                 ++number;
@@ -520,6 +570,8 @@ void readParadox(const TableSources& bytes, const std::vector<std::string>& colu
                         number));
                 std::memcpy(record.data(), stored.data(), layout.recordSize);
                 for (std::size_t c = 0; c < columns.size(); ++c) {
+                    if (!handOn && columns[c].role != ColumnRole::Text)
+                        continue; // only the texts decide the code page
                     const auto f = static_cast<std::size_t>(at[c]);
                     row[c] = paradoxCell(doc.get(), head->px_fields[f], record.data() + offsets[f], text,
                                          memoSize);
@@ -534,7 +586,8 @@ void readParadox(const TableSources& bytes, const std::vector<std::string>& colu
     text.readInOneCodePage(readRecords);
 }
 #else
-void readParadox(const TableSources&, const std::vector<std::string>&, TableContents&, const RowSink&)
+void readParadox(const TableSources&, const std::vector<Column>&, TableContents&, const RowSink&,
+                 const TextReading&)
 {
     throw TableFormatError(Message(translatable("ParadoxTable",
                                                 "this build of the program was made without "
@@ -562,10 +615,10 @@ bool looksLikeParadoxTable(std::string_view head)
         && headerSize % 0x800 == 0;
 }
 
-void readParadoxTable(const TableSources& files, const std::vector<std::string>& columns,
-                      TableContents& contents, const RowSink& sink)
+void readParadoxTable(const TableSources& files, const std::vector<Column>& columns, TableContents& contents,
+                      const RowSink& sink, const TextReading& text)
 {
-    readParadox(files, columns, contents, sink);
+    readParadox(files, columns, contents, sink, text);
 }
 
 } // namespace plataora::legacy

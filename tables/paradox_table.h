@@ -19,7 +19,7 @@ bool looksLikeParadoxTable(std::string_view head);
 
 /// Reads a Paradox table as readTable does; a build made without pxlib refuses
 /// every one, saying why.
-void readParadoxTable(const TableSources& files, const std::vector<std::string>& columns,
-                      TableContents& contents, const RowSink& sink);
+void readParadoxTable(const TableSources& files, const std::vector<Column>& columns, TableContents& contents,
+                      const RowSink& sink, const TextReading& text);
 
 } // namespace plataora::legacy

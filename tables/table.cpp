@@ -5,6 +5,7 @@
 #include "tables/table.h"
 
 #include "common/text_encoding.h"
+#include "settings/settings.h"
 #include "tables/dbase_table.h"
 #include "tables/paradox_table.h"
 #include "tables/table_reading.h"
@@ -17,12 +18,39 @@ namespace plataora::legacy {
 
 namespace reading {
 
+TableText::TableText(const TextReading& reading, int header)
+{
+    if (reading.named)
+        page_ = reading.named;
+    else if (header == 1250)
+        page_ = CodePage::Windows1250;
+    else if (header == 852)
+        page_ = CodePage::Dos852;
+}
+
 void TableText::readInOneCodePage(const std::function<void(bool handOn)>& readRecords)
 {
-    if (number_ == 0) {
+    if (!page_) {
         guessing_ = true;
         readRecords(false);
         guessing_ = false;
+        page_ = guess_.decided();
+        if (!page_) {
+            const Message where(settings::describe(settings::kCodePage));
+            if (const auto sample = guess_.sample())
+                throw TableFormatError(Message(
+                    translatable("LegacyTable",
+                                 "it does not say which code page its texts are in, and the texts do not "
+                                 "decide it: one of its words reads \"%1\" in %2 but \"%3\" in %4. Name the "
+                                 "code page in %5: 852, 1250 or UTF-8"),
+                    sample->asFirst, codePageName(sample->first), sample->asSecond, codePageName(sample->second),
+                    where));
+            throw TableFormatError(Message(translatable("LegacyTable",
+                                                        "it does not say which code page its texts are in, "
+                                                        "and the texts do not decide it. Name the code page "
+                                                        "in %1: 852, 1250 or UTF-8"),
+                                           where));
+        }
     }
     readRecords(true);
 }
@@ -37,23 +65,25 @@ std::string TableText::toUtf8(std::string_view bytes, const char* column)
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
         return std::string(bytes);
-    if (number_ == 1250)
-        return codePageToUtf8(bytes, CodePage::Windows1250);
-    if (number_ == 852)
-        return codePageToUtf8(bytes, CodePage::Dos852);
-    if (number_ == 0)
-        return codePageToUtf8(bytes, guess_.decided());
-    if (number_ < 0)
-        throw TableFormatError(Message(translatable("LegacyTable",
-                                                    "the column %1 holds text in the code page of language "
-                                                    "driver %2, which this program does not read (only code "
-                                                    "pages 1250 and 852)"),
-                                       column, -number_));
-    throw TableFormatError(
-        Message(translatable("LegacyTable",
-                             "the column %1 holds text in code page %2, which this program "
-                             "does not read (only 1250 and 852)"),
-                column, number_));
+    // A replacement character in a name would be a wrong name shown without a word.
+    if (*page_ == CodePage::Utf8 && !isValidUtf8(bytes))
+        throw TableFormatError(Message(
+            translatable("LegacyTable", "the column %1 holds a text that is not valid UTF-8: \"%2\""), column,
+            codePageToUtf8(bytes, CodePage::Utf8)));
+    return codePageToUtf8(bytes, *page_);
+}
+
+void refuseFieldType(const std::string& column, const std::string& type, ColumnRole role)
+{
+    throw TableFormatError(Message(translatable("LegacyTable", "the column %1 is declared as %2, %3"), column,
+                                   type,
+                                   role == ColumnRole::Number
+                                       ? Message(translatable("LegacyTable",
+                                                              "but the reports add it up or join on it: "
+                                                              "it must be a number"))
+                                       : Message(translatable("LegacyTable",
+                                                              "but the reports show it or compare it "
+                                                              "with letters: it must be a text"))));
 }
 
 std::string lower(std::string_view s)
@@ -65,12 +95,12 @@ std::string lower(std::string_view s)
     return out;
 }
 
-std::vector<int> matchColumns(const std::vector<std::string>& fieldNames,
-                              const std::vector<std::string>& columns, TableContents& contents)
+std::vector<int> matchColumns(const std::vector<std::string>& fieldNames, const std::vector<Column>& columns,
+                              TableContents& contents)
 {
     std::vector<int> at(columns.size(), -1);
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        const std::string wanted = lower(columns[c]);
+        const std::string wanted = lower(columns[c].name);
         for (std::size_t f = 0; f < fieldNames.size(); ++f) {
             if (lower(fieldNames[f]) == wanted) {
                 at[c] = static_cast<int>(f);
@@ -78,7 +108,7 @@ std::vector<int> matchColumns(const std::vector<std::string>& fieldNames,
             }
         }
         if (at[c] < 0)
-            contents.missingColumns.push_back(columns[c]);
+            contents.missingColumns.push_back(columns[c].name);
     }
     return at;
 }
@@ -135,25 +165,25 @@ Cell realCell(double value) { return std::isnan(value) ? Cell::null() : Cell::of
 
 const char* formatName(TableFormat format) { return format == TableFormat::Paradox ? "Paradox" : "dBASE"; }
 
-TableContents readTable(TableFormat format, const TableSources& files,
-                        const std::vector<std::string>& columns, const RowSink& sink)
+TableContents readTable(TableFormat format, const TableSources& files, const std::vector<Column>& columns,
+                        const RowSink& sink, const TextReading& text)
 {
     TableContents contents;
     if (format == TableFormat::Paradox)
-        readParadoxTable(files, columns, contents, sink);
+        readParadoxTable(files, columns, contents, sink, text);
     else
-        readDbaseTable(files, columns, contents, sink);
+        readDbaseTable(files, columns, contents, sink, text);
     return contents;
 }
 
-TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<std::string>& columns,
-                        const RowSink& sink)
+TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<Column>& columns,
+                        const RowSink& sink, const TextReading& text)
 {
     MemorySource table(bytes.table);
     std::optional<MemorySource> memo;
     if (bytes.memo)
         memo.emplace(*bytes.memo);
-    return readTable(format, TableSources{&table, memo ? &*memo : nullptr}, columns, sink);
+    return readTable(format, TableSources{&table, memo ? &*memo : nullptr}, columns, sink, text);
 }
 
 } // namespace plataora::legacy

@@ -10,6 +10,7 @@
 // through a ByteSource: they never open a file, so they can neither lock nor
 // create anything beside it.
 
+#include "common/code_pages.h"
 #include "common/error.h"
 
 #include <cstdint>
@@ -57,6 +58,18 @@ struct Cell {
         return c;
     }
     bool operator==(const Cell&) const = default;
+};
+
+/// What the reports do with a column, which decides the field types that can
+/// hold it: a number is added up or joined on, a text is shown, grouped or
+/// compared with a letter.
+enum class ColumnRole : std::uint8_t { Number, Text };
+
+/// One column asked for: its name (compared without regard to case) and role.
+struct Column {
+    Column(std::string name, ColumnRole role) : name(std::move(name)), role(role) { }
+    std::string name;
+    ColumnRole role;
 };
 
 /// What reading a table found: the columns asked for that it lacks (then no row
@@ -116,16 +129,24 @@ struct TableSources {
     std::string_view tableFileName = {};
 };
 
-/// Reads the columns named (compared without regard to case). Texts are turned
-/// into UTF-8 from the table's own code page; where the table names none, all
-/// of its texts are read as UTF-8 if every one of them is valid UTF-8, else all
-/// as Windows-1250. Throws TableFormatError, which a build made without pxlib (a
-/// Windows one) gives for every Paradox table.
-TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<std::string>& columns,
-                        const RowSink& sink);
+/// How a table's texts are read: in the code page the setting names, which
+/// holds for every table of the folder and wins over the header (which may
+/// lie); else in the one the header names, where that is 1250 or 852; else in
+/// the one its texts decide together (CodePageGuess), a table whose texts do
+/// not decide it being refused with one of its words read both ways.
+struct TextReading {
+    std::optional<CodePage> named;
+};
+
+/// Reads the columns asked for, each refused where the table's field cannot
+/// hold its role. Texts are turned into UTF-8 as TextReading says. Throws
+/// TableFormatError, which a build made without pxlib (a Windows one) gives for
+/// every Paradox table.
+TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<Column>& columns,
+                        const RowSink& sink, const TextReading& text = {});
 /// The same, reading the files through sources. A row handed on holds its texts
 /// only until the sink returns.
-TableContents readTable(TableFormat format, const TableSources& files,
-                        const std::vector<std::string>& columns, const RowSink& sink);
+TableContents readTable(TableFormat format, const TableSources& files, const std::vector<Column>& columns,
+                        const RowSink& sink, const TextReading& text = {});
 
 } // namespace plataora::legacy

@@ -17,37 +17,39 @@
 
 namespace plataora::legacy::reading {
 
-/// How a table's texts become UTF-8: in the code page its header names, or,
-/// where it names none, in the one all of its texts decide together.
+/// How a table's texts become UTF-8 (see TextReading).
 class TableText {
 public:
-    /// The code page the header gives: 1250 or 852; 0 for none; any other is
-    /// one this program does not read (negative: a dBASE language driver's
-    /// number, negated), which only a text that is not ASCII refuses.
-    explicit TableText(int codePage) : number_(codePage) { }
+    /// `header`: the code page the table's header names where it is one that
+    /// holds Romanian texts (1250 or 852); 0 for none.
+    TableText(const TextReading& reading, int header);
 
     /// Runs `readRecords(handOn)`, which reads the records, their texts through
-    /// toUtf8, and hands them on where `handOn` says so. Where the table names
-    /// no code page, it runs first without handing them on, the texts only seen
-    /// to decide it; that run may stop once `guessSettled()`.
+    /// toUtf8, and hands them on where `handOn` says so. Where neither the
+    /// setting nor the header names the code page, it runs first without
+    /// handing them on, every text only seen to decide it.
     void readInOneCodePage(const std::function<void(bool handOn)>& readRecords);
-    /// Whether the texts seen so far decide the code page already.
-    bool guessSettled() const { return guess_.settled(); }
+    /// Whether this run only looks at the texts: the other columns can wait.
+    bool guessing() const { return guessing_; }
 
     /// One text of the column named, as UTF-8.
     std::string toUtf8(std::string_view bytes, const char* column);
 
 private:
-    int number_;
+    std::optional<CodePage> page_;
     bool guessing_ = false;
-    UnnamedCodePage guess_;
+    CodePageGuess guess_;
 };
+
+/// Refuses a field whose declared type cannot hold what the reports need of
+/// the column: `type` as messages name it ("Alpha", "'C'").
+[[noreturn]] void refuseFieldType(const std::string& column, const std::string& type, ColumnRole role);
 
 std::string lower(std::string_view s);
 
 /// Where each column asked for is found among the table's fields (-1: missing).
-std::vector<int> matchColumns(const std::vector<std::string>& fieldNames,
-                              const std::vector<std::string>& columns, TableContents& contents);
+std::vector<int> matchColumns(const std::vector<std::string>& fieldNames, const std::vector<Column>& columns,
+                              TableContents& contents);
 
 std::string_view trimmedView(std::string_view s);
 std::string trimmed(std::string_view s);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,33 +203,67 @@ TEST(CodePages, RomanianLettersInBothCodePages)
     EXPECT_EQ(windows1250ToUtf8("\xAA"), "Ş");
 }
 
-// Windows-1250 text can be valid UTF-8 by chance ("BĂŞ" is C3 AA: "ê"): only
-// all of the texts together decide.
-TEST(CodePages, TextsThatNameNoCodePageDecideItTogether)
+// Texts that name no code page decide it together, and only when one reading
+// is clearly the best: a name read in the wrong one is a wrong payee.
+TEST(CodePages, TextsThatNameNoCodePageDecideItOnlyWhenClear)
 {
     struct Case {
         const char* what;
         std::vector<std::string> texts;
-        CodePage decided;
+        std::optional<CodePage> decided;
     };
     const Case cases[] = {
         {"none", {}, CodePage::Utf8},
         {"asciiOnly", {"Ion", "Lect."}, CodePage::Utf8},
-        {"allUtf8", {"Bălan", "Fizică"}, CodePage::Utf8},
-        {"oneNotUtf8",
-         {"B\xC3\xAA"
-          "ESCU ION",
-          "Fizic\xE3", "Bălan"},
-         CodePage::Windows1250},
+        {"utf8", {"Bălan", "Fizică", "Ţăran"}, CodePage::Utf8},
+        // "BĂLAN Ana", "CÎRSTEA", "MUREŞAN", "Informatică"
+        {"dos852", {"B\xC6LAN Ana", "C\xD7RSTEA", "MURE\xB8" "AN", "Informatic\xC7"}, CodePage::Dos852},
+        {"windows1250", {"B\xC3LAN Ana", "C\xCERSTEA", "MURE\xAA" "AN", "Informatic\xE3"}, CodePage::Windows1250},
+        // One letter that Romanian has not ("Ç" for DOS 852's "ă") outweighs any number of
+        // letters that read as Romanian both ways (DOS 852's "ţ" is Windows-1250's "î").
+        {"dos852OneLetterTells", {"Ma\xEEu", "Sta\xEE" "a", "Costa\xEE", "Bl\xC7nar"}, CodePage::Dos852},
+        // "BĂŞESCU" in Windows-1250 is valid UTF-8 ("BêESCU"), and only its Romanian reading makes sense.
+        {"windows1250ValidAsUtf8ByChance", {"B\xC3\xAA" "ESCU", "Popescu"}, CodePage::Windows1250},
+        // DOS 852's "ţ" and Windows-1250's "î" are the same byte: no reading is better.
+        {"onlyLettersBothReadAsRomanian", {"Ma\xEEu", "Sta\xEE" "a"}, std::nullopt},
+        // Letters of the neighbours' names (é in Windows-1250 is Ú in DOS 852) tell nothing.
+        {"neighbourLettersAlone", {"Sz\xE9kely"}, std::nullopt},
+        // The likeliest reading still holds a soft hyphen (DOS 852's "ş" read as Windows-1250):
+        // two writers in one table.
+        {"impossibleInTheBest", {"B\xE3lan", "Ion\xE3", "Mure\xAD" "an"}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UnnamedCodePage guess;
+        CodePageGuess guess;
         for (const std::string& text : c.texts)
             guess.see(text);
         EXPECT_EQ(guess.decided(), c.decided);
-        EXPECT_EQ(guess.settled(), c.decided == CodePage::Windows1250);
     }
+}
+
+TEST(CodePages, AnOpenQuestionShowsAWordInBothReadings)
+{
+    CodePageGuess guess;
+    guess.see("Ion Ma\xEEu");
+    const auto sample = guess.sample();
+    ASSERT_TRUE(sample.has_value());
+    const std::set<std::pair<CodePage, std::string>> readings = {{sample->first, sample->asFirst},
+                                                                 {sample->second, sample->asSecond}};
+    EXPECT_EQ(readings, (std::set<std::pair<CodePage, std::string>>{{CodePage::Windows1250, "Maîu"},
+                                                                     {CodePage::Dos852, "Maţu"}}));
+}
+
+TEST(CodePages, SettingsNameThemAsPlannersWriteThem)
+{
+    const std::pair<const char*, std::optional<CodePage>> cases[] = {
+        {"852", CodePage::Dos852},        {"CP852", CodePage::Dos852},   {"ibm852", CodePage::Dos852},
+        {"1250", CodePage::Windows1250},  {"Windows-1250", CodePage::Windows1250},
+        {"cp1250", CodePage::Windows1250}, {"UTF-8", CodePage::Utf8},    {"utf8", CodePage::Utf8},
+        {"65001", CodePage::Utf8},        {"1252", std::nullopt},        {"latin2", std::nullopt},
+        {"", std::nullopt},               {"cp", std::nullopt},
+    };
+    for (const auto& [name, page] : cases)
+        EXPECT_EQ(codePageNamed(name), page) << name;
 }
 
 } // namespace

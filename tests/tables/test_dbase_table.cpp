@@ -2,15 +2,17 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The dBASE reader on its own, over small tables made here: the code page of a
-// table that names none.
+// The dBASE reader on its own, over small tables made here: the code page of
+// its texts.
 
 #include "common/little_endian.h"
 #include "tables/dbase_table.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace plataora::legacy {
@@ -38,55 +40,67 @@ std::string dbaseTable(unsigned char languageDriver, const std::vector<std::stri
     return table + '\x1A';
 }
 
-std::vector<std::string> namesRead(const std::string& table)
+/// The names read, or the reason the table was refused.
+std::variant<std::vector<std::string>, std::string> namesRead(const std::string& table,
+                                                              std::optional<CodePage> setting)
 {
     std::vector<std::string> names;
-    readTable(TableFormat::DBase, TableBytes{table, std::nullopt}, {"nume"},
-              [&](const std::vector<Cell>& row) { names.push_back(row[0].text); });
+    try {
+        readTable(
+            TableFormat::DBase, TableBytes{table, std::nullopt}, {Column("nume", ColumnRole::Text)},
+            [&](const std::vector<Cell>& row) { names.push_back(row[0].text); }, TextReading{setting});
+    } catch (const TableFormatError& e) {
+        return std::string(e.what());
+    }
     return names;
 }
 
-// One code page for all of a table's texts: "BĂŞESCU ION" in Windows-1250 is
-// valid UTF-8 by chance (C3 AA is "ê"), "Fizică" is not; read one by one they
-// would come out in two code pages.
-TEST(DbaseTable, ATableThatNamesNoCodePageReadsAllItsTextsInOne)
+using Names = std::vector<std::string>;
+
+// One code page for all of a table's texts: the setting's, else the header's
+// where it names one that holds Romanian, else the one the texts decide
+// together, else a question. LibreOffice and the DOS programs leave the
+// language driver at 0; a driver for "the ANSI" or "the OEM code page" says
+// only what the writing machine used.
+TEST(DbaseTable, ReadsItsTextsInOneCodePageOrAsksWhich)
 {
     struct Case {
         const char* what;
         unsigned char languageDriver;
+        std::optional<CodePage> setting;
         std::vector<std::string> stored;
-        std::vector<std::string> read;
+        std::variant<Names, std::string> read; // the names, or a part of the refusal
     };
     const Case cases[] = {
-        {"windows1250ValidUtf8ByChanceFirst",
-         0x00,
-         {"B\xC3\xAA"
-          "ESCU ION",
-          "Fizic\xE3"},
-         {"BĂŞESCU ION", "Fizică"}},
-        {"windows1250ValidUtf8ByChanceLast",
-         0x00,
-         {"Fizic\xE3",
-          "B\xC3\xAA"
-          "ESCU ION"},
-         {"Fizică", "BĂŞESCU ION"}},
-        {"allUtf8", 0x00, {"Bălan Maria", "Fizică"}, {"Bălan Maria", "Fizică"}},
-        {"asciiOnly", 0x00, {"Ion", "Lect."}, {"Ion", "Lect."}},
-        {"namedWindows1250",
-         0xC8,
-         {"B\xC3\xAA"
-          "ESCU ION",
-          "Bălan"},
-         {"BĂŞESCU ION", "BÄ\u0083lan"}},
-        {"namedDos852",
-         0x40,
-         {"\xC6\xB8"
-          "ESCU"},
-         {"ĂŞESCU"}},
+        {"unnamedDos852", 0x00, {}, {"B\xC6LAN Ana", "MURE\xB8" "AN", "Ion"}, Names{"BĂLAN Ana", "MUREŞAN", "Ion"}},
+        {"unnamedWindows1250", 0x00, {}, {"B\xC3LAN Ana", "MURE\xAA" "AN"}, Names{"BĂLAN Ana", "MUREŞAN"}},
+        // "BĂŞESCU ION" in Windows-1250 is valid UTF-8 by chance (C3 AA is "ê").
+        {"windows1250ValidUtf8ByChance", 0x00, {}, {"B\xC3\xAA" "ESCU ION", "Fizic\xE3"},
+         Names{"BĂŞESCU ION", "Fizică"}},
+        {"utf8", 0x00, {}, {"Bălan Maria", "Fizică"}, Names{"Bălan Maria", "Fizică"}},
+        {"asciiUnderAWesternDriver", 0x03, {}, {"Ion", "Lect."}, Names{"Ion", "Lect."}},
+        {"windowsAnsiDriverWith1250", 0x57, {}, {"B\xC3LAN Ana", "\xDE\xE3ran"}, Names{"BĂLAN Ana", "Ţăran"}},
+        {"dosOemDriverWith852", 0x01, {}, {"B\xC6LAN Ana", "\xDD\xC7ran"}, Names{"BĂLAN Ana", "Ţăran"}},
+        {"namedWindows1250", 0xC8, {}, {"B\xC3\xAA" "ESCU ION"}, Names{"BĂŞESCU ION"}},
+        {"namedDos852", 0x40, {}, {"\xC6\xB8" "ESCU"}, Names{"ĂŞESCU"}},
+        {"settingOverridesALyingHeader", 0xC8, CodePage::Dos852, {"B\xC6LAN Ana"}, Names{"BĂLAN Ana"}},
+        {"settingDecidesWhatTheTextsCannot", 0x00, CodePage::Dos852, {"Ma\xEEu"}, Names{"Maţu"}},
+        {"undecided", 0x00, {}, {"Ion Ma\xEEu", "Sta\xEE" "a"},
+         std::string("one of its words reads \"Maîu\" in Windows-1250 but \"Maţu\" in DOS 852. Name the code "
+                     "page in Ravelis.ini ([BAZA] CodePage): 852, 1250 or UTF-8")},
+        {"settingUtf8ButNot", 0x00, CodePage::Utf8, {"B\xC3LAN"},
+         std::string("the column NUME holds a text that is not valid UTF-8")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(namesRead(dbaseTable(c.languageDriver, c.stored)), c.read);
+        const auto got = namesRead(dbaseTable(c.languageDriver, c.stored), c.setting);
+        if (const auto* names = std::get_if<Names>(&c.read)) {
+            EXPECT_EQ(got, decltype(got)(*names));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(got)) << "read where it should ask";
+            EXPECT_NE(std::get<std::string>(got).find(std::get<std::string>(c.read)), std::string::npos)
+                << std::get<std::string>(got);
+        }
     }
 }
 

@@ -26,9 +26,13 @@ using test::seed;
 std::vector<std::vector<Cell>> readAll(TableFormat format, const Seed& s,
                                        const std::vector<std::string>& columns)
 {
+    std::vector<Column> asked;
+    for (const std::string& name : columns)
+        asked.emplace_back(name, name == "legom" || name == "idcatalog" || name == "curs" ? ColumnRole::Number
+                                                                                         : ColumnRole::Text);
     std::vector<std::vector<Cell>> rows;
     const TableContents contents =
-        readTable(format, s.view(), columns, [&](const std::vector<Cell>& row) { rows.push_back(row); });
+        readTable(format, s.view(), asked, [&](const std::vector<Cell>& row) { rows.push_back(row); });
     EXPECT_TRUE(contents.missingColumns.empty());
     EXPECT_EQ(contents.rows, rows.size());
     return rows;
@@ -65,7 +69,7 @@ TEST(LegacyTableWithoutPxlib, TellsAParadoxTableAndSaysWhyItReadsNone)
         EXPECT_FALSE(looksLikeDbaseTable(s.view().table));
         bool sunk = false;
         try {
-            readTable(TableFormat::Paradox, s.view(), {"legom"},
+            readTable(TableFormat::Paradox, s.view(), {Column("legom", ColumnRole::Number)},
                       [&](const std::vector<Cell>&) { sunk = true; });
             ADD_FAILURE() << "a Paradox table was read without pxlib";
         } catch (const TableFormatError& e) {

@@ -38,7 +38,7 @@ TEST(ParadoxTable, WithoutItsMemoFileIsRefusedNamingIt)
         SCOPED_TRACE(std::string(c.tableFileName));
         bool sunk = false;
         try {
-            readTable(TableFormat::Paradox, TableSources{&table, nullptr, c.tableFileName}, {"legpost", "an"},
+            readTable(TableFormat::Paradox, TableSources{&table, nullptr, c.tableFileName}, {Column("legpost", ColumnRole::Number), Column("an", ColumnRole::Number)},
                       [&](const std::vector<Cell>&) { sunk = true; });
             ADD_FAILURE() << "a table was read without its memo file";
         } catch (const TableFormatError& e) {
@@ -50,7 +50,7 @@ TEST(ParadoxTable, WithoutItsMemoFileIsRefusedNamingIt)
 
     // With its memo file it reads; a table without memo fields needs none.
     std::size_t rows = 0;
-    EXPECT_EQ(readTable(TableFormat::Paradox, catalogue.view(), {"legpost", "materia"},
+    EXPECT_EQ(readTable(TableFormat::Paradox, catalogue.view(), {Column("legpost", ColumnRole::Number), Column("materia", ColumnRole::Text)},
                         [&](const std::vector<Cell>&) { ++rows; })
                   .rows,
               12u);
@@ -58,7 +58,7 @@ TEST(ParadoxTable, WithoutItsMemoFileIsRefusedNamingIt)
     const test::Seed people = test::seed("paradox_table", "personal");
     ASSERT_FALSE(people.view().memo.has_value());
     EXPECT_EQ(
-        readTable(TableFormat::Paradox, people.view(), {"legom", "nume"}, [](const std::vector<Cell>&) {})
+        readTable(TableFormat::Paradox, people.view(), {Column("legom", ColumnRole::Number), Column("nume", ColumnRole::Text)}, [](const std::vector<Cell>&) {})
             .rows,
         12u);
 }
