@@ -144,12 +144,11 @@ TEST_P(LegacyFolder, OneRefreshReadsOneVersionAndTheNextSeesWhatChanged)
         << after.join('\n').toStdString();
 }
 
-TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
+TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadInTheOneItsTextsDecide)
 {
-    // The code page's mark wiped: Windows-1250 bytes are then taken as Windows-1250
-    // (they are no UTF-8), so only the tables written in 1250 read back the same.
-    // The code page is decided once for all of a table's texts: this name's bytes
-    // in Windows-1250 happen to be valid UTF-8 ("B\u00EAESCU ION"), the other
+    // The code page's mark wiped, as LibreOffice and the DOS programs leave it:
+    // the texts decide, once for all of a table's texts. This name's bytes in
+    // Windows-1250 happen to be valid UTF-8 ("B\u00EAESCU ION"), the other
     // names' are not.
     scratch->exec({QStringLiteral("update personal set nume = 'BĂŞESCU ION' where legom = 6")});
     test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
@@ -166,10 +165,7 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadAsTheSettingsFileIs)
     }
     db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
     db::Database fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
-    const QStringList expected = rowsOf(fromFile, data::payByTheHourQueryLines());
-    const QStringList got = rowsOf(fromTables, data::payByTheHourQueryLines());
-    const bool in1250 = GetParam() == LegacyKind::Paradox1250 || GetParam() == LegacyKind::DBase1250;
-    EXPECT_EQ(got == expected, in1250) << got.join('\n').toStdString();
+    EXPECT_EQ(rowsOf(fromTables, data::payByTheHourQueryLines()), rowsOf(fromFile, data::payByTheHourQueryLines()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, LegacyFolder, ::testing::ValuesIn(kAllKinds),
@@ -325,6 +321,10 @@ int dbaseField(const QByteArray& b, const char* name)
     throw std::runtime_error(std::string("no field ") + name);
 }
 
+/// Where the type byte of a Paradox field (by its place) lies in a table of
+/// version 4 or later: after the header and the data header, two bytes a field.
+int paradoxField(int index) { return 0x58 + 0x20 + 2 * index; }
+
 struct Damage {
     const char* name;
     bool paradox;
@@ -379,8 +379,43 @@ const Damage kDamages[] = {
      "field descriptions make it"},
     {"DbaseMemoPointsPastTheEnd", false, "Catalog_Ore.dbt", [](QByteArray& b) { b.truncate(700); },
      "lies beyond the end of the memo file"},
-    {"DbaseTextInAnUnknownCodePage", false, "Personal.dbf", [](QByteArray& b) { b[29] = 0x57; },
-     "the column NUME holds text in the code page of language driver 87, which this program does not read"},
+    // No code page named, and every letter one that reads as Romanian in both
+    // DOS 852 (ţ) and Windows-1250 (î).
+    {"DbaseTextsThatDoNotDecideTheirCodePage", false, "Personal.dbf",
+     [](QByteArray& b) {
+         b[29] = 0;
+         for (qsizetype at = le16(b, 8); at < b.size(); ++at)
+             if (static_cast<unsigned char>(b[at]) >= 0x80)
+                 b[at] = '\xEE';
+     },
+     "the texts do not decide it: one of its words reads"},
+    // A type byte changed where the width still fits the new type: once read as
+    // other hours, post numbers or years without a word.
+    {"DbaseNumberDeclaredText", false, "Catalog_Ore.dbf",
+     [](QByteArray& b) { b[dbaseField(b, "semestrul") + 11] = 'C'; },
+     "the column SEMESTRUL is declared as 'C', but the reports add it up or join on it: it must be a number"},
+    {"DbaseYearDeclaredBinaryInteger", false, "Catalog_Ore.dbf",
+     [](QByteArray& b) { b[dbaseField(b, "an") + 11] = 'I'; },
+     "the column AN is declared as type 'I', which only Visual FoxPro tables have"},
+    {"DbasePostNumberDeclaredCurrency", false, "Posturi.dbf",
+     [](QByteArray& b) { b[dbaseField(b, "numarpost") + 11] = 'Y'; },
+     "the column NUMARPOST is declared as type 'Y', which only Visual FoxPro"},
+    {"DbaseMemoDeclaredText", false, "Catalog_Ore.dbf",
+     [](QByteArray& b) { b[dbaseField(b, "materia") + 11] = 'C'; },
+     "none of its fields is a memo"},
+    {"DbaseFlagDeclaredLogical", false, "Catalog_Ore.dbf",
+     [](QByteArray& b) { b[dbaseField(b, "comasat") + 11] = 'L'; },
+     "the column COMASAT is declared as 'L', but the reports show it or compare it with letters"},
+    {"ParadoxFlagDeclaredLogical", true, "CATALOG_ORE.DB", [](QByteArray& b) { b[paradoxField(3)] = 0x09; },
+     "the column COMASAT is declared as Logical, but the reports show it"},
+    {"ParadoxHoursDeclaredAlpha", true, "CATALOG_ORE.DB", [](QByteArray& b) { b[paradoxField(12)] = 0x01; },
+     "the column ORECONV is declared as Alpha, but the reports add it up"},
+    {"ParadoxTextDeclaredMemo", true, "CATALOG_ORE.DB", [](QByteArray& b) { b[paradoxField(14)] = 0x0C; },
+     "the memo column CATEDRA holds text in its records but no memo"},
+    {"ParadoxKeyDeclaredAlpha", true, "POSTURI.DB", [](QByteArray& b) { b[paradoxField(4)] = 0x01; },
+     "the column LEGTIT is declared as Alpha"},
+    {"ParadoxFlagDeclaredShort", true, "POSTURI.DB", [](QByteArray& b) { b[paradoxField(3)] = 0x03; },
+     "the column ACOPERIRE is declared as Short"},
     {"DbaseLettersInANumber", false, "Personal.dbf",
      [](QByteArray& b) {
          const qsizetype header = le16(b, 8);
