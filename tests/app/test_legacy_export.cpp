@@ -28,6 +28,8 @@ namespace {
 struct LegacyCase {
     LegacyKind kind;
     bool namedByKind; // "paradox:Tabele", or just "Tabele", told by the files' headers
+    const char* codePageSetting = nullptr; // [BAZA] CodePage, where the planner names one
+    int languageDriver = -1;               // a dBASE header's byte 29 as another program left it
 };
 
 void PrintTo(const LegacyCase& c, std::ostream* out) { *out << test::legacyKindName(c.kind); }
@@ -93,21 +95,37 @@ protected:
 TEST_P(LegacyExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
 {
     const LegacyCase& c = GetParam();
-    // The SQLite file, in a working folder of its own.
+    // The SQLite file, in a working folder of its own, with Romanian letters
+    // of both cases in names: BĂLAN, lower-case â î ş ţ besides the fixture's.
     test::ScratchDatabase sqlite(test::Engine::SQLite);
     test::insertLegacyFixture(sqlite);
+    sqlite.exec({QStringLiteral("update personal set nume = 'BĂLAN Ana' where legom = 1"),
+                 QStringLiteral("update personal set nume = 'cîrstea brânduşa-ţuţuianu' where legom = 2")});
+    if (test::writtenByLibreOffice(c.kind))
+        // Calc writes an empty number cell of a dBASE table as 0: the twin holds 0 there too.
+        sqlite.exec({QStringLiteral("update catalog_ore set curs = coalesce(curs, 0), seminar = coalesce(seminar, 0), "
+                                    "laborator = coalesce(laborator, 0), proiect = coalesce(proiect, 0), "
+                                    "oreconv = coalesce(oreconv, 0)")});
     sqlite.writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
 
     // The same rows as tables, in the planner's folder beside Ravelis.ini.
     QTemporaryDir planner;
     const QString tables = QDir(planner.path()).filePath(QStringLiteral("Tabele"));
     test::writeLegacyTables(c.kind, sqlite.sqliteFile(), tables);
+    if (c.languageDriver >= 0)
+        for (const QFileInfo& file : QDir(tables).entryInfoList({QStringLiteral("*.dbf")}, QDir::Files)) {
+            QFile f(file.filePath());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(29));
+            ASSERT_TRUE(f.putChar(static_cast<char>(c.languageDriver)));
+        }
     const QString setting = c.namedByKind ? test::legacySettingPrefix(c.kind) + QStringLiteral(":Tabele")
                                           : QStringLiteral("Tabele");
     {
         QFile ini(QDir(planner.path()).filePath(QStringLiteral("Ravelis.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + setting.toUtf8() + "\r\n");
+        if (c.codePageSetting != nullptr)
+            ini.write(QByteArray("CodePage=") + c.codePageSetting + "\r\n");
     }
     const auto before = test::filesUnder(planner.path());
 
@@ -117,8 +135,9 @@ TEST_P(LegacyExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
 
     ASSERT_FALSE(expected.grid2.isEmpty());
     EXPECT_TRUE(expected.grid2.join('\n').contains(QStringLiteral("Ţăran Îlie")));
-    EXPECT_EQ(got.grid1, expected.grid1);
-    EXPECT_EQ(got.grid2, expected.grid2);
+    EXPECT_TRUE(expected.grid2.join('\n').contains(QStringLiteral("cîrstea brânduşa-ţuţuianu")));
+    EXPECT_EQ(got.grid1.join('\n').toStdString(), expected.grid1.join('\n').toStdString());
+    EXPECT_EQ(got.grid2.join('\n').toStdString(), expected.grid2.join('\n').toStdString());
     EXPECT_EQ(got.workbook, expected.workbook);
     EXPECT_NE(expected.workbook.find("D14: text \"ŢĂRAN Îlie\""), std::string::npos) << expected.workbook;
 
@@ -129,10 +148,17 @@ INSTANTIATE_TEST_SUITE_P(Writers, LegacyExport,
                          ::testing::Values(LegacyCase{LegacyKind::Paradox1250, true},
                                            LegacyCase{LegacyKind::Paradox852, false},
                                            LegacyCase{LegacyKind::DBase1250, false},
-                                           LegacyCase{LegacyKind::DBase852, true}),
+                                           LegacyCase{LegacyKind::DBase852, true},
+                                           // LibreOffice names no code page: the texts decide.
+                                           LegacyCase{LegacyKind::LibreOfficeDBase852, false},
+                                           LegacyCase{LegacyKind::LibreOfficeDBase1250, true},
+                                           LegacyCase{LegacyKind::LibreOfficeDBaseUtf8, false},
+                                           // A header that says Windows-1250 over DOS 852 texts, mended by the setting.
+                                           LegacyCase{LegacyKind::LibreOfficeDBase852, true, "852", 0xC8}),
                          [](const auto& info) {
                              return std::string(test::legacyKindName(info.param.kind))
-                                 + (info.param.namedByKind ? "Named" : "ToldByHeaders");
+                                 + (info.param.namedByKind ? "Named" : "ToldByHeaders")
+                                 + (info.param.codePageSetting ? "WithCodePageSetting" : "");
                          });
 
 } // namespace

@@ -20,6 +20,9 @@ const char* legacyKindName(LegacyKind kind)
     case LegacyKind::Paradox852: return "Paradox852";
     case LegacyKind::DBase1250: return "DBase1250";
     case LegacyKind::DBase852: return "DBase852";
+    case LegacyKind::LibreOfficeDBase852: return "LibreOfficeDBase852";
+    case LegacyKind::LibreOfficeDBase1250: return "LibreOfficeDBase1250";
+    case LegacyKind::LibreOfficeDBaseUtf8: return "LibreOfficeDBaseUtf8";
     }
     return "?";
 }
@@ -47,6 +50,15 @@ void writeLegacyTables(LegacyKind kind, const QString& sqliteFile, const QString
         writer.start(QStringLiteral(PLATAORA_PYTHON),
                      {QStringLiteral(PLATAORA_DBASE_TABLES), sqliteFile, folder,
                       kind == LegacyKind::DBase1250 ? QStringLiteral("cp1250") : QStringLiteral("cp852")});
+        break;
+    case LegacyKind::LibreOfficeDBase852:
+    case LegacyKind::LibreOfficeDBase1250:
+    case LegacyKind::LibreOfficeDBaseUtf8:
+        writer.start(QStringLiteral(PLATAORA_PYTHON),
+                     {QStringLiteral(PLATAORA_LIBREOFFICE_DBASE_TABLES), sqliteFile, folder,
+                      kind == LegacyKind::LibreOfficeDBase852    ? QStringLiteral("852")
+                          : kind == LegacyKind::LibreOfficeDBase1250 ? QStringLiteral("1250")
+                                                                     : QStringLiteral("utf-8")});
         break;
     }
     ASSERT_TRUE(writer.waitForFinished(120000));

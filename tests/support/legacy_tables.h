@@ -18,7 +18,23 @@
 
 namespace plataora::test {
 
-enum class LegacyKind { Paradox1250, Paradox852, DBase1250, DBase852 };
+enum class LegacyKind {
+    Paradox1250,
+    Paradox852,
+    DBase1250,
+    DBase852,
+    // Written by LibreOffice Calc, whose tables do not name their code page.
+    LibreOfficeDBase852,
+    LibreOfficeDBase1250,
+    LibreOfficeDBaseUtf8,
+};
+
+/// Whether LibreOffice Calc writes the tables.
+inline bool writtenByLibreOffice(LegacyKind kind)
+{
+    return kind == LegacyKind::LibreOfficeDBase852 || kind == LegacyKind::LibreOfficeDBase1250
+        || kind == LegacyKind::LibreOfficeDBaseUtf8;
+}
 
 /// "Paradox1250" ..., for test names.
 const char* legacyKindName(LegacyKind kind);
