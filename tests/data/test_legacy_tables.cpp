@@ -77,6 +77,7 @@ void expectSameRows(db::Database& fromFile, db::Database& fromTables)
 }
 
 void patch(const QString& path, const std::function<void(QByteArray&)>& change);
+std::string errorOf(const std::function<void()>& action);
 
 class LegacyFolder : public ::testing::TestWithParam<LegacyKind> {
 protected:
@@ -165,6 +166,25 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadInTheOneItsTextsDecide)
     }
     db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
     db::Database fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    EXPECT_EQ(rowsOf(fromTables, data::payByTheHourQueryLines()), rowsOf(fromFile, data::payByTheHourQueryLines()));
+}
+
+// The code page the planner names in Ravelis.ini: an unknown one is refused
+// with the values it takes; once mended, the next refresh reads the folder.
+TEST_P(LegacyFolder, ACodePageSettingIsTakenOnlyWhereItNamesOne)
+{
+    QString codePage = QStringLiteral("437");
+    db::Database fromTables(QDir(scratch->workingDirectory()),
+                            [&] { return db::DatabaseSetting(setting(), codePage); });
+    const std::string refused = errorOf([&] { rowsOf(fromTables, data::payByTheHourQueryLines()); });
+    EXPECT_NE(refused.find("Ravelis.ini ([BAZA] CodePage) says \"437\", which is no code page"), std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("852 (DOS), 1250 (Windows) or UTF-8"), std::string::npos) << refused;
+
+    const bool in852 = GetParam() == LegacyKind::Paradox852 || GetParam() == LegacyKind::DBase852;
+    codePage = in852 ? QStringLiteral("cp852") : QStringLiteral("Windows-1250");
+    fromTables.reopenIfReplaced();
+    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
     EXPECT_EQ(rowsOf(fromTables, data::payByTheHourQueryLines()), rowsOf(fromFile, data::payByTheHourQueryLines()));
 }
 
