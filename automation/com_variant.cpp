@@ -104,7 +104,7 @@ HResult arrayFromVariant(SAFEARRAY* array, Value* out)
         for (int r = 0; SUCCEEDED(hr) && r < rows; ++r) {
             const VARIANT& element = data[static_cast<std::size_t>(c) * rows + r];
             hr = (V_VT(&element) & VT_ARRAY) ? status::badVarType
-                                              : fromVariant(element, &elements[std::size_t(r) * columns + c]);
+                                             : fromVariant(element, &elements[std::size_t(r) * columns + c]);
         }
     SafeArrayUnaccessData(array);
     if (FAILED(hr))

@@ -71,8 +71,9 @@ void ExportState::writeBlock()
             const std::size_t length = utf16Length(texts[i]);
             if (length <= kMaxCellTextLength)
                 continue;
-            const std::string cell = cellReference(static_cast<char>('A' + i % kColumnLayout.size()),
-                                                   first + static_cast<std::int32_t>(i / kColumnLayout.size()));
+            const std::string cell =
+                cellReference(static_cast<char>('A' + i % kColumnLayout.size()),
+                              first + static_cast<std::int32_t>(i / kColumnLayout.size()));
             const bool countsDiffer = decodeUtf8(texts[i]) && decodeUtf8(texts[i])->size() != length;
             throw automation::AutomationError(
                 error.status(),

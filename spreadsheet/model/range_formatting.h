@@ -19,7 +19,8 @@ namespace plataora::spreadsheet {
 /// for Range and the Font, Borders and Interior objects it hands out.
 class RangeFormatting {
 public:
-    RangeFormatting(std::shared_ptr<Sheet> sheet, CellRange range) : sheet_(std::move(sheet)), areas_{range} { }
+    RangeFormatting(std::shared_ptr<Sheet> sheet, CellRange range) : sheet_(std::move(sheet)), areas_{range}
+    { }
     /// `areas` holds at least one.
     RangeFormatting(std::shared_ptr<Sheet> sheet, std::vector<CellRange> areas)
         : sheet_(std::move(sheet)), areas_(std::move(areas))

@@ -256,21 +256,10 @@ void RangeObject::setNumberFormat(const Value& value)
 DispatchObject::Value RangeObject::value(const Arguments&)
 {
     const CellRange& range = formatting_.range();
-    if (range.wholeColumns)
+    if (range.cellCount() != 1 || range.wholeColumns)
         throw InvokeFailure{status::exception,
-                            "The built-in spreadsheet does not read the values of whole columns."};
-    if (range.cellCount() == 1)
-        return valueOfResult(formatting_.sheet()->valueAt(range.firstRow, range.firstColumn));
-    // Of a range of several cells, Excel gives the values of its first area as
-    // a two-dimensional array, (row, column) from 1.
-    formatting_.checkSize();
-    std::vector<Value> values;
-    values.reserve(static_cast<std::size_t>(range.cellCount()));
-    for (int r = range.firstRow; r <= range.lastRow; ++r)
-        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
-            values.push_back(valueOfResult(formatting_.sheet()->valueAt(r, c)));
-    return Value::array(range.lastRow - range.firstRow + 1, range.lastColumn - range.firstColumn + 1,
-                        std::move(values));
+                            "The built-in spreadsheet reads the value of one cell at a time."};
+    return valueOfResult(formatting_.sheet()->valueAt(range.firstRow, range.firstColumn));
 }
 
 void RangeObject::setValue(const Value& value)
@@ -297,11 +286,12 @@ void RangeObject::setValue(const Value& value)
         // several, it leaves unsaid. A sheet with #N/A where values were meant,
         // or values silently dropped, is a wrong report: the built-in
         // spreadsheet takes an array of the range's own shape only, and says so.
-        throw InvokeFailure{status::exception,
-                            "An array of " + std::to_string(array->rows) + " x " + std::to_string(array->columns)
-                                + " values does not fit the range " + rangeName(range) + " of "
-                                + std::to_string(rows) + " x " + std::to_string(columns)
-                                + " cells: the built-in spreadsheet takes an array of the range's shape only."};
+        throw InvokeFailure{
+            status::exception,
+            "An array of " + std::to_string(array->rows) + " x " + std::to_string(array->columns)
+                + " values does not fit the range " + rangeName(range) + " of " + std::to_string(rows) + " x "
+                + std::to_string(columns)
+                + " cells: the built-in spreadsheet takes an array of the range's shape only."};
     }
     // A single value fills every cell, a formula as if copied there; an
     // array's element is entered in its own cell as that cell alone would

@@ -57,8 +57,9 @@ DispatchObject::Value WorksheetObject::range(const Arguments& arguments)
 {
     const std::string text = toText(arguments[0]);
     if (text.size() > kMaxRangeReferenceLength)
-        throw InvokeFailure{status::exception, "A range's reference has at most "
-                                                   + std::to_string(kMaxRangeReferenceLength) + " characters."};
+        throw InvokeFailure{status::exception,
+                            "A range's reference has at most " + std::to_string(kMaxRangeReferenceLength)
+                                + " characters."};
     if (arguments.size() == 1 && text.find(',') != std::string::npos) {
         // Areas apart, "A2:G2,A5:G5": one range whose formatting reaches them all.
         std::vector<CellRange> areas;

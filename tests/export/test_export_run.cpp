@@ -283,8 +283,8 @@ TEST_F(ExportRun, AFacultyGoesInBlocksAsItWouldCellByCell)
         }
         if (p % 3 == 0)
             norms[name] = p;
-        expected += totalsRow(row, F, shown, "Conf.", p % 3 == 0 && p ? spreadsheet::formatNumber(p) : "", first, row - 1,
-                              spreadsheet::formatNumber(sum));
+        expected += totalsRow(row, F, shown, "Conf.", p % 3 == 0 && p ? spreadsheet::formatNumber(p) : "",
+                              first, row - 1, spreadsheet::formatNumber(sum));
         ++row;
     }
     MemorySummary summary(records);
@@ -385,6 +385,31 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find('\n')), "report: " + message);
     }
 
+    // A block the spreadsheet refuses in its middle, for a database text longer
+    // than a cell holds, is reported as that cell's refusal was; the blocks
+    // before it stay on the sheet.
+    const std::string longName = "Rus " + std::string(40000, 'x');
+    const std::vector<test::SummaryRecord> refusedInABlock = {{"1", "P", "Pop Ana", "Conf.", 1},
+                                                              {"2", "P", "Pop Ana", "Conf.", 2},
+                                                              {"3", "P", longName, "Lect.", 3},
+                                                              {"4", "P", "Vlad Ion", "Lect.", 4}};
+    for (const auto& [rowsPerBlock, written] :
+         {std::pair{kRowsPerBlock, std::string()},
+          std::pair{std::int32_t{2},
+                    dataRow(2, "FIESC", "1", "P", "POP Ana", "Conf.", "1")
+                        + dataRow(3, "FIESC", "2", "P", "POP Ana", "Conf.", "2")}}) {
+        SCOPED_TRACE(rowsPerBlock);
+        ui.events.clear();
+        MemorySummary summary(refusedInABlock);
+        run(summary, {}, rowsPerBlock);
+        ASSERT_EQ(ui.events.size(), 3u);
+        EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
+                  "report: Cell D5 cannot hold a text of 40004 characters from the database: a cell holds at "
+                  "most 32767.\nType: AutomationError\nFile: export/export_run.cpp");
+        EXPECT_EQ(sheet(), headingBlock("FIESC") + written);
+        EXPECT_FALSE(application()->visible());
+    }
+
     // An error that is not of our kind passes on, and the cursor still returns.
     struct Exploding : MemorySummary {
         Exploding() : MemorySummary({{"1", "P", "Pop Ana", "Prof.", 1}}) { }
@@ -476,7 +501,8 @@ TEST_P(ExportCalls, AreExactlyTheOnesExcelIsDrivenWith)
         expected.push_back("Range.get Interior");
         expected.push_back("Interior.put Color = VT_UI4 " + color);
     };
-    block("A1:G1", {{"Depart.", "Nr. Post", "Den. Post", "NUME Prenume", "Grad did.", "Norma did.", "Ore conv."}});
+    block("A1:G1",
+          {{"Depart.", "Nr. Post", "Den. Post", "NUME Prenume", "Grad did.", "Norma did.", "Ore conv."}});
     style("A1:G1", "13564885");
     const std::pair<const char*, const char*> columns[] = {{"10", "-4108"}, {"5", "-4108"}, {"8", "-4108"},
                                                            {"30", "-4131"}, {"8", "-4108"}, {"10", "-4152"},
