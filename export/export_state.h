@@ -15,10 +15,10 @@
 
 namespace plataora {
 
-/// Sheet rows written by one call: measured through the built-in spreadsheet's
-/// COM server under Wine (docs/benchmarks.md), where a block of this size
-/// costs about as much as a few dozen calls, and in this process, where it
-/// keeps the pending texts of a block small.
+/// Sheet rows written by one call. Out of process under Wine a block of
+/// 1,000 rows takes about 0.4 s to cross and be entered, some 140 round trips'
+/// worth (docs/benchmarks.md): its own two calls are a small part of that, and
+/// a larger block would save little while holding more texts at once.
 inline constexpr std::int32_t kRowsPerBlock = 1000;
 
 /// One export run, and what is left of it once it is over: the row cursor, the
