@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string>
 
 namespace plataora::automation {
 
@@ -22,20 +23,22 @@ const char* varTypeName(VarType type)
     case VarType::Bool: return "VT_BOOL";
     case VarType::Unknown: return "VT_UNKNOWN";
     case VarType::UI4: return "VT_UI4";
+    case VarType::Array: return "VT_ARRAY|VT_VARIANT";
     }
     return "VT_?";
 }
 
 Value::Value(const Value& other)
     : type_(other.type_), integer_(other.integer_), real_(other.real_), text_(other.text_),
-      object_(other.object_)
+      object_(other.object_), array_(other.array_)
 {
     addRefObject();
 }
 
 Value::Value(Value&& other) noexcept
     : type_(std::exchange(other.type_, VarType::Empty)), integer_(other.integer_), real_(other.real_),
-      text_(std::move(other.text_)), object_(std::exchange(other.object_, nullptr))
+      text_(std::move(other.text_)), object_(std::exchange(other.object_, nullptr)),
+      array_(std::move(other.array_))
 { }
 
 Value& Value::operator=(const Value& other)
@@ -58,6 +61,8 @@ Value& Value::operator=(Value&& other) noexcept
         real_ = other.real_;
         text_ = std::move(other.text_);
         object_ = std::exchange(other.object_, nullptr);
+        // Held until the end, as the object is: an element may own `other`.
+        std::shared_ptr<const ValueArray> oldArray = std::exchange(array_, std::move(other.array_));
         if (old)
             old->release();
     }
@@ -166,6 +171,14 @@ Value Value::unknown(Unknown* object)
     return v;
 }
 
+Value Value::array(int rows, int columns, std::vector<Value> elements)
+{
+    Value v;
+    v.type_ = VarType::Array;
+    v.array_ = std::make_shared<const ValueArray>(ValueArray{rows, columns, std::move(elements)});
+    return v;
+}
+
 bool operator==(const Value& a, const Value& b)
 {
     if (a.type_ != b.type_)
@@ -181,6 +194,9 @@ bool operator==(const Value& a, const Value& b)
     case VarType::BStr: return a.text_ == b.text_;
     case VarType::Dispatch:
     case VarType::Unknown: return a.object_ == b.object_;
+    case VarType::Array:
+        return a.array_->rows == b.array_->rows && a.array_->columns == b.array_->columns
+            && a.array_->elements == b.array_->elements;
     }
     return false;
 }
@@ -210,6 +226,19 @@ std::string Value::describe() const
     case VarType::BStr: out += " \"" + text_ + "\""; break;
     case VarType::Dispatch:
     case VarType::Unknown: out += " object"; break;
+    case VarType::Array: {
+        // "(1 to 2, 1 to 3) {VT_BSTR "a", VT_EMPTY, ...; ...}", a row at a time.
+        const ValueArray& a = *array_;
+        out += " (1 to " + std::to_string(a.rows) + ", 1 to " + std::to_string(a.columns) + ") {";
+        for (int r = 1; r <= a.rows; ++r) {
+            if (r > 1)
+                out += "; ";
+            for (int c = 1; c <= a.columns; ++c)
+                out += (c > 1 ? ", " : "") + a.at(r, c).describe();
+        }
+        out += "}";
+        break;
+    }
     }
     return out;
 }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -113,6 +114,8 @@ enum class VarType : std::uint16_t {
     Bool = 11,
     Unknown = 13,
     UI4 = 19,
+    /// VT_ARRAY | VT_VARIANT: a two-dimensional array of values, both bounds from 1.
+    Array = 0x200C,
 };
 
 const char* varTypeName(VarType type);
@@ -131,9 +134,22 @@ protected:
 };
 
 class Dispatch;
+class Value;
+
+/// The content of a VT_ARRAY | VT_VARIANT value: rows x columns elements, row
+/// after row, indexed from 1 in each dimension as Excel's Range.Value gives
+/// and takes them.
+struct ValueArray {
+    int rows = 0;
+    int columns = 0;
+    std::vector<Value> elements;
+
+    const Value& at(int row, int column) const;
+};
 
 /// One automation value: empty, null, VT_I4, VT_UI4, VT_R4, VT_R8, VT_BOOL,
-/// VT_BSTR (UTF-8 here), or an object reference, which the value holds counted.
+/// VT_BSTR (UTF-8 here), an object reference, which the value holds counted,
+/// or a two-dimensional array of such values (shared, never changed once made).
 class Value {
 public:
     Value() = default;
@@ -153,6 +169,8 @@ public:
     /// Takes a new counted reference to the object (AddRef).
     static Value dispatch(Dispatch* object);
     static Value unknown(Unknown* object);
+    /// A rows x columns array; `elements` row after row, exactly rows * columns of them.
+    static Value array(int rows, int columns, std::vector<Value> elements);
 
     VarType type() const { return type_; }
     bool isEmpty() const { return type_ == VarType::Empty; }
@@ -165,6 +183,8 @@ public:
     const std::string& asText() const { return text_; }
     Dispatch* asDispatch() const;
     Unknown* asUnknown() const { return type_ == VarType::Unknown ? object_ : nullptr; }
+    /// The array a VT_ARRAY value holds; null for any other value.
+    const ValueArray* asArray() const { return type_ == VarType::Array ? array_.get() : nullptr; }
 
     /// Exact equality of type and content; object references compare by identity.
     friend bool operator==(const Value& a, const Value& b);
@@ -184,7 +204,14 @@ private:
     double real_ = 0;
     std::string text_;
     Unknown* object_ = nullptr; // for VT_DISPATCH holds the Dispatch, stored through its Unknown base
+    std::shared_ptr<const ValueArray> array_;
 };
+
+inline const Value& ValueArray::at(int row, int column) const
+{
+    return elements[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns)
+                    + static_cast<std::size_t>(column - 1)];
+}
 
 /// Arguments of an invocation, laid out as DISPPARAMS: named arguments first,
 /// then the positional ones from right to left. A property put carries its value

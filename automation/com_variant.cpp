@@ -8,6 +8,8 @@
 #include "automation/com_server_adapter.h"
 #include "common/text_encoding.h"
 
+#include <vector>
+
 namespace plataora::automation::com {
 
 // Windows' wchar_t is a UTF-16 code unit: the conversions are the common ones.
@@ -33,6 +35,85 @@ BSTR bstrFromUtf8(const std::string& text)
     const std::wstring wide = wideFromUtf8(text);
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
+
+namespace {
+
+// SAFEARRAY's data is laid out with the leftmost dimension varying fastest
+// (SafeArrayCreate's rgsabound[0] is the leftmost): element (row, column) of a
+// rows x columns array lies at (column - 1) * rows + (row - 1). Excel's
+// Range.Value gives and takes its arrays as (row, column), both from 1.
+HResult arrayToVariant(const ValueArray& array, VARIANT* out)
+{
+    SAFEARRAYBOUND bounds[2];
+    bounds[0].lLbound = 1;
+    bounds[0].cElements = static_cast<ULONG>(array.rows);
+    bounds[1].lLbound = 1;
+    bounds[1].cElements = static_cast<ULONG>(array.columns);
+    SAFEARRAY* made = SafeArrayCreate(VT_VARIANT, 2, bounds);
+    if (!made)
+        return status::outOfMemory;
+    VARIANT* data = nullptr;
+    HRESULT hr = SafeArrayAccessData(made, reinterpret_cast<void**>(&data));
+    for (int c = 1; SUCCEEDED(hr) && c <= array.columns; ++c)
+        for (int r = 1; SUCCEEDED(hr) && r <= array.rows; ++r) {
+            VARIANT& element = data[static_cast<std::size_t>(c - 1) * array.rows + (r - 1)];
+            const Value& value = array.at(r, c);
+            // An array in an array is not an element Excel takes.
+            hr = value.type() == VarType::Array ? status::badVarType : toVariant(value, &element);
+        }
+    if (data)
+        SafeArrayUnaccessData(made);
+    if (FAILED(hr)) {
+        SafeArrayDestroy(made);
+        return hr;
+    }
+    V_VT(out) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(out) = made;
+    return status::ok;
+}
+
+// One dimension is taken as one row, as Excel takes it (a VBA array of one
+// dimension fills a row of cells); two as (row, column); whatever the lower bounds.
+HResult arrayFromVariant(SAFEARRAY* array, Value* out)
+{
+    if (!array)
+        return status::pointer;
+    const UINT dimensions = SafeArrayGetDim(array);
+    if (dimensions != 1 && dimensions != 2)
+        return status::badVarType;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(array, 1, &lower);
+    SafeArrayGetUBound(array, 1, &upper);
+    const LONG first = upper - lower + 1;
+    LONG second = 1;
+    if (dimensions == 2) {
+        SafeArrayGetLBound(array, 2, &lower);
+        SafeArrayGetUBound(array, 2, &upper);
+        second = upper - lower + 1;
+    }
+    if (first < 0 || second < 0)
+        return status::badVarType;
+    const int rows = dimensions == 1 ? 1 : static_cast<int>(first);
+    const int columns = dimensions == 1 ? static_cast<int>(first) : static_cast<int>(second);
+    std::vector<Value> elements(static_cast<std::size_t>(rows) * columns);
+    VARIANT* data = nullptr;
+    HRESULT hr = SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+    if (FAILED(hr))
+        return hr;
+    for (int c = 0; SUCCEEDED(hr) && c < columns; ++c)
+        for (int r = 0; SUCCEEDED(hr) && r < rows; ++r) {
+            const VARIANT& element = data[static_cast<std::size_t>(c) * rows + r];
+            hr = (V_VT(&element) & VT_ARRAY) ? status::badVarType
+                                             : fromVariant(element, &elements[std::size_t(r) * columns + c]);
+        }
+    SafeArrayUnaccessData(array);
+    if (FAILED(hr))
+        return hr;
+    *out = Value::array(rows, columns, std::move(elements));
+    return status::ok;
+}
+
+} // namespace
 
 HResult toVariant(const Value& value, VARIANT* out)
 {
@@ -98,6 +179,7 @@ HResult toVariant(const Value& value, VARIANT* out)
         V_UNKNOWN(out) = serveDispatch(held.get());
         return status::ok;
     }
+    case VarType::Array: return arrayToVariant(*value.asArray(), out);
     }
     return status::badVarType;
 }
@@ -115,6 +197,8 @@ HResult fromVariant(const VARIANT& variant, Value* out)
         VariantClear(&direct);
         return hr;
     }
+    if (V_VT(&variant) == (VT_ARRAY | VT_VARIANT))
+        return arrayFromVariant(V_ARRAY(&variant), out);
     switch (V_VT(&variant)) {
     case VT_EMPTY: *out = Value(); return status::ok;
     case VT_NULL: *out = Value::null(); return status::ok;

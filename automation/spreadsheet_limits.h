@@ -30,6 +30,9 @@ inline constexpr std::size_t kMaxFormulaLength = 8'192;
 inline constexpr std::size_t kMaxNumberFormatLength = 255;
 /// The widest column, in characters of the standard font: Excel refuses a wider one.
 inline constexpr int kMaxColumnWidth = 255;
+/// The longest reference text Range takes ("A2:G2,A5:G5,..."): Excel's Range
+/// fails on a longer one, so a range of many areas is asked for in parts.
+inline constexpr std::size_t kMaxRangeReferenceLength = 255;
 /// The most sheets a new workbook starts with (Application.SheetsInNewWorkbook), as Excel allows.
 inline constexpr int kMaxSheetsInNewWorkbook = 255;
 

@@ -274,8 +274,15 @@ def svg(results):
 
 
 def write_docs(results, docs):
+    # The export through out-of-process COM (bench/run.sh --com) is measured on
+    # its own, under Wine; its last table stands beside the in-process figures.
+    com = os.path.join(docs, "benchmarks-com.md")
+    beside = ""
+    if os.path.exists(com):
+        with open(com) as f:
+            beside = "\n#" + f.read()
     with open(os.path.join(docs, "benchmarks.md"), "w") as f:
-        f.write(tables(results))
+        f.write(tables(results) + beside)
     with open(os.path.join(docs, "benchmarks.svg"), "w") as f:
         f.write(svg(results))
 

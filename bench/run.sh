@@ -12,6 +12,10 @@
 #   bash bench/run.sh --smoke   a tiny database, once; checks that every bench program runs, writes nothing
 #   bash bench/run.sh --progress  what the progress window costs the export at 1 million entries,
 #                               with and without it, best of 5; writes docs/benchmarks-progress.md
+#   bash bench/run.sh --com     the whole export at 1,000 and 10,000 summary records through the built-in
+#                               spreadsheet's COM server under Wine (out of process), beside the same run in
+#                               process; writes docs/benchmarks-com.md (a few minutes; --com-large adds
+#                               100,000 records, about ten minutes more). --com-smoke: 200 records, writes nothing
 # Options: --build-dir DIR (default build-bench, built Release here; the test command passes its own).
 # Every database is generated afresh, on SQLite and on a throwaway PostgreSQL server, with and
 # without the recommended indexes. Exits non-zero where any bench program fails.
@@ -26,11 +30,30 @@ while (($#)); do
     --quick) mode=quick ;;
     --smoke) mode=smoke ;;
     --progress) mode=progress ;;
+    --com) mode=com ;;
+    --com-large) mode=large ;;
+    --com-smoke) mode=comsmoke ;;
     --build-dir) build_dir="$2"; configure=0; shift ;;
-    *) echo "usage: $0 [--quick|--smoke|--progress] [--build-dir DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--quick|--smoke|--progress|--com|--com-large|--com-smoke] [--build-dir DIR]" >&2; exit 2 ;;
   esac
   shift
 done
+
+if [ "$mode" = com ] || [ "$mode" = large ] || [ "$mode" = comsmoke ]; then
+  if [ "$configure" = 1 ]; then
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLATAORA_BUILD_BENCH=ON >/dev/null
+  fi
+  cmake --build "$build_dir" -j2 --target plataora-bench-export-calls >/dev/null
+  bash scripts/mingw-build.sh >/dev/null
+  work="$(mktemp -d "${TMPDIR:-/tmp}/plataora-bench.XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
+  docs=(--docs docs)
+  [ "$mode" = comsmoke ] && { mode=smoke; docs=(); }
+  exec_rc=0
+  /usr/bin/python3 bench/com_export.py --mode "$mode" --native "$build_dir" --mingw build-mingw --work "$work" \
+    "${docs[@]}" || exec_rc=$?
+  exit "$exec_rc"
+fi
 
 targets=(plataora-sample plataora-bench-window plataora-bench-floor plataora-bench-automation plataora-paradox-tables)
 if [ "$configure" = 1 ]; then

@@ -11,8 +11,10 @@
 #include "export/export_state.h"
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace plataora {
 
@@ -22,35 +24,97 @@ using automation::getProperty;
 using automation::setProperty;
 using automation::Value;
 
-ExportState::ExportState(std::unique_ptr<NormLookup> norms) : norms_(std::move(norms)) { }
+ExportState::ExportState(std::unique_ptr<NormLookup> norms, std::int32_t rowsPerBlock)
+    : norms_(std::move(norms)), rowsPerBlock_(std::max<std::int32_t>(1, rowsPerBlock))
+{ }
 
-void ExportState::putCell(char column, std::int32_t row, const std::string& sent, const std::string& text)
+void ExportState::putCell(char column, std::int32_t row, std::string sent, const std::string& text)
 {
-    cell_ = getProperty(worksheet_, "Range", Value::text(cellReference(column, row)));
+    if (blockFirstRow_ != 0 && row >= blockFirstRow_ + rowsPerBlock_)
+        writeBlock();
+    if (blockFirstRow_ == 0)
+        blockFirstRow_ = row;
+    const std::size_t rowsIn = static_cast<std::size_t>(row - blockFirstRow_ + 1);
+    if (blockValues_.size() < rowsIn * kColumnLayout.size()) {
+        // A cell not written is left empty, as the spreadsheet has it.
+        blockValues_.resize(rowsIn * kColumnLayout.size());
+        blockTexts_.resize(rowsIn * kColumnLayout.size());
+    }
+    const std::size_t at = (rowsIn - 1) * kColumnLayout.size() + static_cast<std::size_t>(column - 'A');
+    blockValues_[at] = Value::text(std::move(sent));
+    blockTexts_[at] = text;
+}
+
+void ExportState::writeBlock()
+{
+    if (blockFirstRow_ == 0)
+        return;
+    // Taken out first: a block whose put fails is not tried again.
+    const std::int32_t first = std::exchange(blockFirstRow_, 0);
+    const std::int32_t rows = static_cast<std::int32_t>(blockValues_.size() / kColumnLayout.size());
+    const Value values = Value::array(rows, static_cast<int>(kColumnLayout.size()), std::move(blockValues_));
+    const std::vector<std::string> texts = std::move(blockTexts_);
+    const std::vector<std::int32_t> totalsRows = std::move(blockTotalsRows_);
+    blockValues_.clear();
+    blockTexts_.clear();
+    blockTotalsRows_.clear();
+
+    block_ = getProperty(worksheet_, "Range",
+                         Value::text(cellReference('A', first) + ':' + cellReference('G', first + rows - 1)));
     try {
-        setProperty(cell_, "Value", Value::text(sent));
+        setProperty(block_, "Value", values);
     } catch (const automation::AutomationError& error) {
         // The spreadsheet's refusal reads "Exception occurred"; a text from the
         // database too long for a cell is the one refusal the export can name.
         // Its length is counted as the spreadsheet counts it, in UTF-16 units.
-        const std::size_t length = utf16Length(text);
-        if (length <= kMaxCellTextLength)
-            throw;
-        const bool countsDiffer = decodeUtf8(text) && decodeUtf8(text)->size() != length;
-        throw automation::AutomationError(
-            error.status(),
-            countsDiffer ? Message(translatable("Export",
-                                                "Cell %1 cannot hold a text of %2 characters from the "
-                                                "database: a cell holds at most %3 (the spreadsheet "
-                                                "counts each emoji, and some other characters, as "
-                                                "two)."),
-                                   cellReference(column, row), length, kMaxCellTextLength)
-                         : Message(translatable("Export",
-                                                "Cell %1 cannot hold a text of %2 characters from the "
-                                                "database: a cell holds at most %3."),
-                                   cellReference(column, row), length, kMaxCellTextLength));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::size_t length = utf16Length(texts[i]);
+            if (length <= kMaxCellTextLength)
+                continue;
+            const std::string cell =
+                cellReference(static_cast<char>('A' + i % kColumnLayout.size()),
+                              first + static_cast<std::int32_t>(i / kColumnLayout.size()));
+            const bool countsDiffer = decodeUtf8(texts[i]) && decodeUtf8(texts[i])->size() != length;
+            throw automation::AutomationError(
+                error.status(),
+                countsDiffer ? Message(translatable("Export",
+                                                    "Cell %1 cannot hold a text of %2 characters from the "
+                                                    "database: a cell holds at most %3 (the spreadsheet "
+                                                    "counts each emoji, and some other characters, as "
+                                                    "two)."),
+                                       cell, length, kMaxCellTextLength)
+                             : Message(translatable("Export",
+                                                    "Cell %1 cannot hold a text of %2 characters from the "
+                                                    "database: a cell holds at most %3."),
+                                       cell, length, kMaxCellTextLength));
+        }
+        throw;
     }
+
+    // The totals rows' style, on as few ranges as Range's reference allows.
+    std::string areas;
+    for (const std::int32_t row : totalsRows) {
+        const std::string area = rowRangeReference(row);
+        if (!areas.empty() && areas.size() + 1 + area.size() > kMaxRangeReferenceLength) {
+            styleRows(areas);
+            areas.clear();
+        }
+        areas += (areas.empty() ? "" : ",") + area;
+    }
+    if (!areas.empty())
+        styleRows(areas);
 }
+
+void ExportState::styleRows(const std::string& reference)
+{
+    rowRange_ = getProperty(worksheet_, "Range", Value::text(reference));
+    setProperty(AutomationObject(getProperty(rowRange_, "Font")), "Bold", Value::boolean(true));
+    bottomBorder_ = getProperty(rowRange_, "Borders", Value::i4(kEdgeBottom));
+    setProperty(bottomBorder_, "LineStyle", Value::i4(kLineContinuous));
+    setProperty(AutomationObject(getProperty(rowRange_, "Interior")), "Color", Value::ui4(kTotalsRowColor));
+}
+
+void ExportState::styleTotalsRow(std::int32_t row) { blockTotalsRows_.push_back(row); }
 
 void ExportState::writeCell(char column, std::int32_t row, const std::string& text)
 {
@@ -202,6 +266,7 @@ void ExportState::writeSheet(ExportDataset& summary, const std::filesystem::path
 
     for (const ColumnFormat& column : kColumnLayout)
         writeCell(column.letter, 1, column.heading);
+    writeBlock();
 
     rowRange_ = getProperty(worksheet_, "Range", headingRange);
     setProperty(AutomationObject(getProperty(rowRange_, "Font")), "Bold", Value::boolean(true));
@@ -253,6 +318,7 @@ void ExportState::writeSheet(ExportDataset& summary, const std::filesystem::path
     }
 
     WriteTotalsRow();
+    writeBlock();
     setProperty(application_, "Visible", Value::boolean(true));
 }
 
@@ -320,11 +386,7 @@ void ExportState::WriteTotalsRow()
     if (norm != 0)
         writeCell('F', n, hoursText(norm, {NamedHours::Kind::BaseNorm, prevPersonName_}));
 
-    rowRange_ = getProperty(worksheet_, "Range", Value::text(rowRangeReference(n)));
-    setProperty(AutomationObject(getProperty(rowRange_, "Font")), "Bold", Value::boolean(true));
-    bottomBorder_ = getProperty(rowRange_, "Borders", Value::i4(kEdgeBottom));
-    setProperty(bottomBorder_, "LineStyle", Value::i4(kLineContinuous));
-    setProperty(AutomationObject(getProperty(rowRange_, "Interior")), "Color", Value::ui4(kTotalsRowColor));
+    styleTotalsRow(n);
 }
 
 void ExportState::run(ExportDataset& summary, const std::filesystem::path& settingsDirectory, ExportUi& ui)
@@ -335,8 +397,19 @@ void ExportState::run(ExportDataset& summary, const std::filesystem::path& setti
     prevDisplayName_.clear();
     prevGrade_.clear();
     prevPersonName_.clear();
+    blockFirstRow_ = 0;
+    blockValues_.clear();
+    blockTexts_.clear();
+    blockTotalsRows_.clear();
     try {
-        writeSheet(summary, settingsDirectory);
+        try {
+            writeSheet(summary, settingsDirectory);
+        } catch (const Error&) {
+            // What came before the failure goes onto the sheet, as it did when
+            // every cell went by itself; where that fails too, its failure came first.
+            writeBlock();
+            throw;
+        }
     } catch (const Error& error) {
         // The box would otherwise show the hourglass over its own button.
         cursor.restore();

@@ -70,3 +70,6 @@ PLATAORA_SIGN_PASSWORD=$(cat "$signing/password")
 export PLATAORA_SIGN_CERT=$signing/signer.pem PLATAORA_SIGN_KEY=$signing/signer.key PLATAORA_SIGN_PASSWORD
 export PLATAORA_SIGN_VERIFY_CA=$signing/ca.pem
 bash scripts/wine-tests.sh
+# The export through the COM server out of process under Wine, at a tiny size,
+# so that its benchmark keeps building and running.
+bash bench/run.sh --com-smoke --build-dir build

@@ -41,9 +41,11 @@ constexpr UINT kIdleCheckMs = 1000;
 std::weak_ptr<spreadsheet::Application> lastMadeApplication;
 long callsLeftBeforeExit = -1;
 DWORD lastActivity = 0;
+spreadsheet::com_server::ServedCounts counts;
 
 void beforeCall()
 {
+    ++counts.invokes;
     lastActivity = GetTickCount();
     if (callsLeftBeforeExit > 0 && --callsLeftBeforeExit == 0)
         TerminateProcess(GetCurrentProcess(), 3);
@@ -58,6 +60,7 @@ std::vector<automation::Lcid> localesSeen;
 
 void calledWithLocale(automation::Lcid locale)
 {
+    ++counts.lookupsAndInvokes;
     if (std::find(localesSeen.begin(), localesSeen.end(), locale) == localesSeen.end())
         localesSeen.push_back(locale);
 }
@@ -162,15 +165,25 @@ int serve(void (*prepare)())
 
     lastActivity = GetTickCount();
     const UINT_PTR timer = SetTimer(nullptr, 0, kIdleCheckMs, nullptr);
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
     MSG message;
+    // GetMessageW sleeps until COM posts the next incoming call to the
+    // apartment's window: no call waits for a tick of the idle timer.
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && message.hwnd == nullptr) {
             if (GetTickCount() - lastActivity > kIdleLimitMs)
                 break;
             continue;
         }
+        // Every call that reaches an apartment-threaded server, a release included,
+        // arrives as a message: counted, with the time spent serving it.
+        ++counts.messages;
+        QueryPerformanceCounter(&before);
         TranslateMessage(&message);
         DispatchMessageW(&message);
+        QueryPerformanceCounter(&after);
+        counts.servingSeconds += double(after.QuadPart - before.QuadPart) / double(frequency.QuadPart);
     }
     KillTimer(nullptr, timer);
     CoRevokeClassObject(cookie);
@@ -192,6 +205,8 @@ std::shared_ptr<Application> lastApplication() { return lastMadeApplication.lock
 void exitAfterCalls(long count) { callsLeftBeforeExit = count; }
 
 std::vector<automation::Lcid> callLocales() { return localesSeen; }
+
+ServedCounts servedCounts() { return counts; }
 
 int serverMain(void (*prepare)())
 {

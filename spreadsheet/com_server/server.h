@@ -26,6 +26,17 @@ std::shared_ptr<Application> lastApplication();
 /// Ends the process abruptly at the `count`th call it serves from now.
 void exitAfterCalls(long count);
 
+/// What the server has served so far: name lookups and member calls, every
+/// message of the serving loop (each call reaching the apartment, releases
+/// included), and the time spent handling those messages.
+struct ServedCounts {
+    long long lookupsAndInvokes = 0;
+    long long invokes = 0;
+    long long messages = 0;
+    double servingSeconds = 0;
+};
+ServedCounts servedCounts();
+
 /// The locales the served lookups and calls were made with, each once, in the order first seen.
 std::vector<automation::Lcid> callLocales();
 

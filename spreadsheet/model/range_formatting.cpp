@@ -11,15 +11,21 @@ namespace plataora::spreadsheet {
 
 void RangeFormatting::checkSize() const
 {
-    if (!range_.wholeColumns && range_.cellCount() > kMaxCellsFormattedAtOnce)
-        throw ModelError{ModelError::Kind::refused,
-                         "The range " + rangeName(range_) + " is too large for the built-in spreadsheet."};
+    std::int64_t cells = 0;
+    for (const CellRange& range : areas_) {
+        if (!range.wholeColumns)
+            cells += range.cellCount();
+        if (cells > kMaxCellsFormattedAtOnce)
+            throw ModelError{ModelError::Kind::refused,
+                             "The range " + rangeName(range) + " is too large for the built-in spreadsheet."};
+    }
 }
 
 void RangeFormatting::apply(const CellFormat& patch) const
 {
     checkSize();
-    sheet_->applyFormat(range_, patch);
+    for (const CellRange& range : areas_)
+        sheet_->applyFormat(range, patch);
 }
 
 } // namespace plataora::spreadsheet

@@ -11,18 +11,25 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace plataora::spreadsheet {
 
-/// Reads and sets formatting over a range, for Range and the Font, Borders and
-/// Interior objects it hands out.
+/// Reads and sets formatting over a range of one or more areas ("A2:G2,A5:G5"),
+/// for Range and the Font, Borders and Interior objects it hands out.
 class RangeFormatting {
 public:
-    RangeFormatting(std::shared_ptr<Sheet> sheet, CellRange range) : sheet_(std::move(sheet)), range_(range)
+    RangeFormatting(std::shared_ptr<Sheet> sheet, CellRange range) : sheet_(std::move(sheet)), areas_{range}
+    { }
+    /// `areas` holds at least one.
+    RangeFormatting(std::shared_ptr<Sheet> sheet, std::vector<CellRange> areas)
+        : sheet_(std::move(sheet)), areas_(std::move(areas))
     { }
 
     const std::shared_ptr<Sheet>& sheet() const { return sheet_; }
-    const CellRange& range() const { return range_; }
+    /// The first area, which is the whole range where it has one.
+    const CellRange& range() const { return areas_.front(); }
+    const std::vector<CellRange>& areas() const { return areas_; }
 
     /// Refuses a range of cells too large to hold one by one (whole columns are fine).
     void checkSize() const;
@@ -41,23 +48,25 @@ public:
             else if (!(*seen == v))
                 mixed = true;
         };
-        if (range_.wholeColumns) {
-            for (int c = range_.firstColumn; c <= range_.lastColumn && !mixed; ++c)
-                see((sheet_->effectiveFormat(0, c).*member).value_or(fallback)); // row 0 holds no cells
-            for (const auto& [at, cell] : sheet_->cells())
-                if (range_.contains(at.first, at.second))
-                    see((sheet_->effectiveFormat(at.first, at.second).*member).value_or(fallback));
-        } else {
-            for (int r = range_.firstRow; r <= range_.lastRow && !mixed; ++r)
-                for (int c = range_.firstColumn; c <= range_.lastColumn && !mixed; ++c)
-                    see((sheet_->effectiveFormat(r, c).*member).value_or(fallback));
+        for (const CellRange& range : areas_) {
+            if (range.wholeColumns) {
+                for (int c = range.firstColumn; c <= range.lastColumn && !mixed; ++c)
+                    see((sheet_->effectiveFormat(0, c).*member).value_or(fallback)); // row 0 holds no cells
+                for (const auto& [at, cell] : sheet_->cells())
+                    if (range.contains(at.first, at.second))
+                        see((sheet_->effectiveFormat(at.first, at.second).*member).value_or(fallback));
+            } else {
+                for (int r = range.firstRow; r <= range.lastRow && !mixed; ++r)
+                    for (int c = range.firstColumn; c <= range.lastColumn && !mixed; ++c)
+                        see((sheet_->effectiveFormat(r, c).*member).value_or(fallback));
+            }
         }
         return mixed ? std::nullopt : seen;
     }
 
 private:
     std::shared_ptr<Sheet> sheet_;
-    CellRange range_;
+    std::vector<CellRange> areas_;
 };
 
 } // namespace plataora::spreadsheet

@@ -14,10 +14,9 @@ namespace status = automation::status;
 
 namespace {
 /// The cells that carry an edge of the range: its bottom edge is the bottom of
-/// its last row's cells, and so on.
-RangeFormatting edgeCells(const RangeFormatting& whole, int edge)
+/// its last row's cells, and so on; in each of its areas, as Excel borders each.
+CellRange edgeOf(CellRange range, int edge)
 {
-    CellRange range = whole.range();
     switch (edge) {
     case xl::edgeLeft: range.lastColumn = range.firstColumn; break;
     case xl::edgeRight: range.firstColumn = range.lastColumn; break;
@@ -30,7 +29,15 @@ RangeFormatting edgeCells(const RangeFormatting& whole, int edge)
         range.wholeColumns = false;
         break;
     }
-    return RangeFormatting(whole.sheet(), range);
+    return range;
+}
+
+RangeFormatting edgeCells(const RangeFormatting& whole, int edge)
+{
+    std::vector<CellRange> edges;
+    for (const CellRange& area : whole.areas())
+        edges.push_back(edgeOf(area, edge));
+    return RangeFormatting(whole.sheet(), std::move(edges));
 }
 
 } // namespace

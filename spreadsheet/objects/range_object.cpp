@@ -73,6 +73,28 @@ CellContent contentOfText(const std::string& text, int rowsDown, int columnsRigh
     return text;
 }
 
+/// A value put into a cell, as the cell takes it; a text as typed there,
+/// `rowsDown` and `columnsRight` from where its formula was written.
+CellContent contentOfValue(const automation::Value& value, int rowsDown, int columnsRight, bool& quoted)
+{
+    quoted = false;
+    switch (value.type()) {
+    case VarType::Empty:
+    case VarType::Null: return std::monostate{};
+    case VarType::I4:
+    case VarType::UI4:
+    case VarType::R4:
+    case VarType::R8:
+        if (!std::isfinite(toNumber(value)))
+            throw InvokeFailure{status::exception, "A cell cannot hold an infinite or undefined number."};
+        return toNumber(value);
+    case VarType::Bool: return value.asBool();
+    case VarType::BStr: return contentOfText(value.asText(), rowsDown, columnsRight, quoted);
+    case VarType::Array: throw InvokeFailure{status::typeMismatch, "An array is not a cell value."};
+    default: throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
+    }
+}
+
 automation::Value valueOfResult(const FormulaResult& result)
 {
     switch (result.kind) {
@@ -96,6 +118,11 @@ automation::Value orNull(const std::optional<T>& v, automation::Value (*make)(T)
 RangeObject::RangeObject(std::shared_ptr<Application> application, std::shared_ptr<Sheet> sheet,
                          CellRange range)
     : MemberTable(std::move(application)), formatting_(std::move(sheet), range)
+{ }
+
+RangeObject::RangeObject(std::shared_ptr<Application> application, std::shared_ptr<Sheet> sheet,
+                         std::vector<CellRange> areas)
+    : MemberTable(std::move(application)), formatting_(std::move(sheet), std::move(areas))
 { }
 
 CellRange RangeObject::columnsFor(const Value& index)
@@ -241,31 +268,45 @@ void RangeObject::setValue(const Value& value)
     if (range.wholeColumns)
         throw InvokeFailure{status::exception,
                             "The built-in spreadsheet does not fill whole columns with a value."};
+    // "Assigning an array to a multi-area range is not properly supported and
+    // should be avoided" (Excel's Range.Value reference): nor is a value put
+    // into several areas at once here.
+    if (formatting_.areas().size() > 1)
+        throw InvokeFailure{status::exception,
+                            "The built-in spreadsheet puts values into a range of one area only."};
     formatting_.checkSize();
+    const int rows = range.lastRow - range.firstRow + 1;
+    const int columns = range.lastColumn - range.firstColumn + 1;
+    const automation::ValueArray* array = value.asArray();
+    if (array && (array->rows != rows || array->columns != columns)) {
+        // Excel's Range.Value reference: an array put "will copy the values to
+        // the range in one operation. If the target range is larger than the
+        // array, the remaining cells will receive an error value", and what it
+        // does with a larger array, or with one row or column spread over
+        // several, it leaves unsaid. A sheet with #N/A where values were meant,
+        // or values silently dropped, is a wrong report: the built-in
+        // spreadsheet takes an array of the range's own shape only, and says so.
+        throw InvokeFailure{
+            status::exception,
+            "An array of " + std::to_string(array->rows) + " x " + std::to_string(array->columns)
+                + " values does not fit the range " + rangeName(range) + " of " + std::to_string(rows) + " x "
+                + std::to_string(columns)
+                + " cells: the built-in spreadsheet takes an array of the range's shape only."};
+    }
+    // A single value fills every cell, a formula as if copied there; an
+    // array's element is entered in its own cell as that cell alone would
+    // take it, a formula as it stands, as Excel enters an array's formulas.
     const auto contentAt = [&](int r, int c, bool& typedAfterApostrophe) -> CellContent {
-        typedAfterApostrophe = false;
-        switch (value.type()) {
-        case VarType::Empty:
-        case VarType::Null: return std::monostate{};
-        case VarType::I4:
-        case VarType::UI4:
-        case VarType::R4:
-        case VarType::R8:
-            if (!std::isfinite(toNumber(value)))
-                throw InvokeFailure{status::exception, "A cell cannot hold an infinite or undefined number."};
-            return toNumber(value);
-        case VarType::Bool: return value.asBool();
-        case VarType::BStr:
-            return contentOfText(value.asText(), r - range.firstRow, c - range.firstColumn,
-                                 typedAfterApostrophe);
-        default: throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
-        }
+        if (array)
+            return contentOfValue(array->at(r - range.firstRow + 1, c - range.firstColumn + 1), 0, 0,
+                                  typedAfterApostrophe);
+        return contentOfValue(value, r - range.firstRow, c - range.firstColumn, typedAfterApostrophe);
     };
     Sheet& sheet = *formatting_.sheet();
-    if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn) {
+    if (rows == 1 && columns == 1) {
         bool typedAfterApostrophe = false;
-        sheet.setContent(range.firstRow, range.firstColumn,
-                         contentAt(range.firstRow, range.firstColumn, typedAfterApostrophe));
+        CellContent content = contentAt(range.firstRow, range.firstColumn, typedAfterApostrophe);
+        sheet.setContent(range.firstRow, range.firstColumn, std::move(content));
         sheet.setQuotePrefix(range.firstRow, range.firstColumn, typedAfterApostrophe);
         return;
     }
@@ -273,6 +314,8 @@ void RangeObject::setValue(const Value& value)
     // value leaves the range as it was.
     std::vector<CellContent> contents;
     std::vector<bool> quoted;
+    contents.reserve(static_cast<std::size_t>(range.cellCount()));
+    quoted.reserve(static_cast<std::size_t>(range.cellCount()));
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
         for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
             bool typedAfterApostrophe = false;

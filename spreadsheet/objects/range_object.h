@@ -9,13 +9,17 @@
 #include "spreadsheet/objects/dispatch_object.h"
 
 #include <span>
+#include <vector>
 
 namespace plataora::spreadsheet {
 
-/// A rectangle of cells, or whole columns, of a worksheet.
+/// A rectangle of cells, or whole columns, of a worksheet; or several such areas.
 class RangeObject final : public MemberTable<RangeObject> {
 public:
     RangeObject(std::shared_ptr<Application> application, std::shared_ptr<Sheet> sheet, CellRange range);
+    /// A range of several areas ("A2:G2,A5:G5"): formatted together; no value is put into it.
+    RangeObject(std::shared_ptr<Application> application, std::shared_ptr<Sheet> sheet,
+                std::vector<CellRange> areas);
 
     /// The whole columns Columns(index) means: a number from 1, or letters ("D", "B:D").
     static CellRange columnsFor(const Value& index);

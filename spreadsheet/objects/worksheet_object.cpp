@@ -4,10 +4,14 @@
 
 #include "spreadsheet/objects/worksheet_object.h"
 
+#include "automation/spreadsheet_limits.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/range_object.h"
 #include "spreadsheet/objects/value_conversion.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace plataora::spreadsheet {
 
@@ -51,6 +55,21 @@ void WorksheetObject::setName(const Value& value)
 
 DispatchObject::Value WorksheetObject::range(const Arguments& arguments)
 {
+    const std::string text = toText(arguments[0]);
+    if (text.size() > kMaxRangeReferenceLength)
+        throw InvokeFailure{status::exception,
+                            "A range's reference has at most " + std::to_string(kMaxRangeReferenceLength)
+                                + " characters."};
+    if (arguments.size() == 1 && text.find(',') != std::string::npos) {
+        // Areas apart, "A2:G2,A5:G5": one range whose formatting reaches them all.
+        std::vector<CellRange> areas;
+        for (std::size_t from = 0; from <= text.size();) {
+            const std::size_t comma = std::min(text.find(',', from), text.size());
+            areas.push_back(parsedRange(Value::text(text.substr(from, comma - from))));
+            from = comma + 1;
+        }
+        return newObject<RangeObject>(application(), sheet_, std::move(areas));
+    }
     CellRange range = parsedRange(arguments[0]);
     if (arguments.size() == 2) {
         // Range(a, b) spans both.

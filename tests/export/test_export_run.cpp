@@ -4,7 +4,9 @@
 
 // The export run and the totals rows, on the built-in spreadsheet.
 
+#include "common/text_case.h"
 #include "export/export_state.h"
+#include "spreadsheet/model/number_text.h"
 #include "spreadsheet/objects/application_object.h"
 #include "spreadsheet/objects/builtin_application.h"
 #include "tests/export/export_fixture.h"
@@ -61,11 +63,12 @@ protected:
 
     /// Exports as the window does, the last run's state going before the new
     /// one comes; gives the norms the run owns, which record the names asked for.
-    MemoryNorms& run(MemorySummary& summary, std::map<std::string, double> norms = {})
+    MemoryNorms& run(MemorySummary& summary, std::map<std::string, double> norms = {},
+                     std::int32_t rowsPerBlock = kRowsPerBlock)
     {
         auto owned = std::make_unique<MemoryNorms>(std::move(norms));
         MemoryNorms& asked = *owned;
-        state.emplace(std::move(owned));
+        state.emplace(std::move(owned), rowsPerBlock);
         state->run(summary, dir, ui);
         return asked;
     }
@@ -222,27 +225,72 @@ G6: formula "=SUM(G5:G5)" = 4 halign=right bold border-bottom=continuous fill=#C
 )sheet",
          {"=Pop Ion", "="}},
     };
+    // Blocks of one row, of two and three (a person's rows across blocks, and
+    // blocks exactly full: "two persons, two rows each" fills two of three),
+    // and of the export's own size.
     for (const SheetCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(dir / "Ravelis.ini");
-        if (c.settings)
-            writeSettings(c.settings);
-        MemorySummary summary(c.records);
-        ui.events.clear();
-        opened.clear();
-        const MemoryNorms& norms = run(summary, c.norms);
-        EXPECT_EQ(sheet(), c.expected);
-        EXPECT_EQ(norms.asked, c.normsAsked);
-        EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
-        // Handed over: visible, written to a file and opened once.
-        auto app = application();
-        ASSERT_TRUE(app);
-        EXPECT_TRUE(app->visible());
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_TRUE(std::filesystem::exists(opened[0]));
-        // The grid's record is left on the last record, its end reached.
-        EXPECT_EQ(summary.atEnd, !c.records.empty());
+        for (const std::int32_t rowsPerBlock : {1, 2, 3, kRowsPerBlock}) {
+            SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(rowsPerBlock) + " rows");
+            std::filesystem::remove(dir / "Ravelis.ini");
+            if (c.settings)
+                writeSettings(c.settings);
+            MemorySummary summary(c.records);
+            ui.events.clear();
+            opened.clear();
+            const MemoryNorms& norms = run(summary, c.norms, rowsPerBlock);
+            EXPECT_EQ(sheet(), c.expected);
+            EXPECT_EQ(norms.asked, c.normsAsked);
+            EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+            // Handed over: visible, written to a file and opened once.
+            auto app = application();
+            ASSERT_TRUE(app);
+            EXPECT_TRUE(app->visible());
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_TRUE(std::filesystem::exists(opened[0]));
+            // The grid's record is left on the last record, its end reached.
+            EXPECT_EQ(summary.atEnd, !c.records.empty());
+        }
     }
+}
+
+// A faculty's size: persons whose rows cross the export's own blocks, some
+// ending exactly at a block's end, and more totals rows to a block than one
+// range reference can name.
+TEST_F(ExportRun, AFacultyGoesInBlocksAsItWouldCellByCell)
+{
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    const std::string F = "FIESC";
+    std::vector<SummaryRecord> records;
+    std::map<std::string, double> norms;
+    std::string expected = headingBlock(F);
+    std::int32_t row = 2;
+    // Person p has 1 + p % 7 rows; every third has a norm.
+    for (int p = 0; row <= 3 * kRowsPerBlock; ++p) {
+        // Letters only: a name with digits would go as a marked text.
+        std::string letters;
+        for (int q = p; q || letters.empty(); q /= 26)
+            letters += static_cast<char>('a' + q % 26);
+        const std::string name = "Pop" + letters + " Ana";
+        const std::string shown = "POP" + asciiUpper(letters) + " Ana";
+        const int first = row;
+        double sum = 0;
+        for (int k = 0; k <= p % 7; ++k, ++row) {
+            const double hours = 0.25 * ((p + k) % 9);
+            sum += hours;
+            records.push_back({std::to_string(p * 10 + k), "Lect.", name, "Conf.", hours});
+            expected += dataRow(row, F, std::to_string(p * 10 + k), "Lect.", shown, "Conf.",
+                                spreadsheet::formatNumber(hours));
+        }
+        if (p % 3 == 0)
+            norms[name] = p;
+        expected += totalsRow(row, F, shown, "Conf.", p % 3 == 0 && p ? spreadsheet::formatNumber(p) : "",
+                              first, row - 1, spreadsheet::formatNumber(sum));
+        ++row;
+    }
+    MemorySummary summary(records);
+    run(summary, norms);
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+    EXPECT_EQ(sheet(), expected);
 }
 
 TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
@@ -337,6 +385,31 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find('\n')), "report: " + message);
     }
 
+    // A block the spreadsheet refuses in its middle, for a database text longer
+    // than a cell holds, is reported as that cell's refusal was; the blocks
+    // before it stay on the sheet.
+    const std::string longName = "Rus " + std::string(40000, 'x');
+    const std::vector<test::SummaryRecord> refusedInABlock = {{"1", "P", "Pop Ana", "Conf.", 1},
+                                                              {"2", "P", "Pop Ana", "Conf.", 2},
+                                                              {"3", "P", longName, "Lect.", 3},
+                                                              {"4", "P", "Vlad Ion", "Lect.", 4}};
+    for (const auto& [rowsPerBlock, written] :
+         {std::pair{kRowsPerBlock, std::string()},
+          std::pair{std::int32_t{2},
+                    dataRow(2, "FIESC", "1", "P", "POP Ana", "Conf.", "1")
+                        + dataRow(3, "FIESC", "2", "P", "POP Ana", "Conf.", "2")}}) {
+        SCOPED_TRACE(rowsPerBlock);
+        ui.events.clear();
+        MemorySummary summary(refusedInABlock);
+        run(summary, {}, rowsPerBlock);
+        ASSERT_EQ(ui.events.size(), 3u);
+        EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
+                  "report: Cell D5 cannot hold a text of 40004 characters from the database: a cell holds at "
+                  "most 32767.\nType: AutomationError\nFile: export/export_run.cpp");
+        EXPECT_EQ(sheet(), headingBlock("FIESC") + written);
+        EXPECT_FALSE(application()->visible());
+    }
+
     // An error that is not of our kind passes on, and the cursor still returns.
     struct Exploding : MemorySummary {
         Exploding() : MemorySummary({{"1", "P", "Pop Ana", "Prof.", 1}}) { }
@@ -372,7 +445,10 @@ TEST_F(ExportRun, SecondRunStartsAfreshInANewApplication)
     EXPECT_TRUE(held.expired());
 }
 
-TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
+// The rows a block holds: all of them, or two.
+class ExportCalls : public ExportRun, public ::testing::WithParamInterface<std::int32_t> { };
+
+TEST_P(ExportCalls, AreExactlyTheOnesExcelIsDrivenWith)
 {
     auto log = std::make_shared<test::RecordingDispatch::Log>();
     automation::registerClass("Excel.Application", [log] {
@@ -386,7 +462,7 @@ TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
     MemorySummary summary({{"101", "Prof.", "avram ana", "Conf.", 2.5},
                            {"102", "Lect.", "avram ana", "Conf.", 1},
                            {"103", "Prof.", "Barbu Dan", "Lect.", 3}});
-    const MemoryNorms& norms = run(summary, {{"avram ana", 10}});
+    const MemoryNorms& norms = run(summary, {{"avram ana", 10}}, GetParam());
     EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
 
     std::vector<std::string> expected = {
@@ -404,9 +480,17 @@ TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
         "Sheets.get Range(VT_BSTR \"A1:G1\")",
         "Range.put WrapText = VT_BOOL true",
     };
-    const auto cell = [&](const std::string& ref, const std::string& text) {
+    // A block of rows: one Range get and one Value put of its texts, row after
+    // row; "" is a cell not written, which goes as VT_EMPTY.
+    const auto block = [&](const std::string& ref, const std::vector<std::vector<std::string>>& rows) {
+        std::vector<automation::Value> cells;
+        for (const auto& row : rows)
+            for (const std::string& text : row)
+                cells.push_back(text.empty() ? automation::Value() : automation::Value::text(text));
         expected.push_back("Sheets.get Range(VT_BSTR \"" + ref + "\")");
-        expected.push_back("Range.put Value = VT_BSTR \"" + text + "\"");
+        expected.push_back(
+            "Range.put Value = "
+            + automation::Value::array(static_cast<int>(rows.size()), 7, std::move(cells)).describe());
     };
     const auto style = [&](const std::string& range, const std::string& color) {
         expected.push_back("Sheets.get Range(VT_BSTR \"" + range + "\")");
@@ -417,13 +501,8 @@ TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
         expected.push_back("Range.get Interior");
         expected.push_back("Interior.put Color = VT_UI4 " + color);
     };
-    cell("A1", "Depart.");
-    cell("B1", "Nr. Post");
-    cell("C1", "Den. Post");
-    cell("D1", "NUME Prenume");
-    cell("E1", "Grad did.");
-    cell("F1", "Norma did.");
-    cell("G1", "Ore conv.");
+    block("A1:G1",
+          {{"Depart.", "Nr. Post", "Den. Post", "NUME Prenume", "Grad did.", "Norma did.", "Ore conv."}});
     style("A1:G1", "13564885");
     const std::pair<const char*, const char*> columns[] = {{"10", "-4108"}, {"5", "-4108"}, {"8", "-4108"},
                                                            {"30", "-4131"}, {"8", "-4108"}, {"10", "-4152"},
@@ -435,38 +514,31 @@ TEST_F(ExportRun, CallsMadeAreExactlyTheOnesExcelIsDrivenWith)
         if (i >= 5)
             expected.push_back("Columns.put NumberFormat = VT_BSTR \"#0.00\"");
     }
-    const auto dataRow = [&](int r, const char* post, const char* postName, const char* name,
-                             const char* grade, const char* hours) {
-        const std::string n = std::to_string(r);
-        cell("A" + n, "FIESC");
-        cell("B" + n, post);
-        cell("C" + n, postName);
-        cell("D" + n, name);
-        cell("E" + n, grade);
-        cell("G" + n, hours);
-    };
-    dataRow(2, "101", "Prof.", "AVRAM ana", "Conf.", "2.50");
-    dataRow(3, "102", "Lect.", "AVRAM ana", "Conf.", "1.00");
-    cell("A4", "FIESC");
-    cell("C4", "Total");
-    cell("D4", "AVRAM ana");
-    cell("E4", "Conf.");
-    cell("G4", "=SUM(G2:G3)");
-    cell("F4", "10.00");
-    style("A4:G4", "16777160");
-    dataRow(5, "103", "Prof.", "BARBU Dan", "Lect.", "3.00");
-    cell("A6", "FIESC");
-    cell("C6", "Total");
-    cell("D6", "BARBU Dan");
-    cell("E6", "Lect.");
-    cell("G6", "=SUM(G5:G5)");
-    style("A6:G6", "16777160");
+    const std::vector<std::vector<std::string>> rows = {
+        {"FIESC", "101", "Prof.", "AVRAM ana", "Conf.", "", "2.50"},
+        {"FIESC", "102", "Lect.", "AVRAM ana", "Conf.", "", "1.00"},
+        {"FIESC", "", "Total", "AVRAM ana", "Conf.", "10.00", "=SUM(G2:G3)"},
+        {"FIESC", "103", "Prof.", "BARBU Dan", "Lect.", "", "3.00"},
+        {"FIESC", "", "Total", "BARBU Dan", "Lect.", "", "=SUM(G5:G5)"}};
+    if (GetParam() >= 5) {
+        block("A2:G6", rows);
+        style("A4:G4,A6:G6", "16777160");
+    } else {
+        // Blocks of two rows: the first person's totals row goes with the second's first row.
+        block("A2:G3", {rows[0], rows[1]});
+        block("A4:G5", {rows[2], rows[3]});
+        style("A4:G4", "16777160");
+        block("A6:G6", {rows[4]});
+        style("A6:G6", "16777160");
+    }
     expected.push_back("Excel.Application.put Visible = VT_BOOL true");
 
     EXPECT_EQ(*log, expected);
     EXPECT_EQ(norms.asked, (std::vector<std::string>{"avram ana", "Barbu Dan"}));
     spreadsheet::registerBuiltInApplication();
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ExportCalls, ::testing::Values(kRowsPerBlock, 2));
 
 TEST(ExportFormatting, HoursAndReferences)
 {

@@ -6,7 +6,12 @@
 
 #include "excel_session.h"
 
+#include "automation/spreadsheet_limits.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace plataora::spreadsheet::test {
 namespace {
@@ -90,6 +95,86 @@ TEST(BuiltInApplication, AValuePutOnARangeFillsEachCell)
               "B2: formula \"=A2*10+$A$1\" = 22\n");
     EXPECT_EQ(statusOf([&] { put(get(sheet, "Columns", Value::i4(3)), "Value", Value::i4(1)); }),
               status::exception);
+}
+
+// A two-dimensional array put on a range of its shape: each element entered in
+// its own cell as a value put on that cell alone would be.
+TEST(BuiltInApplication, AnArrayPutOnARangeEntersEachElementAsItsCellWould)
+{
+    ExcelSession excel;
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    put(sheet, "Name", Value::text("S"));
+    const Value t[] = {Value::text("12.50"), Value::text("'=Pop"), Value(),        Value::text("=SUM(A2:B2)"),
+                       Value::text("-5"),    Value::text("@x"),    Value::r8(0.5), Value::boolean(true),
+                       Value::text("'007")};
+    put(get(sheet, "Range", Value::text("A2:C4")), "Value", Value::array(3, 3, {t, t + 9}));
+    // A one-row range takes a 1 x N array.
+    put(get(sheet, "Range", Value::text("B6:C6")), "Value",
+        Value::array(1, 2, {Value::text("+40"), Value::text("Total")}));
+    EXPECT_EQ(dumpOf(sheet),
+              "sheet \"S\"\n"
+              "A2: number 12.5\n"
+              "B2: text \"=Pop\" quote-prefix\n"
+              "A3: formula \"=SUM(A2:B2)\" = 12.5\n"
+              "B3: number -5\n"
+              "C3: text \"@x\"\n"
+              "A4: number 0.5\n"
+              "B4: bool TRUE\n"
+              "C4: text \"007\" quote-prefix\n"
+              "B6: number 40\n"
+              "C6: text \"Total\"\n");
+}
+
+TEST(BuiltInApplication, AnArrayOfAnotherShapeOrWithArraysInItIsRefusedAndChangesNothing)
+{
+    ExcelSession excel;
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    const auto texts = [](int n) {
+        return std::vector<Value>(static_cast<std::size_t>(n), Value::text("x"));
+    };
+    const struct {
+        const char* range;
+        Value array;
+        HResult status;
+    } refused[] = {
+        {"A1:C2", Value::array(2, 2, texts(4)), status::exception}, // smaller: Excel would leave #N/A
+        {"A1:B2", Value::array(3, 2, texts(6)), status::exception}, // larger
+        {"A1:C1", Value::array(3, 1, texts(3)), status::exception}, // a column for a row
+        {"A1:B1", Value::array(1, 2, {Value::text("x"), Value::array(1, 1, texts(1))}), status::typeMismatch},
+        {"A1:B1", Value::array(1, 2, {Value::text("x"), Value::text("=1+")}), status::exception},
+        {"A1:B1,A3:B3", Value::array(1, 2, texts(2)), status::exception}, // several areas
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.range) + " = " + c.array.describe());
+        EXPECT_EQ(statusOf([&] { put(get(sheet, "Range", Value::text(c.range)), "Value", c.array); }),
+                  c.status);
+        EXPECT_EQ(dumpOf(sheet), "sheet \"Sheet1\"\n");
+    }
+}
+
+// Rows apart, styled as one range, as the export styles its totals rows; a
+// reference longer than Excel's Range takes is refused.
+TEST(BuiltInApplication, ARangeOfSeveralAreasFormatsEachArea)
+{
+    ExcelSession excel;
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    const AutomationObject rows = get(sheet, "Range", Value::text("A1:B1,B3:C3"));
+    put(get(rows, "Font"), "Bold", Value::boolean(true));
+    put(get(rows, "Borders", Value::i4(9)), "LineStyle", Value::i4(1));
+    EXPECT_EQ(get(get(rows, "Font"), "Bold"), Value::boolean(true));
+    EXPECT_EQ(dumpOf(sheet),
+              "sheet \"Sheet1\"\n"
+              "A1: blank bold border-bottom=continuous\n"
+              "B1: blank bold border-bottom=continuous\n"
+              "B3: blank bold border-bottom=continuous\n"
+              "C3: blank bold border-bottom=continuous\n");
+    std::string reference = "A1:G1";
+    for (int row = 3; reference.size() + 8 <= kMaxRangeReferenceLength; row += 2)
+        reference += ",A" + std::to_string(row) + ":G" + std::to_string(row);
+    EXPECT_EQ(statusOf([&] { get(sheet, "Range", Value::text(reference)); }), status::ok);
+    reference.resize(kMaxRangeReferenceLength, ' ');
+    EXPECT_EQ(statusOf([&] { get(sheet, "Range", Value::text(reference + "A")); }), status::exception);
+    EXPECT_EQ(statusOf([&] { get(sheet, "Range", Value::text("A1:B1,")); }), status::exception);
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 //                                     the locales the calls came with (hexadecimal, one a line)
 //                                     to the same name + ".locales"
 //   PLATAORA_SERVER_EXIT_AFTER_CALLS  the process ends abruptly at that served call
+//   PLATAORA_SERVER_COUNTS            as the process ends, what it served goes to this file
+//                                     (lookups, invokes, round_trips, busy_seconds); without
+//                                     PLATAORA_SHEET_DUMP the workbook is written and not opened
 
 #include "common/text_encoding.h"
 #include "spreadsheet/com_server/server.h"
@@ -23,6 +26,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -63,13 +67,32 @@ std::wstring environment(const wchar_t* name)
     return length && length < 32768 ? std::wstring(buffer, length) : std::wstring();
 }
 
+std::wstring countsFile;
+
+void writeCounts()
+{
+    const auto counts = spreadsheet::com_server::servedCounts();
+    std::ofstream out{std::filesystem::path(countsFile), std::ios::binary};
+    out << "lookups " << counts.lookupsAndInvokes - counts.invokes << "\ninvokes " << counts.invokes
+        << "\nround_trips " << counts.messages << "\nbusy_seconds " << counts.servingSeconds << "\n";
+}
+
 void prepareFromEnvironment()
 {
     const std::wstring dumpFile = environment(L"PLATAORA_SHEET_DUMP");
+    countsFile = environment(L"PLATAORA_SERVER_COUNTS");
     if (!dumpFile.empty())
         spreadsheet::setWorkbookOpener([dumpFile](const std::filesystem::path& file, std::string& error) {
             return writeDump(file, dumpFile, error);
         });
+    else if (!countsFile.empty())
+        spreadsheet::setWorkbookOpener([](const std::filesystem::path& file, std::string&) {
+            std::error_code ignored;
+            std::filesystem::remove_all(file.parent_path(), ignored);
+            return true;
+        });
+    if (!countsFile.empty())
+        std::atexit(writeCounts);
     const std::wstring exitAfter = environment(L"PLATAORA_SERVER_EXIT_AFTER_CALLS");
     if (!exitAfter.empty())
         spreadsheet::com_server::exitAfterCalls(std::wcstol(exitAfter.c_str(), nullptr, 10));

@@ -191,6 +191,61 @@ void variantConversions()
         VariantClear(&v);
     }
 
+    // A block of cells: a two-dimensional VT_ARRAY | VT_VARIANT, (row, column)
+    // from 1, as Excel's Range.Value takes it; each element a VARIANT of its own.
+    {
+        const Value array = Value::array(2, 3,
+                                         {Value::text("A"), Value(), Value::text("=SUM(G2:G3)"),
+                                          Value::text("ș ț"), Value::i4(7), Value::text("")});
+        VARIANT v;
+        checkStatus(com::toVariant(array, &v), status::ok, "array to VARIANT");
+        check(V_VT(&v) == (VT_ARRAY | VT_VARIANT) && SafeArrayGetDim(V_ARRAY(&v)) == 2,
+              "a 2-D VT_ARRAY|VT_VARIANT");
+        LONG rowsLow = 0, rowsHigh = 0, columnsLow = 0, columnsHigh = 0;
+        SafeArrayGetLBound(V_ARRAY(&v), 1, &rowsLow);
+        SafeArrayGetUBound(V_ARRAY(&v), 1, &rowsHigh);
+        SafeArrayGetLBound(V_ARRAY(&v), 2, &columnsLow);
+        SafeArrayGetUBound(V_ARRAY(&v), 2, &columnsHigh);
+        check(rowsLow == 1 && rowsHigh == 2 && columnsLow == 1 && columnsHigh == 3, "bounds (1 to 2, 1 to 3)",
+              std::to_string(rowsLow) + ".." + std::to_string(rowsHigh) + ", " + std::to_string(columnsLow)
+                  + ".." + std::to_string(columnsHigh));
+        // Indices in the order of the dimensions: (row 2, column 1).
+        LONG at[] = {2, 1};
+        VARIANT element;
+        VariantInit(&element);
+        checkStatus(SafeArrayGetElement(V_ARRAY(&v), at, &element), status::ok, "element (2, 1)");
+        check(V_VT(&element) == VT_BSTR && std::wstring(V_BSTR(&element)) == L"\u0219 \u021B",
+              "element (2, 1) is the second row's first");
+        VariantClear(&element);
+        at[0] = 1;
+        at[1] = 2;
+        SafeArrayGetElement(V_ARRAY(&v), at, &element);
+        check(V_VT(&element) == VT_EMPTY, "element (1, 2) is empty");
+        VariantClear(&element);
+        Value back;
+        checkStatus(com::fromVariant(v, &back), status::ok, "array from VARIANT");
+        checkEqual(back, array, "array round trip");
+        VariantClear(&v);
+
+        // One dimension is one row, as Excel takes it.
+        SAFEARRAYBOUND bound{2, 0};
+        SAFEARRAY* row = SafeArrayCreate(VT_VARIANT, 1, &bound);
+        for (LONG i = 0; i < 2; ++i) {
+            VARIANT item;
+            VariantInit(&item);
+            V_VT(&item) = VT_I4;
+            V_I4(&item) = 10 + i;
+            SafeArrayPutElement(row, &i, &item);
+        }
+        VARIANT one;
+        VariantInit(&one);
+        V_VT(&one) = VT_ARRAY | VT_VARIANT;
+        V_ARRAY(&one) = row;
+        checkStatus(com::fromVariant(one, &back), status::ok, "1-D array from VARIANT");
+        checkEqual(back, Value::array(1, 2, {Value::i4(10), Value::i4(11)}), "1-D array as one row");
+        VariantClear(&one);
+    }
+
     // What other servers may answer with: narrow integers, references, unsupported types.
     VARIANT v;
     VariantInit(&v);
@@ -258,6 +313,8 @@ void systemObject()
         {Value::text("null"), Value::null()},
         {Value::text("nothing"), Value()},
         {Value::i4(7), Value::text("an integer key")},
+        {Value::text("array"),
+         Value::array(2, 2, {Value::text("a"), Value(), Value::r8(2.5), Value::text("ș")})},
     };
     for (const auto& [key, item] : entries) {
         checkStatus(invokeByName(dictionary, "Add", kDispatchMethod, {key, item}), status::ok,
@@ -392,35 +449,29 @@ std::vector<test::SummaryRecord> records()
             {"102", "Lect.", "Avram Ana", "Conf.", 2.25},
             {"103", "Prof.", "ștefănescu ţepeş ana", "Lect.", 3},
             {"104", "Lect.", "ștefănescu ţepeş ana", "Lect.", 1234567.89},
-            // Texts that would be formulas cross the process boundary as the texts they are.
-            {"105", "=1+1", "=Pop Ion", "@x", 5}};
+            // Texts that would be formulas or numbers cross the process boundary as the texts they are.
+            {"105", "=1+1", "=Pop Ion", "@x", 5},
+            {"-5", "+40", "=Pop Ion", "007", 2}};
 }
 
 /// The run's state, which holds its objects until it goes.
-std::unique_ptr<ExportState> runWith(const Scratch& scratch, test::RecordingUi& ui)
+std::unique_ptr<ExportState> runWith(const Scratch& scratch, test::RecordingUi& ui,
+                                     std::vector<test::SummaryRecord> summaryRecords = records(),
+                                     std::int32_t rowsPerBlock = kRowsPerBlock)
 {
-    test::MemorySummary summary(records());
+    test::MemorySummary summary(std::move(summaryRecords));
     auto state = std::make_unique<ExportState>(
-        std::make_unique<test::MemoryNorms>(std::map<std::string, double>{{"ștefănescu ţepeş ana", 8}}));
+        std::make_unique<test::MemoryNorms>(std::map<std::string, double>{{"ștefănescu ţepeş ana", 8}}),
+        rowsPerBlock);
     state->run(summary, scratch.dir, ui);
     return state;
 }
 
 void exportThroughServer()
 {
-    section = "export through the COM server";
-    Scratch scratch;
-    const std::filesystem::path dump = scratch.dir / "sheet.txt";
-    SetEnvironmentVariableW(L"PLATAORA_SHEET_DUMP", dump.c_str());
-    test::RecordingUi ui;
-    std::unique_ptr<ExportState> state = runWith(scratch, ui);
-    SetEnvironmentVariableW(L"PLATAORA_SHEET_DUMP", nullptr);
-
-    checkEqual(ui.events, std::vector<std::string>{"busy", "normal"}, "no report");
-    check(com::comObjectOf(state->application().value().asDispatch()) != nullptr,
-          "the application is a COM object");
     const std::string F = "FIESC";
-    const std::string expected = headingBlock(F) + dataRow(2, F, "101", "Prof.", "AVRAM Ana", "Conf.", "1")
+    const std::string sheetOfRecords = headingBlock(F)
+        + dataRow(2, F, "101", "Prof.", "AVRAM Ana", "Conf.", "1")
         + dataRow(3, F, "102", "Lect.", "AVRAM Ana", "Conf.", "2.25")
         + totalsRow(4, F, "AVRAM Ana", "Conf.", "", 2, 3, "3.25")
         + dataRow(5, F, "103", "Prof.", "ȘTEFĂNESCU ţepeş ana", "Lect.", "3")
@@ -432,62 +483,99 @@ C8: text "=1+1" quote-prefix halign=center
 D8: text "=POP Ion" quote-prefix halign=left
 E8: text "@x" quote-prefix halign=center
 G8: number 5 halign=right numfmt="#0.00"
-A9: text "FIESC" halign=center bold border-bottom=continuous fill=#C8FFFF
-B9: blank halign=center bold border-bottom=continuous fill=#C8FFFF
-C9: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
-D9: text "=POP Ion" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
-E9: text "@x" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
-F9: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
-G9: formula "=SUM(G8:G8)" = 5 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+A9: text "FIESC" halign=center
+B9: number -5 halign=center
+C9: text "+40" quote-prefix halign=center
+D9: text "=POP Ion" quote-prefix halign=left
+E9: text "007" quote-prefix halign=center
+G9: number 2 halign=right numfmt="#0.00"
+A10: text "FIESC" halign=center bold border-bottom=continuous fill=#C8FFFF
+B10: blank halign=center bold border-bottom=continuous fill=#C8FFFF
+C10: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
+D10: text "=POP Ion" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
+E10: text "007" quote-prefix halign=center bold border-bottom=continuous fill=#C8FFFF
+F10: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+G10: formula "=SUM(G8:G9)" = 7 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
 )sheet";
-    checkEqual(readFile(dump), expected, "the server's sheet is the one expected");
-    // Every lookup and call reached the server with the locale the client
-    // chose, not the system's Romanian one.
-    char chosen[16];
-    std::snprintf(chosen, sizeof chosen, "%04X\n", static_cast<unsigned>(kCallLocale));
-    checkEqual(readFile(dump.wstring() + L".locales"), std::string(chosen),
-               "the locale reaching the server is the client's");
-    // The hand-over wrote the workbook as usual; only its opening was replaced.
-    const std::string workbook = readFile(dump.wstring() + L".path");
-    const std::filesystem::path workbookPath =
-        std::filesystem::path(std::u8string(workbook.begin(), workbook.end()));
-    check(!workbook.empty() && readFile(workbookPath).rfind("PK", 0) == 0, "an .xlsx was written", workbook);
-    if (!workbook.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(workbookPath.parent_path(), ignored);
+    // Blocks of the export's size, of two rows (a person across two blocks)
+    // and of three (every block exactly full); and an empty summary.
+    const struct {
+        const char* name;
+        std::vector<test::SummaryRecord> records;
+        std::int32_t rowsPerBlock;
+        std::string expected;
+    } cases[] = {
+        {"blocks of the export's size", records(), kRowsPerBlock, sheetOfRecords},
+        {"blocks of 2 rows", records(), 2, sheetOfRecords},
+        {"blocks of 3 rows", records(), 3, sheetOfRecords},
+        {"no records", {}, kRowsPerBlock, headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0")},
+    };
+    for (const auto& c : cases) {
+        section = std::string("export through the COM server, ") + c.name;
+        Scratch scratch;
+        const std::filesystem::path dump = scratch.dir / "sheet.txt";
+        SetEnvironmentVariableW(L"PLATAORA_SHEET_DUMP", dump.c_str());
+        test::RecordingUi ui;
+        std::unique_ptr<ExportState> state = runWith(scratch, ui, c.records, c.rowsPerBlock);
+        SetEnvironmentVariableW(L"PLATAORA_SHEET_DUMP", nullptr);
+
+        checkEqual(ui.events, std::vector<std::string>{"busy", "normal"}, "no report");
+        check(com::comObjectOf(state->application().value().asDispatch()) != nullptr,
+              "the application is a COM object");
+        checkEqual(readFile(dump), c.expected, "the server's sheet is the one expected");
+        // Every lookup and call reached the server with the locale the client
+        // chose, not the system's Romanian one.
+        char chosen[16];
+        std::snprintf(chosen, sizeof chosen, "%04X\n", static_cast<unsigned>(kCallLocale));
+        checkEqual(readFile(dump.wstring() + L".locales"), std::string(chosen),
+                   "the locale reaching the server is the client's");
+        // The hand-over wrote the workbook as usual; only its opening was replaced.
+        const std::string workbook = readFile(dump.wstring() + L".path");
+        const std::filesystem::path workbookPath =
+            std::filesystem::path(std::u8string(workbook.begin(), workbook.end()));
+        check(!workbook.empty() && readFile(workbookPath).rfind("PK", 0) == 0, "an .xlsx was written",
+              workbook);
+        if (!workbook.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(workbookPath.parent_path(), ignored);
+        }
     }
 }
 
 void serverKilledMidRun()
 {
-    section = "server killed mid-run";
-    Scratch scratch;
-    SetEnvironmentVariableW(L"PLATAORA_SERVER_EXIT_AFTER_CALLS", L"40");
-    test::RecordingUi ui;
-    const DWORD start = GetTickCount();
-    std::unique_ptr<ExportState> lost = runWith(scratch, ui);
-    const DWORD elapsed = GetTickCount() - start;
-    SetEnvironmentVariableW(L"PLATAORA_SERVER_EXIT_AFTER_CALLS", nullptr);
+    // The 40th call formats a column; the 46th puts the first block of rows.
+    for (const wchar_t* exitAt : {L"40", L"46"}) {
+        section = "server killed mid-run, at call " + com::utf8FromWide(exitAt, wcslen(exitAt));
+        Scratch scratch;
+        SetEnvironmentVariableW(L"PLATAORA_SERVER_EXIT_AFTER_CALLS", exitAt);
+        test::RecordingUi ui;
+        const DWORD start = GetTickCount();
+        std::unique_ptr<ExportState> lost = runWith(scratch, ui);
+        const DWORD elapsed = GetTickCount() - start;
+        SetEnvironmentVariableW(L"PLATAORA_SERVER_EXIT_AFTER_CALLS", nullptr);
 
-    check(ui.events.size() == 3 && ui.events[0] == "busy" && ui.events[1] == "normal", "one report",
-          std::to_string(ui.events.size()) + " events");
-    if (ui.events.size() == 3) {
-        const std::string& report = ui.events[2];
-        const std::string head = report.substr(0, report.find("\nLine: "));
-        std::printf("lost server reported as: %s\n", report.substr(8, report.find('\n') - 8).c_str());
-        check(head
-                      == "report: The RPC server is unavailable\nType: AutomationError\nFile: "
-                         "automation/automation.cpp"
-                  || head
-                      == "report: The remote procedure call failed\nType: AutomationError\nFile: "
-                         "automation/automation.cpp",
-              "the report names the lost server", report);
-        const std::string line = report.substr(report.rfind(' ') + 1);
-        check(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos, "the report's line",
-              line);
+        check(ui.events.size() == 3 && ui.events[0] == "busy" && ui.events[1] == "normal", "one report",
+              std::to_string(ui.events.size()) + " events");
+        if (ui.events.size() == 3) {
+            const std::string& report = ui.events[2];
+            const std::string head = report.substr(0, report.find("\nLine: "));
+            std::printf("lost server reported as: %s\n", report.substr(8, report.find('\n') - 8).c_str());
+            check(head
+                          == "report: The RPC server is unavailable\nType: AutomationError\nFile: "
+                             "automation/automation.cpp"
+                      || head
+                          == "report: The remote procedure call failed\nType: AutomationError\nFile: "
+                             "automation/automation.cpp",
+                  "the report names the lost server", report);
+            const std::string line = report.substr(report.rfind(' ') + 1);
+            check(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos,
+                  "the report's line", line);
+        }
+        check(elapsed < 20000, "the lost server is noticed promptly", std::to_string(elapsed) + " ms");
+        lost.reset();
     }
-    check(elapsed < 20000, "the lost server is noticed promptly", std::to_string(elapsed) + " ms");
-    lost.reset();
+    Scratch scratch;
 
     // The next run starts a new server; its hand-over, left to the desktop,
     // fails where no program opens workbooks (Wine's prefix has none), and the
