@@ -199,6 +199,10 @@ Try &apos;%1 --help&apos; for more information.
         <source>Cannot open %1: SQLite cannot read it from here without writing beside it (%2-shm). Copy the database into a folder you can write to, or ask whoever keeps it to take it out of write-ahead-log mode (PRAGMA journal_mode=DELETE). (%3)</source>
         <translation>Nu se poate deschide %1: SQLite nu îl poate citi de aici fără să scrie lângă el (%2-shm). Copiați baza de date într-un folder în care puteți scrie sau cereți celui care o administrează să o scoată din modul jurnalului WAL (write-ahead log) (PRAGMA journal_mode=DELETE). (%3)</translation>
     </message>
+    <message>
+        <source>%1 says &quot;%2&quot;, which is no code page this program reads tables in: write 852 (DOS), 1250 (Windows) or UTF-8, or nothing, to have each table&apos;s header or texts decide.</source>
+        <translation>%1 conține „%2”, care nu este o pagină de cod în care acest program citește tabele: scrieți 852 (DOS), 1250 (Windows) sau UTF-8, ori nimic, pentru ca antetul sau textele fiecărui tabel să decidă.</translation>
+    </message>
 </context>
 <context>
     <name>DBaseTable</name>
@@ -326,6 +330,14 @@ Try &apos;%1 --help&apos; for more information.
         <source>the column %1 has a dBASE field type (&apos;%2&apos;) that this program does not read</source>
         <translation>coloana %1 are un tip de câmp dBASE („%2”) pe care acest program nu îl citește</translation>
     </message>
+    <message>
+        <source>the column %1 is declared as type &apos;%2&apos;, which only Visual FoxPro tables have, and this table is not one (its version byte is %3)</source>
+        <translation>coloana %1 este declarată de tipul „%2”, pe care îl au doar tabelele Visual FoxPro, iar acest tabel nu este unul (octetul său de versiune este %3)</translation>
+    </message>
+    <message>
+        <source>its header says that it keeps texts in a memo file, but none of its fields is a memo: a field&apos;s type was changed</source>
+        <translation>antetul său spune că păstrează texte într-un fișier de memo, dar niciunul dintre câmpurile sale nu este memo: tipul unui câmp a fost schimbat</translation>
+    </message>
 </context>
 <context>
     <name>Dataset</name>
@@ -391,16 +403,32 @@ Try &apos;%1 --help&apos; for more information.
 <context>
     <name>LegacyTable</name>
     <message>
-        <source>the column %1 holds text in the code page of language driver %2, which this program does not read (only code pages 1250 and 852)</source>
-        <translation>coloana %1 conține text în pagina de cod a driverului de limbă %2, pe care acest program nu o citește (doar paginile de cod 1250 și 852)</translation>
-    </message>
-    <message>
-        <source>the column %1 holds text in code page %2, which this program does not read (only 1250 and 852)</source>
-        <translation>coloana %1 conține text în pagina de cod %2, pe care acest program nu o citește (doar 1250 și 852)</translation>
-    </message>
-    <message>
         <source>the column %1 holds &quot;%2&quot;, which is no number</source>
         <translation>coloana %1 conține „%2”, care nu este un număr</translation>
+    </message>
+    <message>
+        <source>it does not say which code page its texts are in, and the texts do not decide it: one of its words reads &quot;%1&quot; in %2 but &quot;%3&quot; in %4. Name the code page in %5: 852, 1250 or UTF-8</source>
+        <translation>nu spune în ce pagină de cod sunt textele sale, iar textele nu o decid: unul dintre cuvintele sale se citește „%1” în %2, dar „%3” în %4. Precizați pagina de cod în %5: 852, 1250 sau UTF-8</translation>
+    </message>
+    <message>
+        <source>it does not say which code page its texts are in, and the texts do not decide it. Name the code page in %1: 852, 1250 or UTF-8</source>
+        <translation>nu spune în ce pagină de cod sunt textele sale, iar textele nu o decid. Precizați pagina de cod în %1: 852, 1250 sau UTF-8</translation>
+    </message>
+    <message>
+        <source>the column %1 holds a text that is not valid UTF-8: &quot;%2&quot;</source>
+        <translation>coloana %1 conține un text care nu este UTF-8 valid: „%2”</translation>
+    </message>
+    <message>
+        <source>the column %1 is declared as %2, %3</source>
+        <translation>coloana %1 este declarată ca %2, %3</translation>
+    </message>
+    <message>
+        <source>but the reports add it up or join on it: it must be a number</source>
+        <translation>dar rapoartele o adună sau leagă tabelele prin ea: trebuie să fie un număr</translation>
+    </message>
+    <message>
+        <source>but the reports show it or compare it with letters: it must be a text</source>
+        <translation>dar rapoartele o afișează sau o compară cu litere: trebuie să fie un text</translation>
     </message>
 </context>
 <context>
@@ -512,6 +540,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>this build of the program was made without pxlib, the library that reads Paradox tables, so it reads none: save the tables as dBASE tables (.DBF), which it reads, or use a build made with pxlib</source>
         <translation>această versiune a programului a fost construită fără pxlib, biblioteca ce citește tabelele Paradox, așa că nu citește niciun tabel Paradox: salvați tabelele ca tabele dBASE (.DBF), pe care le citește, sau folosiți o versiune construită cu pxlib</translation>
+    </message>
+    <message>
+        <source>the memo column %1 holds text in its records but no memo: its type was changed</source>
+        <translation>coloana memo %1 conține text în înregistrările sale, dar niciun memo: tipul ei a fost schimbat</translation>
     </message>
 </context>
 <context>
