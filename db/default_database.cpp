@@ -8,6 +8,9 @@
 #include "db/path_from_qt.h"
 
 #include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace plataora::db {
 
@@ -17,6 +20,47 @@ QString newConnectionName()
     static QAtomicInt counter;
     return QStringLiteral("plataora-default-%1").arg(counter.fetchAndAddRelaxed(1));
 }
+/// A text or a blob in a column the reports add up or join on, which SQLite,
+/// unlike the other engines, keeps as it was typed: the sum would count '2,5'
+/// as 2 and 'doua' as 0 without a word. One scan of each table, stopping at the
+/// first such value, which is named with where to find it.
+void refuseTextWhereNumbersBelong(QSqlDatabase& db, const QString& file)
+{
+    for (const TeachingLoadTable& table : teachingLoadTables()) {
+        QStringList columns;
+        QStringList tests;
+        for (const TeachingLoadColumn& column : table.columns) {
+            if (column.role() != legacy::ColumnRole::Number)
+                continue;
+            columns.append(QString::fromLatin1(column.name));
+            tests.append(QStringLiteral("typeof(%1) in ('text', 'blob')").arg(QString::fromLatin1(column.name)));
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        // A missing table or column is the report queries' to name, in the engine's words.
+        if (!q.exec(QStringLiteral("select rowid, %1 from %2 where %3 limit 1")
+                        .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(table.name),
+                             tests.join(QStringLiteral(" or ")))))
+            continue;
+        if (!q.next())
+            continue;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant value = q.value(c + 1);
+            if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray)
+                continue;
+            const Message shown = value.typeId() == QMetaType::QString
+                ? Message(value.toString().toStdString())
+                : Message(translatable("Connection", "%1 bytes of binary data"), value.toByteArray().size());
+            throw DatabaseError(Message(
+                translatable("Connection",
+                             "Cannot use the database file %1: in its table %2, the row whose rowid is %3 holds "
+                             "\"%4\" in the column %5, where the reports need a number. Correct it in the "
+                             "program that keeps the database, then refresh."),
+                shownPath(file), table.name, q.value(0).toLongLong(), shown, columns[c].toStdString()));
+        }
+    }
+}
+
 } // namespace
 
 DefaultDatabase::DefaultDatabase(QDir workingDirectory, SettingReader readConnectionSetting)
@@ -40,8 +84,10 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
     }
     if (QSqlDatabase::contains(name_)) {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
-        if (db.isOpen())
+        if (db.isOpen()) {
+            checkNumbers(db);
             return db;
+        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
@@ -67,13 +113,34 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
     opened.db = QSqlDatabase(); // the registry alone keeps the connection
     opened_ = opened;
     openFile_ = settings.engine == ConnectionSettings::Engine::SQLite ? settings.sqliteFile : QString();
+    checkedDataVersion_ = -1;
+    checkNumbers(db);
     return db;
+}
+
+void DefaultDatabase::checkNumbers(QSqlDatabase& db)
+{
+    if (numbersChecked_ || openFile_.isEmpty())
+        return;
+    // Once per refresh, and a scan only where another connection changed the
+    // file since the last one: PRAGMA data_version tells.
+    QSqlQuery version(db);
+    const qint64 now = version.exec(QStringLiteral("pragma data_version")) && version.next()
+        ? version.value(0).toLongLong()
+        : -2;
+    version.finish();
+    if (now < 0 || now != checkedDataVersion_)
+        refuseTextWhereNumbersBelong(db, openFile_);
+    checkedDataVersion_ = now;
+    numbersChecked_ = true;
 }
 
 void DefaultDatabase::reopenIfReplaced()
 {
-    // A new refresh: the tables' files are looked at again at their next use.
+    // A new refresh: the tables' files are looked at again at their next use,
+    // and a database file's numbers too, where it changed.
     tablesLookedAt_ = false;
+    numbersChecked_ = false;
     // The settings file may since name another database (or folder of tables):
     // what it names now is what the planner means.
     if (legacyTables_ || QSqlDatabase::contains(name_)) {
@@ -119,6 +186,8 @@ void DefaultDatabase::reset()
     QSqlDatabase::removeDatabase(name_);
     opened_ = OpenedDatabase();
     openFile_.clear();
+    numbersChecked_ = false;
+    checkedDataVersion_ = -1;
 }
 
 } // namespace plataora::db

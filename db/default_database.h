@@ -54,6 +54,9 @@ public:
     const QString& connectionName() const { return name_; }
 
 private:
+    /// Refuses an SQLite file whose numeric columns hold texts the reports would add up.
+    void checkNumbers(QSqlDatabase& db);
+
     QDir workingDirectory_;
     SettingReader readSetting_;
     QString name_;
@@ -67,6 +70,10 @@ private:
     /// The tables' files were looked at, and their copy is current, since the
     /// last reopenIfReplaced().
     bool tablesLookedAt_ = false;
+    /// The SQLite file's numbers were checked since the last reopenIfReplaced(),
+    /// and the file's data version then (-1: never).
+    bool numbersChecked_ = false;
+    qint64 checkedDataVersion_ = -1;
 };
 
 } // namespace plataora::db

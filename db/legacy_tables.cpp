@@ -35,29 +35,19 @@ namespace plataora::db {
 
 namespace {
 
-struct ColumnSpec {
-    const char* name;
-    const char* sqlType; // as the teaching-load database declares it, so that values convert alike
-    /// What the report and norm queries do with it, told by the type they
-    /// declare it with: an integer or real is added up, joined on or shown as
-    /// a number (keys, years, hours), a varchar is shown, grouped or compared
-    /// with letters ('PO', 'C'). A table's field must be able to hold it.
-    legacy::ColumnRole role() const
-    {
-        return std::string_view(sqlType).starts_with("varchar") ? legacy::ColumnRole::Text
-                                                                 : legacy::ColumnRole::Number;
-    }
-};
-
-struct TableSpec {
-    const char* name;
-    std::vector<ColumnSpec> columns;
-};
-
 // The columns the report and norm queries use, and nothing else.
-const std::vector<TableSpec>& tableSpecs()
+const std::vector<TeachingLoadTable>& tableSpecs() { return teachingLoadTables(); }
+
+} // namespace
+
+legacy::ColumnRole TeachingLoadColumn::role() const
 {
-    static const std::vector<TableSpec> specs = {
+    return std::string_view(sqlType).starts_with("varchar") ? legacy::ColumnRole::Text : legacy::ColumnRole::Number;
+}
+
+const std::vector<TeachingLoadTable>& teachingLoadTables()
+{
+    static const std::vector<TeachingLoadTable> specs = {
         {"personal", {{"legom", "integer"}, {"nume", "varchar(100)"}, {"functdid", "varchar(30)"}}},
         {"posturi",
          {{"legpost", "integer"},
@@ -83,6 +73,8 @@ const std::vector<TableSpec>& tableSpecs()
     };
     return specs;
 }
+
+namespace {
 
 // The joins' keys, which a database file has as primary keys, and the lookups
 // the export makes: the tables may hold a key twice, so none is unique.
@@ -111,6 +103,17 @@ QStringList memoExtensions(legacy::TableFormat format)
 }
 
 } // namespace
+
+QStringList filesInAnyCase(const QString& folder, const QString& name)
+{
+    QStringList found;
+    const QString wanted = name.toLower();
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (entry.toLower() == wanted)
+            found.append(dir.filePath(entry));
+    return found;
+}
 
 QString findFileInAnyCase(const QString& folder, const QString& name)
 {
@@ -676,6 +679,22 @@ LegacyTables::TableFiles LegacyTables::locate(const char* name) const
     const QString table = QString::fromLatin1(name);
     TableFiles files;
     const QString fileName = table + QLatin1Char('.') + tableExtension(format_);
+    // Windows sees one file where a Linux or a Samba share holds two names that
+    // differ only in letter case: which of them is the table, only the planner knows.
+    QStringList names = {fileName};
+    for (const QString& extension : memoExtensions(format_))
+        names.append(table + QLatin1Char('.') + extension);
+    for (const QString& name : names) {
+        const QStringList twins = filesInAnyCase(folder_, name);
+        if (twins.size() > 1)
+            raise(Message(translatable("TablesFolder",
+                                       "%1 holds two files of the table %2 whose names differ only in letter "
+                                       "case, %3 and %4: Windows would see only one of them. Keep the one "
+                                       "that is up to date, move the other out of the folder, then refresh."),
+                          describeFolder(), table.toUpper().toStdString(),
+                          QFileInfo(twins[0]).fileName().toStdString(), // narrow-path-ok: a message's text
+                          QFileInfo(twins[1]).fileName().toStdString())); // narrow-path-ok: a message's text
+    }
     files.tablePath = findFile(folder_, fileName);
     if (files.tablePath.isEmpty())
         raise(Message(translatable("TablesFolder", "no such table: %1 (there is no %2 in %3)"),
@@ -827,11 +846,11 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
                              const CancelToken& token)
 {
     QSqlQuery query(db);
-    const TableSpec& spec = tableSpecs()[index];
+    const TeachingLoadTable& spec = tableSpecs()[index];
     const QString table = QString::fromLatin1(spec.name);
     QStringList declared;
     std::vector<legacy::Column> columns;
-    for (const ColumnSpec& column : spec.columns) {
+    for (const TeachingLoadColumn& column : spec.columns) {
         declared.append(QString::fromLatin1(column.name) + QLatin1Char(' ')
                         + QString::fromLatin1(column.sqlType));
         columns.emplace_back(column.name, column.role());

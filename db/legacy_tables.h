@@ -19,9 +19,31 @@
 
 namespace plataora::db {
 
+/// A column that the report and norm queries read, as the teaching-load
+/// database declares it, so that a copy's values convert alike.
+struct TeachingLoadColumn {
+    const char* name;
+    const char* sqlType;
+    /// What the queries do with it, told by the type they declare it with: an
+    /// integer or real is added up, joined on or shown as a number (keys, years,
+    /// hours), a varchar is shown, grouped or compared with letters ('PO', 'C').
+    legacy::ColumnRole role() const;
+};
+
+struct TeachingLoadTable {
+    const char* name;
+    std::vector<TeachingLoadColumn> columns;
+};
+
+/// The three tables and the columns the queries use, and nothing else.
+const std::vector<TeachingLoadTable>& teachingLoadTables();
+
 /// The folder's kind when its catalogue table's header tells it (Paradox first,
 /// then dBASE); nothing when the folder holds neither.
 std::optional<legacy::TableFormat> detectLegacyFolder(const QString& folder);
+
+/// The files of that name in the folder, their names matched in any letter case.
+QStringList filesInAnyCase(const QString& folder, const QString& name);
 
 /// The file of that name in the folder, its name matched in any letter case as
 /// on Windows; empty when there is none.

@@ -203,6 +203,14 @@ Try &apos;%1 --help&apos; for more information.
         <source>%1 says &quot;%2&quot;, which is no code page this program reads tables in: write 852 (DOS), 1250 (Windows) or UTF-8, or nothing, to have each table&apos;s header or texts decide.</source>
         <translation>%1 conține „%2”, care nu este o pagină de cod în care acest program citește tabele: scrieți 852 (DOS), 1250 (Windows) sau UTF-8, ori nimic, pentru ca antetul sau textele fiecărui tabel să decidă.</translation>
     </message>
+    <message>
+        <source>%1 bytes of binary data</source>
+        <translation>%1 octeți de date binare</translation>
+    </message>
+    <message>
+        <source>Cannot use the database file %1: in its table %2, the row whose rowid is %3 holds &quot;%4&quot; in the column %5, where the reports need a number. Correct it in the program that keeps the database, then refresh.</source>
+        <translation>Nu se poate folosi fișierul bazei de date %1: în tabelul său %2, rândul al cărui rowid este %3 conține „%4” în coloana %5, unde rapoartele au nevoie de un număr. Corectați-l în programul care ține baza de date, apoi actualizați.</translation>
+    </message>
 </context>
 <context>
     <name>DBaseTable</name>
@@ -775,6 +783,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>no such column: %1.%2 (the %3 table %4 has no field %5)</source>
         <translation>nu există coloana %1.%2 (tabelul %3 %4 nu are câmpul %5)</translation>
+    </message>
+    <message>
+        <source>%1 holds two files of the table %2 whose names differ only in letter case, %3 and %4: Windows would see only one of them. Keep the one that is up to date, move the other out of the folder, then refresh.</source>
+        <translation>%1 conține două fișiere ale tabelului %2 ale căror nume diferă doar prin litere mari și mici, %3 și %4: Windows ar vedea doar unul dintre ele. Păstrați-l pe cel actualizat, mutați-l pe celălalt din folder, apoi actualizați.</translation>
     </message>
 </context>
 <context>

@@ -901,6 +901,20 @@ const BadInput kCases[] = {
      {"D2: text \"=\"", "D3: text \"=\"", "D4: text \"=HYPERLINK(\\\"http://example.com\\\",\\\"x\\\")\"",
       "D6: text \"=POP Ion\"", "G8: formula \"=SUM(G6:G7)\" = 9.5"},
      refill},
+    // Hours typed as text, which SQLite would add up as 2 and 0 without a word.
+    {"HoursTypedAsText",
+     sql({"update catalog_ore set oreconv = '2,5' where idcatalog = 1",
+          "update catalog_ore set seminar = 'doua' where idcatalog = 2"}),
+     "in its table catalog_ore, the row whose rowid is 1 holds \"2,5\" in the column oreconv, where the "
+     "reports need a number",
+     "in its table catalog_ore, the row whose rowid is 1 holds \"2,5\" in the column oreconv",
+     "FIESC.xlsx",
+     {},
+     refill},
+    {"KeyStoredAsABlob",
+     sql({"update posturi set legtit = x'01' where legpost = 20"}),
+     "in its table posturi, the row whose rowid is 20 holds \"1 bytes of binary data\" in the column legtit",
+     "in its table posturi, the row whose rowid is 20 holds", "FIESC.xlsx", {}, refill},
     {"NameWithANulCharacter",
      sql({"update personal set nume = 'Popescu' || char(0) || 'Ion X' where legom = 1"}),
      nullptr,
@@ -959,6 +973,16 @@ const BadInput kCases[] = {
      },
      "holds both Paradox (CATALOG_ORE.DB) and dBASE (CATALOG_ORE.DBF) tables",
      "paradox:Tabele or dbase:Tabele"},
+    // Two files of one table, their names differing only in letter case, with other rows each.
+    {"TableTwiceInTwoLetterCases",
+     [](WindowUnderTest& w) {
+         test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "Ravelis.db"), inFolder(w, "Tabele"));
+         ASSERT_TRUE(QFile::copy(inFolder(w, "Tabele/Posturi.dbf"), inFolder(w, "Tabele/CATALOG_ORE.DBF")));
+         pointAt(w, "dbase:Tabele");
+     },
+     "two files of the table CATALOG_ORE whose names differ only in letter case, CATALOG_ORE.DBF and "
+     "Catalog_Ore.dbf",
+     "two files of the table CATALOG_ORE whose names differ only in letter case"},
     {"DbaseMemoFileMissing",
      legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbt", [](QByteArray& b) { b = "(gone)"; }),
      "has texts in a memo file (.DBT) that is missing", "has texts in a memo file (.DBT) that is missing"},
