@@ -22,26 +22,43 @@ QString newConnectionName()
 }
 /// A text or a blob in a column the reports add up or join on, which SQLite,
 /// unlike the other engines, keeps as it was typed: the sum would count '2,5'
-/// as 2 and 'doua' as 0 without a word. One scan of each table, stopping at the
-/// first such value, which is named with where to find it.
-void refuseTextWhereNumbersBelong(QSqlDatabase& db, const QString& file)
+/// as 2 and 'doua' as 0, a join would lose the row, without a word. One scan
+/// of each table, stopping at the first such value, which is named with where
+/// to find it.
+void refuseTextWhereNumbersBelong(QSqlDatabase& db, const QString& file, const CancelToken& token)
 {
+    installCancelCheck(db, token.flag());
+    const struct TakeCancelCheckAway {
+        QSqlDatabase& db;
+        ~TakeCancelCheckAway() { installCancelCheck(db, nullptr); }
+    } takeAway{db};
     for (const TeachingLoadTable& table : teachingLoadTables()) {
+        // Tables only: a view computes its rows, at a cost only its own query should pay.
+        QSqlQuery kind(db);
+        kind.prepare(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = ? collate nocase"));
+        kind.addBindValue(QString::fromLatin1(table.name));
+        if (!kind.exec() || !kind.next())
+            continue;
         QStringList columns;
         QStringList tests;
         for (const TeachingLoadColumn& column : table.columns) {
-            if (column.role() != legacy::ColumnRole::Number)
+            if (!column.addedOrJoined)
                 continue;
             columns.append(QString::fromLatin1(column.name));
-            tests.append(QStringLiteral("typeof(%1) in ('text', 'blob')").arg(QString::fromLatin1(column.name)));
+            // Every number sorts before every text, every text before every
+            // blob: cheaper than typeof() on each row.
+            tests.append(QStringLiteral("%1 >= ''").arg(QString::fromLatin1(column.name)));
         }
         QSqlQuery q(db);
         q.setForwardOnly(true);
         // A missing table or column is the report queries' to name, in the engine's words.
         if (!q.exec(QStringLiteral("select rowid, %1 from %2 where %3 limit 1")
                         .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(table.name),
-                             tests.join(QStringLiteral(" or ")))))
+                             tests.join(QStringLiteral(" or "))))) {
+            if (token.cancelled())
+                throw DatabaseError(Message("interrupted"));
             continue;
+        }
         if (!q.next())
             continue;
         for (int c = 0; c < columns.size(); ++c) {
@@ -56,7 +73,8 @@ void refuseTextWhereNumbersBelong(QSqlDatabase& db, const QString& file)
                              "Cannot use the database file %1: in its table %2, the row whose rowid is %3 holds "
                              "\"%4\" in the column %5, where the reports need a number. Correct it in the "
                              "program that keeps the database, then refresh."),
-                shownPath(file), table.name, q.value(0).toLongLong(), shown, columns[c].toStdString()));
+                shownPath(file), table.name, q.value(0).toLongLong(), shown,
+                columns[c].toStdString())); // narrow-path-ok: a column's name
         }
     }
 }
@@ -85,7 +103,7 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
     if (QSqlDatabase::contains(name_)) {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen()) {
-            checkNumbers(db);
+            checkNumbers(db, token);
             return db;
         }
         db = QSqlDatabase();
@@ -114,11 +132,11 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
     opened_ = opened;
     openFile_ = settings.engine == ConnectionSettings::Engine::SQLite ? settings.sqliteFile : QString();
     checkedDataVersion_ = -1;
-    checkNumbers(db);
+    checkNumbers(db, token);
     return db;
 }
 
-void DefaultDatabase::checkNumbers(QSqlDatabase& db)
+void DefaultDatabase::checkNumbers(QSqlDatabase& db, const CancelToken& token)
 {
     if (numbersChecked_ || openFile_.isEmpty())
         return;
@@ -130,7 +148,7 @@ void DefaultDatabase::checkNumbers(QSqlDatabase& db)
         : -2;
     version.finish();
     if (now < 0 || now != checkedDataVersion_)
-        refuseTextWhereNumbersBelong(db, openFile_);
+        refuseTextWhereNumbersBelong(db, openFile_, token);
     checkedDataVersion_ = now;
     numbersChecked_ = true;
 }

@@ -55,7 +55,7 @@ public:
 
 private:
     /// Refuses an SQLite file whose numeric columns hold texts the reports would add up.
-    void checkNumbers(QSqlDatabase& db);
+    void checkNumbers(QSqlDatabase& db, const CancelToken& token);
 
     QDir workingDirectory_;
     SettingReader readSetting_;

@@ -47,17 +47,19 @@ legacy::ColumnRole TeachingLoadColumn::role() const
 
 const std::vector<TeachingLoadTable>& teachingLoadTables()
 {
+    constexpr bool kAddedOrJoined = true;
     static const std::vector<TeachingLoadTable> specs = {
-        {"personal", {{"legom", "integer"}, {"nume", "varchar(100)"}, {"functdid", "varchar(30)"}}},
+        {"personal",
+         {{"legom", "integer", kAddedOrJoined}, {"nume", "varchar(100)"}, {"functdid", "varchar(30)"}}},
         {"posturi",
-         {{"legpost", "integer"},
+         {{"legpost", "integer", kAddedOrJoined},
           {"numarpost", "integer"},
           {"denpost", "varchar(30)"},
           {"acoperire", "varchar(2)"},
-          {"legtit", "integer"}}},
+          {"legtit", "integer", kAddedOrJoined}}},
         {"catalog_ore",
-         {{"legpost", "integer"},
-          {"legdeclora", "integer"},
+         {{"legpost", "integer", kAddedOrJoined},
+          {"legdeclora", "integer", kAddedOrJoined},
           {"comasat", "varchar(1)"},
           {"an", "integer"},
           {"sectia", "varchar(20)"},
@@ -67,7 +69,7 @@ const std::vector<TeachingLoadTable>& teachingLoadTables()
           {"seminar", "real"},
           {"laborator", "real"},
           {"proiect", "real"},
-          {"oreconv", "real"},
+          {"oreconv", "real", kAddedOrJoined},
           {"formatia", "varchar(20)"},
           {"catedra", "varchar(60)"}}},
     };
@@ -691,7 +693,7 @@ LegacyTables::TableFiles LegacyTables::locate(const char* name) const
                                        "%1 holds two files of the table %2 whose names differ only in letter "
                                        "case, %3 and %4: Windows would see only one of them. Keep the one "
                                        "that is up to date, move the other out of the folder, then refresh."),
-                          describeFolder(), table.toUpper().toStdString(),
+                          describeFolder(), table.toUpper().toStdString(), // narrow-path-ok: a message's text
                           QFileInfo(twins[0]).fileName().toStdString(), // narrow-path-ok: a message's text
                           QFileInfo(twins[1]).fileName().toStdString())); // narrow-path-ok: a message's text
     }

@@ -24,6 +24,9 @@ namespace plataora::db {
 struct TeachingLoadColumn {
     const char* name;
     const char* sqlType;
+    /// The queries add it up or join on it, where a value that is no number
+    /// would count as 0 or lose its row without a word (the others are shown as they are).
+    bool addedOrJoined = false;
     /// What the queries do with it, told by the type they declare it with: an
     /// integer or real is added up, joined on or shown as a number (keys, years,
     /// hours), a varchar is shown, grouped or compared with letters ('PO', 'C').

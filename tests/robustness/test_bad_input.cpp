@@ -833,14 +833,15 @@ const BadInput kCases[] = {
      // The person without a name sorts first: an empty row and its totals row.
      {"C3: text \"Total\"", "G3: formula \"=SUM(G2:G2)\" = 0", "D14: text \"ȘTEFĂNESCU Dan Ioan\""},
      refill},
+    // Hours typed as text, which SQLite would add up as 0 without a word.
     {"TextWhereHoursAreExpected",
      sql({"update catalog_ore set oreconv = 'multe' where idcatalog = 1",
-          "update catalog_ore set curs = 'doua' where idcatalog = 20"}),
-     nullptr,
-     nullptr,
+          "update catalog_ore set oreconv = '2,5' where idcatalog = 20"}),
+     "in its table catalog_ore, the row whose rowid is 1 holds \"multe\" in the column oreconv, where the "
+     "reports need a number",
+     "in its table catalog_ore, the row whose rowid is 1 holds \"multe\" in the column oreconv",
      "FIESC.xlsx",
-     // The engine sums a text as 0: 4 + 3 for Popescu instead of 6.5 + 3.
-     {"G9: formula \"=SUM(G7:G8)\" = 7"},
+     {},
      refill},
     {"NegativeHours",
      sql({"update catalog_ore set oreconv = -4 where idcatalog = 2"}),
@@ -900,16 +901,6 @@ const BadInput kCases[] = {
      "FIESC.xlsx",
      {"D2: text \"=\"", "D3: text \"=\"", "D4: text \"=HYPERLINK(\\\"http://example.com\\\",\\\"x\\\")\"",
       "D6: text \"=POP Ion\"", "G8: formula \"=SUM(G6:G7)\" = 9.5"},
-     refill},
-    // Hours typed as text, which SQLite would add up as 2 and 0 without a word.
-    {"HoursTypedAsText",
-     sql({"update catalog_ore set oreconv = '2,5' where idcatalog = 1",
-          "update catalog_ore set seminar = 'doua' where idcatalog = 2"}),
-     "in its table catalog_ore, the row whose rowid is 1 holds \"2,5\" in the column oreconv, where the "
-     "reports need a number",
-     "in its table catalog_ore, the row whose rowid is 1 holds \"2,5\" in the column oreconv",
-     "FIESC.xlsx",
-     {},
      refill},
     {"KeyStoredAsABlob",
      sql({"update posturi set legtit = x'01' where legpost = 20"}),
