@@ -380,6 +380,10 @@ Try &apos;%1 --help&apos; for more information.
         <source>An hours value is too large to be exported.</source>
         <translation>O valoare a orelor este prea mare pentru a fi exportată.</translation>
     </message>
+    <message>
+        <source>The summary needs %1 rows on the sheet (the heading, a row for each record and a totals row for each person), but a sheet holds at most %2 rows: it cannot be exported.</source>
+        <translation>Situația centralizatoare are nevoie de %1 de rânduri în foaia de calcul (antetul, câte un rând pentru fiecare înregistrare și un rând de total pentru fiecare persoană), dar o foaie de calcul cuprinde cel mult %2 de rânduri: nu poate fi exportată.</translation>
+    </message>
 </context>
 <context>
     <name>KeptThreads</name>
