@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #ifndef PLATAORA_VERSION
 #error "PLATAORA_VERSION comes from the project's version in CMakeLists.txt"
 #endif
@@ -176,6 +178,29 @@ QString refusalText(const QString& programName, const Message& reason)
 {
     return translated(translatable("CommandLine", "%1: %2\nTry '%1 --help' for more information.\n"),
                       argument(programName), reason);
+}
+
+std::optional<Message> missingDisplay(const QStringList& toolkit)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a display the toolkit stops the program with an abort and its
+    // own advice to reinstall, which helps no one; the toolkit's other ways
+    // of showing a window (offscreen, vnc...) are chosen by name.
+    const bool chosenOtherwise = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || std::any_of(toolkit.begin(), toolkit.end(), [](const QString& option) {
+               const QString name = option.section(QLatin1Char('='), 0, 0);
+               return name == QLatin1String("-platform") || name == QLatin1String("-display");
+           });
+    if (chosenOtherwise || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    return Message(translatable("CommandLine",
+                                "The window needs a display, and there is none: neither DISPLAY nor "
+                                "WAYLAND_DISPLAY is set. Start the program in a desktop session"));
+#else
+    Q_UNUSED(toolkit);
+    return std::nullopt;
+#endif
 }
 
 QString defaultDataFolder()

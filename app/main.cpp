@@ -120,6 +120,12 @@ int main(int argc, char* argv[])
             return refuseCommandLine(program, e.text());
         }
     }
+    // The toolkit would abort, and advise reinstalling; a command line that
+    // cannot open its window is answered as a mistaken one is.
+    if (const std::optional<plataora::Message> noDisplay = plataora::app::missingDisplay(split.toolkit)) {
+        write(stderr, program + QStringLiteral(": ") + plataora::app::translated(*noDisplay) + QLatin1Char('\n'));
+        return 2;
+    }
     // The toolkit's arguments, kept alive as long as the application object.
     std::vector<QByteArray> toolkitBytes;
     std::vector<char*> toolkitArgv;

@@ -112,6 +112,10 @@ Try &apos;%1 --help&apos; for more information.
         <source>Cannot make the data folder %1</source>
         <translation>Folderul de date %1 nu poate fi creat</translation>
     </message>
+    <message>
+        <source>The window needs a display, and there is none: neither DISPLAY nor WAYLAND_DISPLAY is set. Start the program in a desktop session</source>
+        <translation>Fereastra are nevoie de un ecran, iar acesta lipsește: nici DISPLAY, nici WAYLAND_DISPLAY nu sunt setate. Porniți programul într-o sesiune grafică</translation>
+    </message>
 </context>
 <context>
     <name>Connection</name>

@@ -124,6 +124,10 @@ TEST(CommandLineProgram, MistakesAreToldWithoutADisplay)
         {{"--", "-reverse"}, 2, "plataora: There is no folder -reverse"},
         {{"a", "b"}, 2, "plataora: one folder at most, not 2"},
         {{"--version"}, 0, "plataora " PLATAORA_TEST_VERSION},
+        // A folder that is there: the window cannot open without a display.
+        {{"/"}, 2, "plataora: The window needs a display, and there is none: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+        {{"--language", "ro", "/"}, 2, "plataora: Fereastra are nevoie de un ecran, iar acesta lipsește"},
+        {{"--data-folder"}, 2, "plataora: The window needs a display"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() + " LANGUAGE=" + c.language);
