@@ -56,6 +56,11 @@ QString refusalText(const QString& programName, const Message& reason);
 /// the arguments, as splitToolkitOptions gives it.
 std::optional<Message> missingDisplay(const QStringList& toolkit);
 
+/// Refuses a folder whose name, as the system gives its bytes, is no UTF-8
+/// text: the name Qt decodes from it names another folder, or none. Nothing
+/// where the name reads back to the same bytes.
+std::optional<Message> unreadableFolderName(const QByteArray& nativeName);
+
 /// The planner's data folder: a folder of its own under the desktop's documents folder.
 QString defaultDataFolder();
 

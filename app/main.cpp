@@ -112,6 +112,19 @@ int main(int argc, char* argv[])
     }
     if (commandLine.action == CommandLine::Action::Fail)
         return refuseCommandLine(program, commandLine.error);
+#ifndef Q_OS_WIN
+    // The folder's name reached Qt decoded from its bytes; one that is no
+    // UTF-8 text came out as another name, which no file is found under.
+    if (commandLine.folder == CommandLine::Folder::Given) {
+        for (int i = 1; i < argc; ++i) {
+            const QByteArray native(argv[i]);
+            if (QString::fromLocal8Bit(native) != commandLine.givenFolder)
+                continue;
+            if (const std::optional<plataora::Message> unreadable = plataora::app::unreadableFolderName(native))
+                return refuseCommandLine(program, *unreadable);
+        }
+    }
+#endif
     QDir givenFolder;
     if (commandLine.folder != CommandLine::Folder::DataFolder) {
         try {

@@ -116,6 +116,10 @@ Try &apos;%1 --help&apos; for more information.
         <source>The window needs a display, and there is none: neither DISPLAY nor WAYLAND_DISPLAY is set. Start the program in a desktop session</source>
         <translation>Fereastra are nevoie de un ecran, iar acesta lipsește: nici DISPLAY, nici WAYLAND_DISPLAY nu sunt setate. Porniți programul într-o sesiune grafică</translation>
     </message>
+    <message>
+        <source>The name of the folder %1 is not UTF-8 text (the bytes shown as \xHH are not), and the program reaches folders and files only by names that are: rename the folder</source>
+        <translation>Numele folderului %1 nu este text UTF-8 (octeții afișați ca \xHH nu sunt), iar programul ajunge la foldere și fișiere numai prin nume care sunt text UTF-8: redenumiți folderul</translation>
+    </message>
 </context>
 <context>
     <name>Connection</name>
