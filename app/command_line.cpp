@@ -211,7 +211,8 @@ std::optional<Message> missingDisplay(const QStringList& toolkit)
 
 std::optional<Message> unreadableFolderName(const QByteArray& nativeName)
 {
-    if (QFile::encodeName(QFile::decodeName(nativeName)) == nativeName)
+    // The system's own bytes compared, never made a path of.
+    if (QFile::encodeName(QFile::decodeName(nativeName)) == nativeName) // narrow-path-ok: POSIX bytes compared
         return std::nullopt;
     // The name as far as it reads, each byte that does not as \xHH.
     QString shown;
