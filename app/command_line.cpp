@@ -6,8 +6,16 @@
 
 #include "common/error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 #ifndef PLATAORA_VERSION
 #error "PLATAORA_VERSION comes from the project's version in CMakeLists.txt"
@@ -178,6 +186,56 @@ QString refusalText(const QString& programName, const Message& reason)
                       argument(programName), reason);
 }
 
+std::optional<Message> missingDisplay(const QStringList& toolkit)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a display the toolkit stops the program with an abort and its
+    // own advice to reinstall, which helps no one; the toolkit's other ways
+    // of showing a window (offscreen, vnc...) are chosen by name.
+    const bool chosenOtherwise = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || std::any_of(toolkit.begin(), toolkit.end(), [](const QString& option) {
+               const QString name = option.section(QLatin1Char('='), 0, 0);
+               return name == QLatin1String("-platform") || name == QLatin1String("-display");
+           });
+    if (chosenOtherwise || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    return Message(translatable("CommandLine",
+                                "The window needs a display, and there is none: neither DISPLAY nor "
+                                "WAYLAND_DISPLAY is set. Start the program in a desktop session"));
+#else
+    Q_UNUSED(toolkit);
+    return std::nullopt;
+#endif
+}
+
+std::optional<Message> unreadableFolderName(const QByteArray& nativeName)
+{
+    // The system's own bytes compared, never made a path of.
+    if (QFile::encodeName(QFile::decodeName(nativeName)) == nativeName) // narrow-path-ok: POSIX bytes compared
+        return std::nullopt;
+    // The name as far as it reads, each byte that does not as \xHH.
+    QString shown;
+    for (qsizetype at = 0; at < nativeName.size();) {
+        const auto lead = static_cast<unsigned char>(nativeName[at]);
+        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const QByteArray piece = nativeName.mid(at, length);
+        const QString read = QString::fromUtf8(piece);
+        if (piece.size() == length && !read.contains(QChar::ReplacementCharacter) && read.toUtf8() == piece) {
+            shown += read;
+            at += length;
+        } else {
+            shown += QStringLiteral("\\x") + QString::number(lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            at += 1;
+        }
+    }
+    return Message(translatable("CommandLine",
+                                "The name of the folder %1 is not UTF-8 text (the bytes shown as \\xHH are "
+                                "not), and the program reaches folders and files only by names that are: "
+                                "rename the folder"),
+                   argument(shown));
+}
+
 QString defaultDataFolder()
 {
     // Where the desktop keeps no documents folder, Qt answers with one under
@@ -191,7 +249,19 @@ QString defaultDataFolder()
 QDir workingFolderFor(const CommandLine& commandLine)
 {
     switch (commandLine.folder) {
-    case CommandLine::Folder::Current: return QDir(QDir::currentPath());
+    case CommandLine::Folder::Current: {
+#ifndef Q_OS_WIN
+        // The current folder as the system names it: Qt's own answer is
+        // already decoded, and a name in another encoding lost on the way.
+        QByteArray native(4096, '\0');
+        while (!::getcwd(native.data(), static_cast<std::size_t>(native.size())) && errno == ERANGE)
+            native.resize(native.size() * 2);
+        native.truncate(qstrlen(native.constData()));
+        if (const std::optional<Message> unreadable = unreadableFolderName(native))
+            throw Error(*unreadable);
+#endif
+        return QDir(QDir::currentPath());
+    }
     case CommandLine::Folder::Given: {
         const QFileInfo folder(commandLine.givenFolder);
         const QString shown = QDir::toNativeSeparators(commandLine.givenFolder);

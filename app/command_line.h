@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace plataora::app {
 
 /// What the program's arguments ask for: plataora [FOLDER], plataora --data-folder,
@@ -46,6 +48,18 @@ QString usageText(const QString& programName);
 QString versionText(const QString& programName);
 /// What the program answers a refused command line with, in the current language.
 QString refusalText(const QString& programName, const Message& reason);
+
+/// Why the window cannot open here, when it plainly cannot: on a Unix desktop
+/// (not macOS), no display is named (neither DISPLAY nor WAYLAND_DISPLAY is
+/// set), and neither QT_QPA_PLATFORM nor the toolkit's -platform or -display
+/// option chooses another way to show it. `toolkit` is the toolkit's share of
+/// the arguments, as splitToolkitOptions gives it.
+std::optional<Message> missingDisplay(const QStringList& toolkit);
+
+/// Refuses a folder whose name, as the system gives its bytes, is no UTF-8
+/// text: the name Qt decodes from it names another folder, or none. Nothing
+/// where the name reads back to the same bytes.
+std::optional<Message> unreadableFolderName(const QByteArray& nativeName);
 
 /// The planner's data folder: a folder of its own under the desktop's documents folder.
 QString defaultDataFolder();

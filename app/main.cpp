@@ -112,6 +112,19 @@ int main(int argc, char* argv[])
     }
     if (commandLine.action == CommandLine::Action::Fail)
         return refuseCommandLine(program, commandLine.error);
+#ifndef Q_OS_WIN
+    // The folder's name reached Qt decoded from its bytes; one that is no
+    // UTF-8 text came out as another name, which no file is found under.
+    if (commandLine.folder == CommandLine::Folder::Given) {
+        for (int i = 1; i < argc; ++i) {
+            const QByteArray native(argv[i]);
+            if (QString::fromLocal8Bit(native) != commandLine.givenFolder)
+                continue;
+            if (const std::optional<plataora::Message> unreadable = plataora::app::unreadableFolderName(native))
+                return refuseCommandLine(program, *unreadable);
+        }
+    }
+#endif
     QDir givenFolder;
     if (commandLine.folder != CommandLine::Folder::DataFolder) {
         try {
@@ -119,6 +132,12 @@ int main(int argc, char* argv[])
         } catch (const plataora::Error& e) {
             return refuseCommandLine(program, e.text());
         }
+    }
+    // The toolkit would abort, and advise reinstalling; a command line that
+    // cannot open its window is answered as a mistaken one is.
+    if (const std::optional<plataora::Message> noDisplay = plataora::app::missingDisplay(split.toolkit)) {
+        write(stderr, program + QStringLiteral(": ") + plataora::app::translated(*noDisplay) + QLatin1Char('\n'));
+        return 2;
     }
     // The toolkit's arguments, kept alive as long as the application object.
     std::vector<QByteArray> toolkitBytes;

@@ -38,18 +38,28 @@ QString errorBoxText(const QString& message)
     return message;
 }
 
-void MessageBoxes::showError(const QString& text)
-{
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(text), QMessageBox::Ok);
-    box.exec();
-}
-
-void MessageBoxes::showPlain(const QString& text)
+namespace {
+std::unique_ptr<QMessageBox> box(QMessageBox::Icon icon, const QString& text)
 {
     // No parent: the box is centred on the screen, not on the window.
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok);
-    box.exec();
+    auto made = std::make_unique<QMessageBox>(icon, applicationTitle(), text, QMessageBox::Ok);
+    // The text carries names of folders, files and people and the engines'
+    // own words: "<b>" or "&lt;" in them is what they say, never markup.
+    made->setTextFormat(Qt::PlainText);
+    return made;
 }
+} // namespace
+
+std::unique_ptr<QMessageBox> errorBox(const QString& text)
+{
+    return box(QMessageBox::Critical, errorBoxText(text));
+}
+
+std::unique_ptr<QMessageBox> plainBox(const QString& text) { return box(QMessageBox::NoIcon, text); }
+
+void MessageBoxes::showError(const QString& text) { errorBox(text)->exec(); }
+
+void MessageBoxes::showPlain(const QString& text) { plainBox(text)->exec(); }
 
 MessageBoxes& messageBoxes() { return *currentBoxes; }
 

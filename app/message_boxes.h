@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace plataora::app {
@@ -21,6 +23,12 @@ QString applicationTitle();
 /// The error box's text: a full stop is added when the last character sorts
 /// after the full stop.
 QString errorBoxText(const QString& message);
+
+/// The standard error box, built and not yet shown: error icon, OK, caption
+/// the application title, the text as it stands (never read as markup).
+std::unique_ptr<QMessageBox> errorBox(const QString& text);
+/// The plain box, built and not yet shown: no icon, one OK button, the text as it stands.
+std::unique_ptr<QMessageBox> plainBox(const QString& text);
 
 /// The message boxes the window shows; tests put a recorder in their place.
 class MessageBoxes {

@@ -283,6 +283,20 @@ void ExportState::writeSheet(ExportDataset& summary, const std::filesystem::path
             setProperty(column_, "NumberFormat", Value::text(layout.numberFormat));
     }
 
+    // A summary past the sheet's last row would fail only at its end, after
+    // many seconds and a gigabyte: its size is known now. Each person adds one
+    // row at most, so only a summary of more than half a sheet is walked to
+    // count them.
+    if (1 + 2 * std::int64_t{std::max(summary.recordCount(), 1)} > kMaxRows) {
+        const std::int64_t rows = sheetRowsFor(summary);
+        if (rows > kMaxRows)
+            throw Error(Message(translatable("Export",
+                                             "The summary needs %1 rows on the sheet (the heading, a row "
+                                             "for each record and a totals row for each person), but a "
+                                             "sheet holds at most %2 rows: it cannot be exported."),
+                                rows, kMaxRows));
+    }
+
     summary.first();
     recordIndex_ = 1;
     while (recordIndex_ <= summary.recordCount()) {
@@ -320,6 +334,23 @@ void ExportState::writeSheet(ExportDataset& summary, const std::filesystem::path
     WriteTotalsRow();
     writeBlock();
     setProperty(application_, "Visible", Value::boolean(true));
+}
+
+std::int64_t sheetRowsFor(ExportDataset& summary)
+{
+    const int records = summary.recordCount();
+    std::int64_t totalsRows = 1;
+    std::string previous;
+    summary.first();
+    for (int record = 1; record <= records; ++record) {
+        // People are told apart as writeSheet tells them: by the name as the sheet shows it.
+        std::string name = FormatDisplayName(summary.fieldAsText("nume"));
+        if (record > 1 && name != previous)
+            ++totalsRows;
+        previous = std::move(name);
+        summary.next();
+    }
+    return 1 + std::int64_t{records} + totalsRows;
 }
 
 std::string cellReference(char column, std::int32_t row)

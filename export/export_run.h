@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/error.h"
+#include "export/export_interfaces.h"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,10 @@ std::string formatHours(double value);
 /// apostrophe, or be read as a number, date, time or truth value; a plain
 /// number ("101") as it is, to become a number.
 std::string literalCellText(std::string_view text);
+/// The rows the summary takes on the sheet: the heading, one per record, and
+/// after each person (as the sheet names them) a totals row; one totals row
+/// when there are no records. Walks the summary from its first record.
+std::int64_t sheetRowsFor(ExportDataset& summary);
 /// The failure report: message, type, file and line, one per line. Its labels
 /// are the same in every language; the error's message is a sentence of its own.
 Message exportErrorReport(const Error& error);

@@ -225,7 +225,14 @@ close_and_wait() {
   app_pid=""
   [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/app.log")"
 }
-home_contents() { (cd "$home" && find . -mindepth 1 | LC_ALL=C sort); }
+# Everything in the scratch home but the session bus's own files: where no bus
+# is running, libdbus starts one on the first start (dbus-launch --autolaunch,
+# with dbus-x11 installed, as most desktops have it), and that bus keeps its
+# address in ~/.dbus/session-bus/. Anything else there is the program's.
+home_contents() {
+  (cd "$home" && find . -mindepth 1 -not -path ./.dbus -not -path ./.dbus/session-bus \
+    -not -path './.dbus/session-bus/*' | LC_ALL=C sort)
+}
 holds_open() {
   local fd
   for fd in "/proc/$app_pid/fd/"*; do

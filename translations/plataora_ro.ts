@@ -112,6 +112,14 @@ Try &apos;%1 --help&apos; for more information.
         <source>Cannot make the data folder %1</source>
         <translation>Folderul de date %1 nu poate fi creat</translation>
     </message>
+    <message>
+        <source>The window needs a display, and there is none: neither DISPLAY nor WAYLAND_DISPLAY is set. Start the program in a desktop session</source>
+        <translation>Fereastra are nevoie de un ecran, iar acesta lipsește: nici DISPLAY, nici WAYLAND_DISPLAY nu sunt setate. Porniți programul într-o sesiune grafică</translation>
+    </message>
+    <message>
+        <source>The name of the folder %1 is not UTF-8 text (the bytes shown as \xHH are not), and the program reaches folders and files only by names that are: rename the folder</source>
+        <translation>Numele folderului %1 nu este text UTF-8 (octeții afișați ca \xHH nu sunt), iar programul ajunge la foldere și fișiere numai prin nume care sunt text UTF-8: redenumiți folderul</translation>
+    </message>
 </context>
 <context>
     <name>Connection</name>
@@ -399,6 +407,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>An hours value is too large to be exported.</source>
         <translation>O valoare a orelor este prea mare pentru a fi exportată.</translation>
+    </message>
+    <message>
+        <source>The summary needs %1 rows on the sheet (the heading, a row for each record and a totals row for each person), but a sheet holds at most %2 rows: it cannot be exported.</source>
+        <translation>Situația centralizatoare are nevoie de %1 de rânduri în foaia de calcul (antetul, câte un rând pentru fiecare înregistrare și un rând de total pentru fiecare persoană), dar o foaie de calcul cuprinde cel mult %2 de rânduri: nu poate fi exportată.</translation>
     </message>
 </context>
 <context>

@@ -166,7 +166,12 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
 
 std::optional<Message> XlsxWriter::write(const Workbook& workbook, const std::filesystem::path& file) const
 {
-    const std::string fileName = utf8FromPath(file);
+    // Written under another name and renamed once whole: a program stopped
+    // midway (by a shutdown's SIGTERM, say) leaves no file under the
+    // workbook's name that opens cut short.
+    std::filesystem::path partial = file;
+    partial += ".part";
+    const std::string fileName = utf8FromPath(partial);
     std::string scratch = utf8FromPath(scratch_);
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
@@ -197,10 +202,16 @@ std::optional<Message> XlsxWriter::write(const Workbook& workbook, const std::fi
     if (error != LXW_NO_ERROR)
         problem = Message(lxw_strerror(error)); // libxlsxwriter's own words
     else if (formats.standInUsed())
-        problem = applyQuotePrefixes(file);
+        problem = applyQuotePrefixes(partial);
+    if (!problem) {
+        std::error_code renamed;
+        std::filesystem::rename(partial, file, renamed);
+        if (renamed)
+            problem = Message(renamed.message());
+    }
     if (problem) {
         std::error_code ignored;
-        std::filesystem::remove(file, ignored);
+        std::filesystem::remove(partial, ignored);
     }
     return problem;
 }

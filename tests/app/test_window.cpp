@@ -230,28 +230,52 @@ TEST(MessageBoxRules, TitleAndFullStop)
         EXPECT_EQ(app::errorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
 }
 
-TEST(MessageBoxRules, TheRealErrorBoxHasIconButtonAndCaption)
+TEST(MessageBoxRules, TheRealBoxesShowTheirTextAsItStands)
 {
-    QMessageBox* seen = nullptr;
-    QString text, title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, [&] {
-        seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!seen)
-            return;
-        text = seen->text();
-        title = seen->windowTitle();
-        icon = seen->icon();
-        buttons = seen->standardButtons();
-        seen->accept();
-    });
-    app::messageBoxes().showError(QStringLiteral("no such table: posturi"));
-    ASSERT_NE(seen, nullptr);
-    EXPECT_EQ(text, QStringLiteral("no such table: posturi."));
-    EXPECT_EQ(title, app::applicationTitle());
-    EXPECT_EQ(icon, QMessageBox::Critical);
-    EXPECT_EQ(buttons, QMessageBox::Ok);
+    struct Case {
+        bool error;
+        QString text;
+        QString shows; // what the box reads on the screen
+    };
+    const QString report =
+        QStringLiteral("Cell D7 cannot hold the text \"<a href=\"http://example.com\">Pop</a>\"\n"
+                       "Type: Error\nFile: export/export_run.cpp\nLine: 12");
+    const Case cases[] = {
+        {true, QStringLiteral("no such table: posturi"), QStringLiteral("no such table: posturi.")},
+        // Names of folders and people, and the engines' words, are never markup.
+        {true, QStringLiteral("<b>bold x/missing.db: the file does not exist"),
+         QStringLiteral("<b>bold x/missing.db: the file does not exist.")},
+        {true, QStringLiteral("a &lt; b/missing.db"), QStringLiteral("a &lt; b/missing.db.")},
+        {false, QStringLiteral("a &lt; b"), QStringLiteral("a &lt; b")},
+        // The failure report keeps its four lines.
+        {false, report, report},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QMessageBox* seen = nullptr;
+        QString shows, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, [&] {
+            seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!seen)
+                return;
+            shows = test::shownText(*seen);
+            title = seen->windowTitle();
+            icon = seen->icon();
+            buttons = seen->standardButtons();
+            seen->accept();
+        });
+        if (c.error)
+            app::messageBoxes().showError(c.text);
+        else
+            app::messageBoxes().showPlain(c.text);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(shows, c.shows);
+        EXPECT_EQ(title, app::applicationTitle());
+        EXPECT_EQ(icon, c.error ? QMessageBox::Critical : QMessageBox::NoIcon);
+        EXPECT_EQ(buttons, QMessageBox::Ok);
+    }
 }
 
 } // namespace

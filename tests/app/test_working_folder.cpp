@@ -110,8 +110,13 @@ TEST(CommandLineProgram, MistakesAreToldWithoutADisplay)
     struct Case {
         QStringList arguments;
         int status;
-        QString says;
+        QString says; // %1: the scratch folder
         const char* language = "en";
+        /// A folder made in the scratch folder, its name as printf writes it
+        /// (bytes that are no UTF-8 text), given as the last argument...
+        const char* folderBytes = nullptr;
+        /// ...or started in.
+        bool startedInside = false;
     };
     const Case cases[] = {
         {{"-x"}, 2, "plataora: unknown option '-x'"},
@@ -124,6 +129,13 @@ TEST(CommandLineProgram, MistakesAreToldWithoutADisplay)
         {{"--", "-reverse"}, 2, "plataora: There is no folder -reverse"},
         {{"a", "b"}, 2, "plataora: one folder at most, not 2"},
         {{"--version"}, 0, "plataora " PLATAORA_TEST_VERSION},
+        // A folder that is there: the window cannot open without a display.
+        {{"/"}, 2, "plataora: The window needs a display, and there is none: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+        {{"--language", "ro", "/"}, 2, "plataora: Fereastra are nevoie de un ecran, iar acesta lipsește"},
+        {{"--data-folder"}, 2, "plataora: The window needs a display"},
+        // A folder named in Latin-1, not UTF-8: its name as its bytes are.
+        {{}, 2, "plataora: The name of the folder caf\\xE9 is not UTF-8 text", "en", "caf\\351"},
+        {{}, 2, "plataora: The name of the folder %1/caf\\xE9/sub is not UTF-8 text", "en", "caf\\351/sub", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() + " LANGUAGE=" + c.language);
@@ -134,13 +146,28 @@ TEST(CommandLineProgram, MistakesAreToldWithoutADisplay)
         environment.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(c.language));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(PLATAORA_PROGRAM), c.arguments);
+        QTemporaryDir scratch;
+        if (c.folderBytes) {
+            // Names with such bytes pass only through the shell: Qt's own are Unicode.
+            const QString folder = QString::fromLatin1(c.folderBytes);
+            program.start(QStringLiteral("/bin/sh"),
+                          QStringList{"-c",
+                                      "cd \"$1\" && name=$(printf \"$2\") && mkdir -p \"$name\" && shift 2 && "
+                                      "if [ \"$0\" = inside ]; then cd \"$name\" && exec \"$@\"; "
+                                      "else exec \"$@\" \"$name\"; fi",
+                                      c.startedInside ? "inside" : "given", scratch.path(), folder,
+                                      QStringLiteral(PLATAORA_PROGRAM)}
+                              + c.arguments);
+        } else {
+            program.start(QStringLiteral(PLATAORA_PROGRAM), c.arguments);
+        }
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), c.status);
         const QString said =
             QString::fromUtf8(program.readAllStandardError() + program.readAllStandardOutput());
-        EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
+        const QString says = c.says.contains("%1") ? c.says.arg(scratch.path()) : c.says;
+        EXPECT_TRUE(said.startsWith(says)) << said.toStdString();
     }
 }
 

@@ -4,7 +4,9 @@
 
 // The export run and the totals rows, on the built-in spreadsheet.
 
+#include "automation/spreadsheet_limits.h"
 #include "common/text_case.h"
+#include "export/export_run.h"
 #include "export/export_state.h"
 #include "spreadsheet/model/number_text.h"
 #include "spreadsheet/objects/application_object.h"
@@ -385,6 +387,38 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find('\n')), "report: " + message);
     }
 
+    // A summary larger than a sheet is refused before its records are written,
+    // with the rows it needs: one person's records and a totals row, or half
+    // a sheet of people, each with a totals row.
+    struct TooLarge {
+        int records;
+        bool personPerRecord;
+        const char* rows;
+    };
+    for (const TooLarge& c :
+         {TooLarge{kMaxRows - 1, false, "1048577"}, TooLarge{kMaxRows / 2, true, "1048577"},
+          TooLarge{kMaxRows, false, "1048578"}}) {
+        SCOPED_TRACE(c.records);
+        std::vector<test::SummaryRecord> records(static_cast<std::size_t>(c.records),
+                                                 {"7", "Prof.", "Pop Ana", "Conf.", 1});
+        if (c.personPerRecord) {
+            for (std::size_t i = 0; i < records.size(); ++i)
+                records[i].nume = "Pop " + std::to_string(i);
+        }
+        ui.events.clear();
+        MemorySummary summary(std::move(records));
+        run(summary);
+        ASSERT_EQ(ui.events.size(), 3u);
+        EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
+                  std::string("report: The summary needs ") + c.rows
+                      + " rows on the sheet (the heading, a row for each record and a totals row for each "
+                        "person), but a sheet holds at most 1048576 rows: it cannot be exported.\nType: "
+                        "Error\nFile: export/export_run.cpp");
+        EXPECT_EQ(sheet(), headingBlock("FIESC"));
+        EXPECT_FALSE(application()->visible());
+        EXPECT_TRUE(opened.empty());
+    }
+
     // A block the spreadsheet refuses in its middle, for a database text longer
     // than a cell holds, is reported as that cell's refusal was; the blocks
     // before it stay on the sheet.
@@ -539,6 +573,28 @@ TEST_P(ExportCalls, AreExactlyTheOnesExcelIsDrivenWith)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ExportCalls, ::testing::Values(kRowsPerBlock, 2));
+
+TEST(ExportFormatting, SheetRowsAreTheHeadingTheRecordsAndATotalsRowPerPerson)
+{
+    const std::pair<std::vector<SummaryRecord>, std::int64_t> cases[] = {
+        {{}, 2},
+        {{{"1", "P", "Pop Ana", "Prof.", 1}}, 3},
+        {{{"1", "P", "Pop Ana", "Prof.", 1}, {"2", "P", "Pop Ana", "Prof.", 2}}, 4},
+        {{{"1", "P", "Pop Ana", "Prof.", 1}, {"2", "P", "Rus Ion", "Prof.", 2}}, 5},
+        // People as the sheet names them: "Pop Ana" and "POP Ana" are one.
+        {{{"1", "P", "Pop Ana", "Prof.", 1}, {"2", "P", "POP Ana", "Prof.", 2}}, 4},
+        // A name that comes back after another starts a group of its own, as on the sheet.
+        {{{"1", "P", "Pop Ana", "Prof.", 1},
+          {"2", "P", "Rus Ion", "Prof.", 2},
+          {"3", "P", "Pop Ana", "Prof.", 3}},
+         7},
+    };
+    for (const auto& [records, rows] : cases) {
+        SCOPED_TRACE(records.size());
+        MemorySummary summary(records);
+        EXPECT_EQ(sheetRowsFor(summary), rows);
+    }
+}
 
 TEST(ExportFormatting, HoursAndReferences)
 {

@@ -586,6 +586,11 @@ const BadInput kCases[] = {
     // The database file.
     {"DatabaseFileMissing", [](WindowUnderTest& w) { pointAt(w, "missing.db"); },
      "missing.db: the file does not exist", "missing.db: the file does not exist"},
+    // Names are shown as they are: never read as markup.
+    {"FolderNamedLikeMarkup", [](WindowUnderTest& w) { pointAt(w, "<b>bold x/missing.db"); },
+     "<b>bold x/missing.db: the file does not exist", "<b>bold x/missing.db: the file does not exist"},
+    {"FolderNamedWithAnEntity", [](WindowUnderTest& w) { pointAt(w, "a &lt; b/missing.db"); },
+     "a &lt; b/missing.db: the file does not exist", "a &lt; b/missing.db: the file does not exist"},
     {"DatabaseFileEmpty",
      [](WindowUnderTest& w) {
          writeFile(w, "empty.db", {});
@@ -910,6 +915,15 @@ const BadInput kCases[] = {
      sql({"update personal set nume = 'Popescu' || char(0) || 'Ion X' where legom = 1"}),
      nullptr,
      "cannot hold the text \"POPESCU\\0ION X\" from the database: a cell holds no NUL characters",
+     "FIESC.xlsx",
+     {},
+     refill},
+    // The report's name holds markup and a link: shown as it is, over four lines.
+    {"NameWithMarkupInTheReport",
+     sql({"update personal set nume = '<a href=\"http://example.com\">Popescu</a> <b>Ion</b>' || char(0) "
+          "where legom = 1"}),
+     nullptr,
+     "cannot hold the text \"<A href=\"http://example.com\">Popescu</a> <b>Ion</b>\\0\" from the database",
      "FIESC.xlsx",
      {},
      refill},

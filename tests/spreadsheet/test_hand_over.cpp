@@ -16,7 +16,12 @@
 #include <functional>
 #include <optional>
 
+#include <csignal>
+#include <iterator>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace plataora::spreadsheet::test {
 namespace {
@@ -82,6 +87,63 @@ TEST_F(HandOver, WritesTheWorkbookAReaderSeesAsTheApplicationHeldIt)
     // Already shown: nothing more is written or opened.
     put(excel.app(), "Visible", Value::boolean(true));
     EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+/// Ends with a zip file's last record: the file was written to its end.
+bool isWholeZipFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.size() >= 22 && bytes.compare(bytes.size() - 22, 4, "PK\x05\x06") == 0;
+}
+
+TEST_F(HandOver, AProgramStoppedWhileWritingLeavesNoWorkbookCutShort)
+{
+    // A sheet whose file takes a while to write, stopped by SIGTERM, as a
+    // shutdown stops the program, the moment a file of the workbook's name is there.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            const AutomationObject sheet = excel.addWorkbookSheet();
+            constexpr int rows = 150'000;
+            std::vector<Value> values;
+            values.reserve(rows * 4);
+            for (int i = 0; i < rows * 4; ++i)
+                values.push_back(Value::text("Popescu Ion " + std::to_string(i)));
+            put(get(sheet, "Range", Value::text("A1:D" + std::to_string(rows))), "Value",
+                Value::array(rows, 4, std::move(values)));
+            put(excel.app(), "Visible", Value::boolean(true));
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    bool stopped = false;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        usleep(500);
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(temp.path(), error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->path().extension() == ".xlsx" && !stopped) {
+                kill(child, SIGTERM);
+                stopped = true;
+            }
+        }
+    }
+    // The workbook may have come whole before the signal, or the program may
+    // have ended first: what is there under the workbook's name is whole.
+    int workbooks = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(temp.path(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().extension() == ".xlsx") {
+            ++workbooks;
+            EXPECT_TRUE(isWholeZipFile(it->path())) << it->path() << " is cut short";
+        }
+    }
+    EXPECT_TRUE(stopped || workbooks == 1) << "no workbook was written";
 }
 
 TEST_F(HandOver, NamesTheFileAfterTheSheetInAFormEverySystemAccepts)
