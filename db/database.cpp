@@ -98,6 +98,9 @@ Database::Reading Database::read(const QString& text, const Parameters& paramete
             out.serverConnection = db.connectionName();
             return out;
         }
+        // Here, not where the summary starts on a connection of its own: the
+        // check's scan then runs beside the summary's, not before it.
+        onItsThread->database.checkNumbers(db, token);
         Reading reading;
         reading.result = runHere(db, text, parameters, onItsThread->cancelChecks ? token : CancelToken());
         reading.undisturbed = onItsThread->database.readUndisturbed();

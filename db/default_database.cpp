@@ -102,10 +102,8 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
     }
     if (QSqlDatabase::contains(name_)) {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
-        if (db.isOpen()) {
-            checkNumbers(db, token);
+        if (db.isOpen())
             return db;
-        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
@@ -132,7 +130,6 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
     opened_ = opened;
     openFile_ = settings.engine == ConnectionSettings::Engine::SQLite ? settings.sqliteFile : QString();
     checkedDataVersion_ = -1;
-    checkNumbers(db, token);
     return db;
 }
 

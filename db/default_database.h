@@ -53,9 +53,14 @@ public:
     void setLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
     const QString& connectionName() const { return name_; }
 
-private:
-    /// Refuses an SQLite file whose numeric columns hold texts the reports would add up.
+    /// Over an SQLite file, once per refresh: refuses the file where a column
+    /// the reports add up or join on holds a text or a blob, which the engine
+    /// would count as 0 or drop without a word (the other engines' types keep
+    /// such values out, and the tables' copy reads only numbers there). Scans
+    /// only where the file changed since it last looked. Cancel stops it.
     void checkNumbers(QSqlDatabase& db, const CancelToken& token);
+
+private:
 
     QDir workingDirectory_;
     SettingReader readSetting_;
