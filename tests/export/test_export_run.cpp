@@ -4,6 +4,7 @@
 
 // The export run and the totals rows, on the built-in spreadsheet.
 
+#include "automation/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "export/export_state.h"
 #include "spreadsheet/model/number_text.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <tuple>
 
 using namespace plataora;
@@ -539,6 +541,159 @@ TEST_P(ExportCalls, AreExactlyTheOnesExcelIsDrivenWith)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ExportCalls, ::testing::Values(kRowsPerBlock, 2));
+
+// Persons of one record each, named by letters only (digits would make them
+// texts kept with an apostrophe): every other row a totals row.
+std::vector<SummaryRecord> onePositionEach(int persons)
+{
+    std::vector<SummaryRecord> records;
+    for (int i = 0; i < persons; ++i) {
+        const std::string letters = {char('a' + i / 26 % 26), char('a' + i % 26)};
+        records.push_back({"7", "P", "Pop" + letters + " Ana", "Lect.", 1});
+    }
+    return records;
+}
+
+std::string expectedSheetOfOnePositionEach(int persons)
+{
+    std::string expected = headingBlock("FIESC");
+    for (int i = 0; i < persons; ++i) {
+        const std::string name = "POP" + std::string{char('A' + i / 26 % 26), char('A' + i % 26)} + " Ana";
+        expected += dataRow(2 + 2 * i, "FIESC", "7", "P", name, "Lect.", "1")
+            + totalsRow(3 + 2 * i, "FIESC", name, "Lect.", "", 2 + 2 * i, 2 + 2 * i, "1");
+    }
+    return expected;
+}
+
+// Rows first to last, every other one, as a reference of several areas.
+std::string everyOtherRow(int first, int last)
+{
+    std::string areas;
+    for (int row = first; row <= last; row += 2)
+        areas += (areas.empty() ? "" : ",") + rowRangeReference(row);
+    return areas;
+}
+
+class TotalsRows : public ExportRun {
+protected:
+    /// Exports through a recorder; the calls made after the block's put of rows.
+    std::vector<std::string> exportAndLogStyling(int persons, std::int32_t rowsPerBlock)
+    {
+        auto log = std::make_shared<test::RecordingDispatch::Log>();
+        automation::registerClass("Excel.Application", [this, log] {
+            made = std::make_shared<spreadsheet::Application>();
+            automation::Ref<automation::Dispatch> inner =
+                automation::Ref<automation::Dispatch>::adopt(new spreadsheet::ApplicationObject(made));
+            return automation::Ref<automation::Dispatch>::adopt(
+                new test::RecordingDispatch(inner, "Excel.Application", log));
+        });
+        writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+        MemorySummary summary(onePositionEach(persons));
+        run(summary, {}, rowsPerBlock);
+        spreadsheet::registerBuiltInApplication();
+        // The rows' last block put, and what follows it.
+        std::size_t last = log->size();
+        for (std::size_t i = 0; i < log->size(); ++i)
+            if ((*log)[i].starts_with("Range.put Value = "))
+                last = i;
+        std::vector<std::string> styling;
+        if (last < log->size())
+            styling.assign(log->begin() + static_cast<std::ptrdiff_t>(last) + 1, log->end());
+        return styling;
+    }
+
+    /// The sheet of the application made behind the recorder.
+    std::string recordedSheet() const
+    {
+        return made && made->activeSheet() ? spreadsheet::dumpSheet(*made->activeSheet()) : "<no sheet>";
+    }
+
+    std::shared_ptr<spreadsheet::Application> made;
+};
+
+const std::vector<std::string> kTotalsStyle = {"Union.get Font",
+                                               "Font.put Bold = VT_BOOL true",
+                                               "Union.get Borders(VT_I4 9)",
+                                               "Borders.put LineStyle = VT_I4 1",
+                                               "Union.get Interior",
+                                               "Interior.put Color = VT_UI4 16777160"};
+
+TEST_F(TotalsRows, OfABlockAreStyledOnceOnTheUnionOfTheirRanges)
+{
+    // 40 totals rows, rows 3 to 81: two references of at most 255 characters,
+    // the first exactly 255.
+    std::vector<std::string> expected = {"Sheets.get Range(VT_BSTR \"" + everyOtherRow(3, 67) + "\")",
+                                         "Sheets.get Range(VT_BSTR \"" + everyOtherRow(69, 81) + "\")",
+                                         "Excel.Application.method Union(Range(VT_BSTR \""
+                                             + everyOtherRow(3, 67) + "\"), Range(VT_BSTR \""
+                                             + everyOtherRow(69, 81) + "\"))"};
+    expected.insert(expected.end(), kTotalsStyle.begin(), kTotalsStyle.end());
+    expected.push_back("Excel.Application.put Visible = VT_BOOL true");
+    EXPECT_EQ(everyOtherRow(3, 67).size(), kMaxRangeReferenceLength);
+    EXPECT_EQ(exportAndLogStyling(40, kRowsPerBlock), expected);
+    EXPECT_EQ(recordedSheet(), expectedSheetOfOnePositionEach(40));
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+}
+
+TEST_F(TotalsRows, MoreThanThirtyReferencesAreJoinedThirtyAtATime)
+{
+    // 900 totals rows, rows 3 to 1801, in one block: 39 references, which
+    // Union takes 30 at a time, the second call the first's union and the rest.
+    const std::vector<std::string> styling = exportAndLogStyling(900, 2000);
+    ASSERT_EQ(styling.size(), 39u + 2 + 6 + 1);
+    std::string areas;
+    std::vector<std::string> ranges;
+    for (std::size_t i = 0; i < 39; ++i) {
+        const std::size_t at = i < 30 ? i : i + 1;
+        const std::string& line = styling[at];
+        ASSERT_TRUE(line.starts_with("Sheets.get Range(VT_BSTR \"")) << line;
+        const std::string reference = line.substr(26, line.size() - 28);
+        EXPECT_LE(reference.size(), kMaxRangeReferenceLength);
+        areas += (areas.empty() ? "" : ",") + reference;
+        ranges.push_back("Range(VT_BSTR \"" + reference + "\")");
+    }
+    EXPECT_EQ(areas, everyOtherRow(3, 1801));
+    std::string first = "Excel.Application.method Union(";
+    for (std::size_t i = 0; i < 30; ++i)
+        first += ranges[i] + (i + 1 < 30 ? ", " : ")");
+    std::string second = "Excel.Application.method Union(Union";
+    for (std::size_t i = 30; i < 39; ++i)
+        second += ", " + ranges[i];
+    EXPECT_EQ(styling[30], first);
+    EXPECT_EQ(styling[40], second + ")");
+    EXPECT_EQ(std::vector<std::string>(styling.begin() + 41, styling.end() - 1), kTotalsStyle);
+    EXPECT_EQ(styling.back(), "Excel.Application.put Visible = VT_BOOL true");
+    EXPECT_EQ(recordedSheet(), expectedSheetOfOnePositionEach(900));
+}
+
+// A refused Union is reported as that call's failure; the block's texts,
+// written before it, stay on the sheet, unstyled, and the workbook is not handed over.
+TEST_F(TotalsRows, ARefusedUnionIsReportedAndTheRowsWrittenStay)
+{
+    test::RecordingDispatch::refused = "Union";
+    const std::vector<std::string> styling = exportAndLogStyling(40, kRowsPerBlock);
+    test::RecordingDispatch::refused.clear();
+    ASSERT_EQ(styling.size(), 3u);
+    EXPECT_TRUE(styling[2].starts_with("Excel.Application.method Union(")) << styling[2];
+    ASSERT_EQ(ui.events.size(), 3u);
+    EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
+              "report: Exception occurred\nType: AutomationError\nFile: automation/automation.cpp");
+    // The expected sheet without the totals rows' style; their blank cells,
+    // which only the style put there, go with it.
+    std::string unstyled;
+    std::istringstream lines(expectedSheetOfOnePositionEach(40));
+    const std::string totalsStyle = " bold border-bottom=continuous fill=#C8FFFF";
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(totalsStyle);
+        if (at == std::string::npos)
+            unstyled += line + "\n";
+        else if (line.find(": blank ") == std::string::npos)
+            unstyled += line.erase(at, totalsStyle.size()) + "\n";
+    }
+    EXPECT_EQ(recordedSheet(), unstyled);
+    EXPECT_FALSE(made->visible());
+    EXPECT_TRUE(opened.empty());
+}
 
 TEST(ExportFormatting, HoursAndReferences)
 {
