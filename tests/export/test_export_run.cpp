@@ -542,29 +542,6 @@ TEST_P(ExportCalls, AreExactlyTheOnesExcelIsDrivenWith)
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ExportCalls, ::testing::Values(kRowsPerBlock, 2));
 
-// Persons of one record each, named by letters only (digits would make them
-// texts kept with an apostrophe): every other row a totals row.
-std::vector<SummaryRecord> onePositionEach(int persons)
-{
-    std::vector<SummaryRecord> records;
-    for (int i = 0; i < persons; ++i) {
-        const std::string letters = {char('a' + i / 26 % 26), char('a' + i % 26)};
-        records.push_back({"7", "P", "Pop" + letters + " Ana", "Lect.", 1});
-    }
-    return records;
-}
-
-std::string expectedSheetOfOnePositionEach(int persons)
-{
-    std::string expected = headingBlock("FIESC");
-    for (int i = 0; i < persons; ++i) {
-        const std::string name = "POP" + std::string{char('A' + i / 26 % 26), char('A' + i % 26)} + " Ana";
-        expected += dataRow(2 + 2 * i, "FIESC", "7", "P", name, "Lect.", "1")
-            + totalsRow(3 + 2 * i, "FIESC", name, "Lect.", "", 2 + 2 * i, 2 + 2 * i, "1");
-    }
-    return expected;
-}
-
 // Rows first to last, every other one, as a reference of several areas.
 std::string everyOtherRow(int first, int last)
 {
@@ -588,7 +565,7 @@ protected:
                 new test::RecordingDispatch(inner, "Excel.Application", log));
         });
         writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
-        MemorySummary summary(onePositionEach(persons));
+        MemorySummary summary(test::onePositionEach(persons));
         run(summary, {}, rowsPerBlock);
         spreadsheet::registerBuiltInApplication();
         // The rows' last block put, and what follows it.
@@ -631,7 +608,7 @@ TEST_F(TotalsRows, OfABlockAreStyledOnceOnTheUnionOfTheirRanges)
     expected.push_back("Excel.Application.put Visible = VT_BOOL true");
     EXPECT_EQ(everyOtherRow(3, 67).size(), kMaxRangeReferenceLength);
     EXPECT_EQ(exportAndLogStyling(40, kRowsPerBlock), expected);
-    EXPECT_EQ(recordedSheet(), expectedSheetOfOnePositionEach(40));
+    EXPECT_EQ(recordedSheet(), test::sheetOfOnePositionEach(40));
     EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
 }
 
@@ -663,7 +640,7 @@ TEST_F(TotalsRows, MoreThanThirtyReferencesAreJoinedThirtyAtATime)
     EXPECT_EQ(styling[40], second + ")");
     EXPECT_EQ(std::vector<std::string>(styling.begin() + 41, styling.end() - 1), kTotalsStyle);
     EXPECT_EQ(styling.back(), "Excel.Application.put Visible = VT_BOOL true");
-    EXPECT_EQ(recordedSheet(), expectedSheetOfOnePositionEach(900));
+    EXPECT_EQ(recordedSheet(), test::sheetOfOnePositionEach(900));
 }
 
 // A refused Union is reported as that call's failure; the block's texts,
@@ -681,7 +658,7 @@ TEST_F(TotalsRows, ARefusedUnionIsReportedAndTheRowsWrittenStay)
     // The expected sheet without the totals rows' style; their blank cells,
     // which only the style put there, go with it.
     std::string unstyled;
-    std::istringstream lines(expectedSheetOfOnePositionEach(40));
+    std::istringstream lines(test::sheetOfOnePositionEach(40));
     const std::string totalsStyle = " bold border-bottom=continuous fill=#C8FFFF";
     for (std::string line; std::getline(lines, line);) {
         const std::size_t at = line.find(totalsStyle);
