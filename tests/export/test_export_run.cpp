@@ -13,6 +13,7 @@
 #include "tests/export/export_fixture.h"
 #include "tests/export/recording_dispatch.h"
 #include "tests/support/expected_sheet.h"
+#include "tests/support/files_and_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -541,6 +542,77 @@ TEST_P(ExportCalls, AreExactlyTheOnesExcelIsDrivenWith)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ExportCalls, ::testing::Values(kRowsPerBlock, 2));
+
+// The handed-over workbook opened by another program: LibreOffice reads it and
+// writes what it read as a workbook of its own, which the file reader words as
+// the built-in spreadsheet's dump does.
+TEST_F(ExportRun, LibreOfficeReadsTheExportedSheet)
+{
+    if (std::string(PLATAORA_SOFFICE).empty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    const std::string F = "FIESC";
+    const struct {
+        const char* name;
+        std::vector<SummaryRecord> records;
+        std::int32_t rowsPerBlock;
+        std::string expected;
+    } cases[] = {
+        // Blocks of two rows: the first person across two blocks, every block full.
+        {"texts that look like formulas or numbers, in blocks of two rows",
+         {{"=1+1", "+40", "=Pop Ion", "@x", 1}, {"-5", "007", "=Pop Ion", "12.5", 2.5}},
+         2,
+         headingBlock(F) + R"sheet(A2: text "FIESC" halign=center
+B2: text "=1+1" quote-prefix halign=center
+C2: text "+40" quote-prefix halign=center
+D2: text "=POP Ion" quote-prefix halign=left
+E2: text "@x" quote-prefix halign=center
+G2: number 1 halign=right numfmt="#0.00"
+A3: text "FIESC" halign=center
+B3: number -5 halign=center
+C3: text "007" quote-prefix halign=center
+D3: text "=POP Ion" quote-prefix halign=left
+E3: number 12.5 halign=center
+G3: number 2.5 halign=right numfmt="#0.00"
+A4: text "FIESC" halign=center bold border-bottom=continuous fill=#C8FFFF
+B4: blank halign=center bold border-bottom=continuous fill=#C8FFFF
+C4: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
+D4: text "=POP Ion" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
+E4: number 12.5 halign=center bold border-bottom=continuous fill=#C8FFFF
+F4: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+G4: formula "=SUM(G2:G3)" = 3.5 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+)sheet"},
+        {"totals rows on a union", test::onePositionEach(40), kRowsPerBlock,
+         test::sheetOfOnePositionEach(40)},
+        {"no records", {}, kRowsPerBlock, headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t handedOver = opened.size();
+        MemorySummary summary(c.records);
+        run(summary, {}, c.rowsPerBlock);
+        ASSERT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+        ui.events.clear();
+        ASSERT_EQ(sheet(), c.expected);
+        ASSERT_EQ(opened.size(), handedOver + 1);
+        const std::filesystem::path workbook = opened.back();
+
+        test::ScratchFolder temp;
+        test::ScopedEnvironment home("HOME", temp.path().string());
+        const std::filesystem::path out = temp.path() / "read";
+        const test::ProgramRun read = test::runProgram(
+            {PLATAORA_SOFFICE, "-env:UserInstallation=file://" + (temp.path() / "profile").string(),
+             "--headless", "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", out.string(),
+             workbook.string()});
+        ASSERT_EQ(read.exitCode, 0) << read.errors;
+        // LibreOffice keeps those texts texts, but writes no quote-prefix mark
+        // into the workbooks it saves: the mark is the one difference.
+        std::string expected = c.expected;
+        for (std::size_t at; (at = expected.find(" quote-prefix")) != std::string::npos;)
+            expected.erase(at, std::string_view(" quote-prefix").size());
+        EXPECT_EQ(test::readBack(out / workbook.filename()), expected) << read.output << read.errors;
+    }
+}
 
 // Rows first to last, every other one, as a reference of several areas.
 std::string everyOtherRow(int first, int last)
