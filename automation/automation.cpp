@@ -230,4 +230,16 @@ void callMethod(const AutomationObject& target, std::string_view name)
     invokeChecked(*object, id, kDispatchMethod, params, &ignored);
 }
 
+Value callMethod(const AutomationObject& target, std::string_view name, const std::vector<Value>& arguments)
+{
+    Ref<Dispatch> object = target.target();
+    const DispId id = lookUp(*object, name);
+    DispParams params;
+    // IDispatch takes them right to left.
+    params.args.assign(arguments.rbegin(), arguments.rend());
+    Value result;
+    invokeChecked(*object, id, kDispatchMethod, params, &result);
+    return result;
+}
+
 } // namespace plataora::automation

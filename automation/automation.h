@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plataora::automation {
 
@@ -83,6 +84,8 @@ Value getProperty(const AutomationObject& target, std::string_view name);
 Value getProperty(const AutomationObject& target, std::string_view name, const Value& argument);
 void setProperty(const AutomationObject& target, std::string_view name, const Value& value);
 void callMethod(const AutomationObject& target, std::string_view name);
+/// A method with positional arguments, left to right, and its result.
+Value callMethod(const AutomationObject& target, std::string_view name, const std::vector<Value>& arguments);
 
 namespace platform {
 /// The system's text for a status, or empty where it has none.

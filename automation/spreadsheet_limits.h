@@ -33,6 +33,8 @@ inline constexpr int kMaxColumnWidth = 255;
 /// The longest reference text Range takes ("A2:G2,A5:G5,..."): Excel's Range
 /// fails on a longer one, so a range of many areas is asked for in parts.
 inline constexpr std::size_t kMaxRangeReferenceLength = 255;
+/// The most ranges Application.Union joins in one call, as Excel's takes.
+inline constexpr std::size_t kMaxUnionArguments = 30;
 /// The most sheets a new workbook starts with (Application.SheetsInNewWorkbook), as Excel allows.
 inline constexpr int kMaxSheetsInNewWorkbook = 255;
 

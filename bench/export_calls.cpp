@@ -129,6 +129,11 @@ public:
                    ExcepInfo* info) override
     {
         ++inProcessCounts.invokes;
+        // An object handed out comes back as itself, as COM gives a server its own object back.
+        for (Value& argument : params.args)
+            if (argument.type() == VarType::Dispatch)
+                if (const auto* counted = dynamic_cast<const CountingDispatch*>(argument.asDispatch()))
+                    argument = Value::dispatch(counted->inner_.get());
         const HResult hr = inner_->invoke(id, locale, flags, params, result, info);
         if (succeeded(hr) && result && result->type() == VarType::Dispatch) {
             Ref<Dispatch> wrapped =

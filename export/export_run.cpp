@@ -91,23 +91,47 @@ void ExportState::writeBlock()
         throw;
     }
 
-    // The totals rows' style, on as few ranges as Range's reference allows.
-    std::string areas;
-    for (const std::int32_t row : totalsRows) {
-        const std::string area = rowRangeReference(row);
-        if (!areas.empty() && areas.size() + 1 + area.size() > kMaxRangeReferenceLength) {
-            styleRows(areas);
-            areas.clear();
-        }
-        areas += (areas.empty() ? "" : ",") + area;
-    }
-    if (!areas.empty())
-        styleRows(areas);
+    styleTotalsRows(totalsRows);
 }
 
-void ExportState::styleRows(const std::string& reference)
+void ExportState::styleTotalsRows(const std::vector<std::int32_t>& rows)
 {
-    rowRange_ = getProperty(worksheet_, "Range", Value::text(reference));
+    // Range takes a reference of at most 255 characters, so the rows are asked
+    // for in parts of several areas; Application.Union joins up to 30 ranges
+    // into one (https://learn.microsoft.com/office/vba/api/excel.application.union),
+    // which takes the style's six calls once. Each join takes the union so far
+    // and the next 29 parts.
+    std::vector<AutomationObject> parts;
+    const auto join = [&] {
+        if (parts.size() > 1) {
+            std::vector<Value> ranges;
+            ranges.reserve(parts.size());
+            for (const AutomationObject& part : parts)
+                ranges.push_back(part.value());
+            rowRange_ = callMethod(application_, "Union", ranges);
+        } else {
+            rowRange_ = parts.front().value();
+        }
+        parts.assign(1, rowRange_);
+    };
+    std::string areas;
+    const auto ask = [&] {
+        parts.emplace_back(getProperty(worksheet_, "Range", Value::text(areas)));
+        areas.clear();
+        if (parts.size() == kMaxUnionArguments)
+            join();
+    };
+    for (const std::int32_t row : rows) {
+        const std::string area = rowRangeReference(row);
+        if (!areas.empty() && areas.size() + 1 + area.size() > kMaxRangeReferenceLength)
+            ask();
+        areas += (areas.empty() ? "" : ",") + area;
+    }
+    if (areas.empty())
+        return;
+    ask();
+    join();
+    parts.clear();
     setProperty(AutomationObject(getProperty(rowRange_, "Font")), "Bold", Value::boolean(true));
     bottomBorder_ = getProperty(rowRange_, "Borders", Value::i4(kEdgeBottom));
     setProperty(bottomBorder_, "LineStyle", Value::i4(kLineContinuous));

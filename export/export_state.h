@@ -29,9 +29,9 @@ inline constexpr std::int32_t kRowsPerBlock = 1000;
 ///
 /// The sheet's rows go to the spreadsheet in blocks: the texts of up to
 /// `rowsPerBlock` rows, data and totals rows alike, in one Range put of a
-/// two-dimensional array, and the totals rows' style on a range of several
-/// areas; a call into an application in another process costs about as much
-/// as a block does.
+/// two-dimensional array, and the totals rows' style once, on the union of
+/// ranges of several areas; a call into an application in another process
+/// costs about as much as a block does.
 class ExportState {
 public:
     /// norms answers the totals rows' base-norm hours; without one they are all 0.
@@ -65,7 +65,8 @@ private:
     void writeBlock();
     /// Marks the totals row at `row` for its style, which it gets with its block's.
     void styleTotalsRow(std::int32_t row);
-    void styleRows(const std::string& reference);
+    /// Gives the totals rows at `rows` their style, in as few calls as Excel allows.
+    void styleTotalsRows(const std::vector<std::int32_t>& rows);
     /// The system's own texts: headings, "Total", hours and the sum formula.
     void writeCell(char column, std::int32_t row, const std::string& text);
     /// A text from the database or the settings: shown exactly as it is.
@@ -104,7 +105,7 @@ private:
     automation::AutomationObject bottomBorder_;
     automation::AutomationObject column_;
     automation::AutomationObject block_; // the range last written: a block of rows
-    automation::AutomationObject rowRange_; // the range last styled: headings, or totals rows
+    automation::AutomationObject rowRange_; // the range last styled: headings, or a block's totals rows
 };
 
 } // namespace plataora

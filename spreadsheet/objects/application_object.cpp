@@ -12,6 +12,8 @@
 #include "spreadsheet/objects/value_conversion.h"
 #include "spreadsheet/objects/workbooks_object.h"
 
+#include <vector>
+
 namespace plataora::spreadsheet {
 
 namespace status = automation::status;
@@ -28,6 +30,7 @@ std::span<const ApplicationObject::Row> ApplicationObject::rows() const
         {"Workbooks", Kind::property, &ApplicationObject::workbooks, nullptr, 0, 1},
         {"Columns", Kind::property, &ApplicationObject::columns, nullptr, 1, 1},
         {"Visible", Kind::property, &ApplicationObject::visible, &ApplicationObject::setVisible},
+        {"Union", Kind::method, &ApplicationObject::unionOf, nullptr, 2, kMaxUnionArguments},
     };
     return table;
 }
@@ -76,6 +79,32 @@ void ApplicationObject::setVisible(const Value& value)
     if (visible && !app.visible())
         handOver(app);
     app.setVisible(visible);
+}
+
+DispatchObject::Value ApplicationObject::unionOf(const Arguments& arguments)
+{
+    // Excel's Application.Union takes two to thirty ranges and gives one range
+    // of all their areas
+    // (https://learn.microsoft.com/office/vba/api/excel.application.union);
+    // ranges of two sheets it refuses with its own error, as here.
+    std::shared_ptr<Sheet> sheet;
+    std::vector<CellRange> areas;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const Value& argument = arguments[i];
+        const auto* range = argument.type() == automation::VarType::Dispatch
+            ? dynamic_cast<const RangeObject*>(argument.asDispatch())
+            : nullptr;
+        // A range of another application is no range of this one's sheets.
+        if (!range || range->application() != application())
+            throw InvokeFailure{status::typeMismatch,
+                                "Argument " + std::to_string(i + 1) + " of Union is not a range."};
+        const RangeFormatting& formatting = range->formatting();
+        if (sheet && formatting.sheet() != sheet)
+            throw InvokeFailure{status::exception, "Union takes ranges of one sheet only."};
+        sheet = formatting.sheet();
+        areas.insert(areas.end(), formatting.areas().begin(), formatting.areas().end());
+    }
+    return newObject<RangeObject>(application(), std::move(sheet), std::move(areas));
 }
 
 } // namespace plataora::spreadsheet

@@ -23,6 +23,7 @@ private:
     Value columns(const Arguments& arguments);
     Value visible(const Arguments&);
     void setVisible(const Value& value);
+    Value unionOf(const Arguments& arguments);
 };
 
 } // namespace plataora::spreadsheet

@@ -26,6 +26,9 @@ public:
 
     std::span<const Row> rows() const;
 
+    /// The sheet and the areas the range stands for.
+    const RangeFormatting& formatting() const { return formatting_; }
+
 private:
     Value value(const Arguments&);
     void setValue(const Value& value);

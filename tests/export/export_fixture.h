@@ -26,6 +26,18 @@ struct SummaryRecord {
     std::optional<double> oreconv; // nullopt: NULL
 };
 
+/// Persons of one record each, named by letters only (digits would make the
+/// names texts kept with an apostrophe): every other row of the sheet a totals row.
+inline std::vector<SummaryRecord> onePositionEach(int persons)
+{
+    std::vector<SummaryRecord> records;
+    for (int i = 0; i < persons; ++i) {
+        const std::string letters = {char('a' + i / 26 % 26), char('a' + i % 26)};
+        records.push_back({"7", "P", "Pop" + letters + " Ana", "Lect.", 1});
+    }
+    return records;
+}
+
 /// The summary query's records in memory; "closed" behaves as before a refresh.
 class MemorySummary : public ExportDataset {
 public:

@@ -22,8 +22,14 @@ class RecordingDispatch : public RefCounted<Dispatch> {
 public:
     using Log = std::vector<std::string>;
 
-    RecordingDispatch(Ref<Dispatch> inner, std::string label, std::shared_ptr<Log> log)
-        : inner_(std::move(inner)), label_(std::move(label)), log_(std::move(log))
+    /// A member every recorded object refuses, as the spreadsheet refuses a call
+    /// it cannot make: DISP_E_EXCEPTION. Empty: none.
+    static inline std::string refused;
+
+    /// `origin` names the object where it is passed back as an argument: the call that gave it.
+    RecordingDispatch(Ref<Dispatch> inner, std::string label, std::shared_ptr<Log> log,
+                      std::string origin = {})
+        : inner_(std::move(inner)), label_(std::move(label)), log_(std::move(log)), origin_(std::move(origin))
     { }
 
     HResult getIDsOfNames(std::string_view name, Lcid locale, DispId* id) override
@@ -58,15 +64,30 @@ public:
                 line += "(BAD-count)";
         } else if (flags == kDispatchMethod) {
             line += "method " + name;
-            if (!params.args.empty())
-                line += "(BAD-args)";
+            if (!params.namedArgs.empty())
+                line += " BAD-named";
+            for (std::size_t i = 0; i < params.positionalCount(); ++i)
+                line += (i == 0 ? "(" : ", ") + describe(params.positional(i))
+                    + (i + 1 == params.positionalCount() ? ")" : "");
         } else {
             line += "BAD-flags " + name;
         }
         log_->push_back(line);
+        if (!refused.empty() && name == refused)
+            return status::exception;
+        // An object handed out comes back as itself, as COM gives a server its
+        // own object back.
+        for (Value& argument : params.args)
+            if (argument.type() == VarType::Dispatch)
+                if (const auto* ours = dynamic_cast<const RecordingDispatch*>(argument.asDispatch()))
+                    argument = Value::dispatch(ours->inner_.get());
         const HResult hr = inner_->invoke(id, locale, flags, params, result, info);
         if (succeeded(hr) && result && result->type() == VarType::Dispatch) {
-            auto* wrapped = new RecordingDispatch(Ref<Dispatch>::share(result->asDispatch()), name, log_);
+            std::string origin = name;
+            if (flags == kDispatchPropertyGet && params.positionalCount() == 1)
+                origin += "(" + params.positional(0).describe() + ")";
+            auto* wrapped = new RecordingDispatch(Ref<Dispatch>::share(result->asDispatch()), name, log_,
+                                                  std::move(origin));
             *result = Value::dispatch(wrapped);
             wrapped->release();
         }
@@ -74,9 +95,18 @@ public:
     }
 
 private:
+    static std::string describe(const Value& argument)
+    {
+        if (argument.type() == VarType::Dispatch)
+            if (const auto* ours = dynamic_cast<const RecordingDispatch*>(argument.asDispatch()))
+                return ours->origin_;
+        return argument.describe();
+    }
+
     Ref<Dispatch> inner_;
     std::string label_;
     std::shared_ptr<Log> log_;
+    std::string origin_;
     std::map<DispId, std::string> names_;
 };
 

@@ -14,6 +14,7 @@
 #include "tests/export/export_fixture.h"
 #include "tests/export/recording_dispatch.h"
 #include "tests/support/expected_sheet.h"
+#include "tests/support/files_and_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <tuple>
 
 using namespace plataora;
@@ -594,6 +596,207 @@ TEST(ExportFormatting, SheetRowsAreTheHeadingTheRecordsAndATotalsRowPerPerson)
         MemorySummary summary(records);
         EXPECT_EQ(sheetRowsFor(summary), rows);
     }
+}
+
+// The handed-over workbook opened by another program: LibreOffice reads it and
+// writes what it read as a workbook of its own, which the file reader words as
+// the built-in spreadsheet's dump does.
+TEST_F(ExportRun, LibreOfficeReadsTheExportedSheet)
+{
+    if (std::string(PLATAORA_SOFFICE).empty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+    const std::string F = "FIESC";
+    const struct {
+        const char* name;
+        std::vector<SummaryRecord> records;
+        std::int32_t rowsPerBlock;
+        std::string expected;
+    } cases[] = {
+        // Blocks of two rows: the first person across two blocks, every block full.
+        {"texts that look like formulas or numbers, in blocks of two rows",
+         {{"=1+1", "+40", "=Pop Ion", "@x", 1}, {"-5", "007", "=Pop Ion", "12.5", 2.5}},
+         2,
+         headingBlock(F) + R"sheet(A2: text "FIESC" halign=center
+B2: text "=1+1" quote-prefix halign=center
+C2: text "+40" quote-prefix halign=center
+D2: text "=POP Ion" quote-prefix halign=left
+E2: text "@x" quote-prefix halign=center
+G2: number 1 halign=right numfmt="#0.00"
+A3: text "FIESC" halign=center
+B3: number -5 halign=center
+C3: text "007" quote-prefix halign=center
+D3: text "=POP Ion" quote-prefix halign=left
+E3: number 12.5 halign=center
+G3: number 2.5 halign=right numfmt="#0.00"
+A4: text "FIESC" halign=center bold border-bottom=continuous fill=#C8FFFF
+B4: blank halign=center bold border-bottom=continuous fill=#C8FFFF
+C4: text "Total" halign=center bold border-bottom=continuous fill=#C8FFFF
+D4: text "=POP Ion" quote-prefix halign=left bold border-bottom=continuous fill=#C8FFFF
+E4: number 12.5 halign=center bold border-bottom=continuous fill=#C8FFFF
+F4: blank halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+G4: formula "=SUM(G2:G3)" = 3.5 halign=right bold border-bottom=continuous fill=#C8FFFF numfmt="#0.00"
+)sheet"},
+        {"totals rows on a union", test::onePositionEach(40), kRowsPerBlock,
+         test::sheetOfOnePositionEach(40)},
+        {"no records", {}, kRowsPerBlock, headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t handedOver = opened.size();
+        MemorySummary summary(c.records);
+        run(summary, {}, c.rowsPerBlock);
+        ASSERT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+        ui.events.clear();
+        ASSERT_EQ(sheet(), c.expected);
+        ASSERT_EQ(opened.size(), handedOver + 1);
+        const std::filesystem::path workbook = opened.back();
+
+        test::ScratchFolder temp;
+        test::ScopedEnvironment home("HOME", temp.path().string());
+        const std::filesystem::path out = temp.path() / "read";
+        const test::ProgramRun read = test::runProgram(
+            {PLATAORA_SOFFICE, "-env:UserInstallation=file://" + (temp.path() / "profile").string(),
+             "--headless", "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", out.string(),
+             workbook.string()});
+        ASSERT_EQ(read.exitCode, 0) << read.errors;
+        // LibreOffice keeps those texts texts, but writes no quote-prefix mark
+        // into the workbooks it saves: the mark is the one difference.
+        std::string expected = c.expected;
+        for (std::size_t at; (at = expected.find(" quote-prefix")) != std::string::npos;)
+            expected.erase(at, std::string_view(" quote-prefix").size());
+        EXPECT_EQ(test::readBack(out / workbook.filename()), expected) << read.output << read.errors;
+    }
+}
+
+// Rows first to last, every other one, as a reference of several areas.
+std::string everyOtherRow(int first, int last)
+{
+    std::string areas;
+    for (int row = first; row <= last; row += 2)
+        areas += (areas.empty() ? "" : ",") + rowRangeReference(row);
+    return areas;
+}
+
+class TotalsRows : public ExportRun {
+protected:
+    /// Exports through a recorder; the calls made after the block's put of rows.
+    std::vector<std::string> exportAndLogStyling(int persons, std::int32_t rowsPerBlock)
+    {
+        auto log = std::make_shared<test::RecordingDispatch::Log>();
+        automation::registerClass("Excel.Application", [this, log] {
+            made = std::make_shared<spreadsheet::Application>();
+            automation::Ref<automation::Dispatch> inner =
+                automation::Ref<automation::Dispatch>::adopt(new spreadsheet::ApplicationObject(made));
+            return automation::Ref<automation::Dispatch>::adopt(
+                new test::RecordingDispatch(inner, "Excel.Application", log));
+        });
+        writeSettings("[ANTET]\r\nAcronim=FIESC\r\n");
+        MemorySummary summary(test::onePositionEach(persons));
+        run(summary, {}, rowsPerBlock);
+        spreadsheet::registerBuiltInApplication();
+        // The rows' last block put, and what follows it.
+        std::size_t last = log->size();
+        for (std::size_t i = 0; i < log->size(); ++i)
+            if ((*log)[i].starts_with("Range.put Value = "))
+                last = i;
+        std::vector<std::string> styling;
+        if (last < log->size())
+            styling.assign(log->begin() + static_cast<std::ptrdiff_t>(last) + 1, log->end());
+        return styling;
+    }
+
+    /// The sheet of the application made behind the recorder.
+    std::string recordedSheet() const
+    {
+        return made && made->activeSheet() ? spreadsheet::dumpSheet(*made->activeSheet()) : "<no sheet>";
+    }
+
+    std::shared_ptr<spreadsheet::Application> made;
+};
+
+const std::vector<std::string> kTotalsStyle = {"Union.get Font",
+                                               "Font.put Bold = VT_BOOL true",
+                                               "Union.get Borders(VT_I4 9)",
+                                               "Borders.put LineStyle = VT_I4 1",
+                                               "Union.get Interior",
+                                               "Interior.put Color = VT_UI4 16777160"};
+
+TEST_F(TotalsRows, OfABlockAreStyledOnceOnTheUnionOfTheirRanges)
+{
+    // 40 totals rows, rows 3 to 81: two references of at most 255 characters,
+    // the first exactly 255.
+    std::vector<std::string> expected = {"Sheets.get Range(VT_BSTR \"" + everyOtherRow(3, 67) + "\")",
+                                         "Sheets.get Range(VT_BSTR \"" + everyOtherRow(69, 81) + "\")",
+                                         "Excel.Application.method Union(Range(VT_BSTR \""
+                                             + everyOtherRow(3, 67) + "\"), Range(VT_BSTR \""
+                                             + everyOtherRow(69, 81) + "\"))"};
+    expected.insert(expected.end(), kTotalsStyle.begin(), kTotalsStyle.end());
+    expected.push_back("Excel.Application.put Visible = VT_BOOL true");
+    EXPECT_EQ(everyOtherRow(3, 67).size(), kMaxRangeReferenceLength);
+    EXPECT_EQ(exportAndLogStyling(40, kRowsPerBlock), expected);
+    EXPECT_EQ(recordedSheet(), test::sheetOfOnePositionEach(40));
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
+}
+
+TEST_F(TotalsRows, MoreThanThirtyReferencesAreJoinedThirtyAtATime)
+{
+    // 900 totals rows, rows 3 to 1801, in one block: 39 references, which
+    // Union takes 30 at a time, the second call the first's union and the rest.
+    const std::vector<std::string> styling = exportAndLogStyling(900, 2000);
+    ASSERT_EQ(styling.size(), 39u + 2 + 6 + 1);
+    std::string areas;
+    std::vector<std::string> ranges;
+    for (std::size_t i = 0; i < 39; ++i) {
+        const std::size_t at = i < 30 ? i : i + 1;
+        const std::string& line = styling[at];
+        ASSERT_TRUE(line.starts_with("Sheets.get Range(VT_BSTR \"")) << line;
+        const std::string reference = line.substr(26, line.size() - 28);
+        EXPECT_LE(reference.size(), kMaxRangeReferenceLength);
+        areas += (areas.empty() ? "" : ",") + reference;
+        ranges.push_back("Range(VT_BSTR \"" + reference + "\")");
+    }
+    EXPECT_EQ(areas, everyOtherRow(3, 1801));
+    std::string first = "Excel.Application.method Union(";
+    for (std::size_t i = 0; i < 30; ++i)
+        first += ranges[i] + (i + 1 < 30 ? ", " : ")");
+    std::string second = "Excel.Application.method Union(Union";
+    for (std::size_t i = 30; i < 39; ++i)
+        second += ", " + ranges[i];
+    EXPECT_EQ(styling[30], first);
+    EXPECT_EQ(styling[40], second + ")");
+    EXPECT_EQ(std::vector<std::string>(styling.begin() + 41, styling.end() - 1), kTotalsStyle);
+    EXPECT_EQ(styling.back(), "Excel.Application.put Visible = VT_BOOL true");
+    EXPECT_EQ(recordedSheet(), test::sheetOfOnePositionEach(900));
+}
+
+// A refused Union is reported as that call's failure; the block's texts,
+// written before it, stay on the sheet, unstyled, and the workbook is not handed over.
+TEST_F(TotalsRows, ARefusedUnionIsReportedAndTheRowsWrittenStay)
+{
+    test::RecordingDispatch::refused = "Union";
+    const std::vector<std::string> styling = exportAndLogStyling(40, kRowsPerBlock);
+    test::RecordingDispatch::refused.clear();
+    ASSERT_EQ(styling.size(), 3u);
+    EXPECT_TRUE(styling[2].starts_with("Excel.Application.method Union(")) << styling[2];
+    ASSERT_EQ(ui.events.size(), 3u);
+    EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
+              "report: Exception occurred\nType: AutomationError\nFile: automation/automation.cpp");
+    // The expected sheet without the totals rows' style; their blank cells,
+    // which only the style put there, go with it.
+    std::string unstyled;
+    std::istringstream lines(test::sheetOfOnePositionEach(40));
+    const std::string totalsStyle = " bold border-bottom=continuous fill=#C8FFFF";
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(totalsStyle);
+        if (at == std::string::npos)
+            unstyled += line + "\n";
+        else if (line.find(": blank ") == std::string::npos)
+            unstyled += line.erase(at, totalsStyle.size()) + "\n";
+    }
+    EXPECT_EQ(recordedSheet(), unstyled);
+    EXPECT_FALSE(made->visible());
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST(ExportFormatting, HoursAndReferences)

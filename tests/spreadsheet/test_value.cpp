@@ -177,5 +177,64 @@ TEST(BuiltInApplication, ARangeOfSeveralAreasFormatsEachArea)
     EXPECT_EQ(statusOf([&] { get(sheet, "Range", Value::text("A1:B1,")); }), status::exception);
 }
 
+// Application.Union joins ranges of several areas into one range, which the
+// export styles its totals rows with; what Excel refuses is refused.
+TEST(BuiltInApplication, UnionFormatsTheAreasOfEveryRangeItJoins)
+{
+    ExcelSession excel;
+    put(excel.app(), "SheetsInNewWorkbook", Value::i4(2));
+    const AutomationObject sheet = excel.addWorkbookSheet();
+    const AutomationObject rows = automation::callMethod(excel.app(), "Union",
+                                                         {get(sheet, "Range", Value::text("A1:B1,B3:C3")),
+                                                          get(sheet, "Range", Value::text("A5")),
+                                                          get(sheet, "Range", Value::text("C7:C8"))});
+    put(get(rows, "Font"), "Bold", Value::boolean(true));
+    put(get(rows, "Interior"), "Color", Value::ui4(16777160));
+    EXPECT_EQ(get(get(rows, "Font"), "Bold"), Value::boolean(true));
+    EXPECT_EQ(dumpOf(sheet),
+              "sheet \"Sheet1\"\n"
+              "A1: blank bold fill=#C8FFFF\n"
+              "B1: blank bold fill=#C8FFFF\n"
+              "B3: blank bold fill=#C8FFFF\n"
+              "C3: blank bold fill=#C8FFFF\n"
+              "A5: blank bold fill=#C8FFFF\n"
+              "C7: blank bold fill=#C8FFFF\n"
+              "C8: blank bold fill=#C8FFFF\n");
+    // A union is joined again as any range is.
+    const AutomationObject more =
+        automation::callMethod(excel.app(), "Union", {rows.value(), get(sheet, "Range", Value::text("E9"))});
+    put(get(more, "Borders", Value::i4(9)), "LineStyle", Value::i4(1));
+    EXPECT_NE(dumpOf(sheet).find("E9: blank border-bottom=continuous\n"), std::string::npos);
+    EXPECT_NE(dumpOf(sheet).find("C8: blank bold border-bottom=continuous fill=#C8FFFF\n"),
+              std::string::npos);
+
+    const Value cell = get(sheet, "Range", Value::text("A1"));
+    const Value otherSheet = get(get(get(excel.app(), "Workbooks", Value::i4(1)), "Sheets", Value::i4(2)),
+                                 "Range", Value::text("A1"));
+    ExcelSession elsewhere;
+    const Value otherApplication = get(elsewhere.addWorkbookSheet(), "Range", Value::text("A1"));
+    const std::string before = dumpOf(sheet);
+    const struct {
+        const char* what;
+        std::vector<Value> arguments;
+        HResult status;
+    } refused[] = {
+        {"one range", {cell}, status::badParamCount},
+        {"31 ranges", std::vector<Value>(31, cell), status::badParamCount},
+        {"a text", {cell, Value::text("B2")}, status::typeMismatch},
+        {"a sheet", {sheet.value(), cell}, status::typeMismatch},
+        {"two sheets", {cell, otherSheet}, status::exception},
+        {"another application's range", {cell, otherApplication}, status::typeMismatch},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(statusOf([&] { automation::callMethod(excel.app(), "Union", c.arguments); }), c.status)
+            << c.what;
+    EXPECT_EQ(statusOf([&] { automation::callMethod(excel.app(), "Union", std::vector<Value>(30, cell)); }),
+              status::ok);
+    // A value goes into a range of one area only, a union's too.
+    EXPECT_EQ(statusOf([&] { put(rows, "Value", Value::text("x")); }), status::exception);
+    EXPECT_EQ(dumpOf(sheet), before);
+}
+
 } // namespace
 } // namespace plataora::spreadsheet::test

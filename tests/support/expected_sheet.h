@@ -78,6 +78,18 @@ inline std::string totalsRow(int row, const std::string& acronym, const std::str
         + " numfmt=\"#0.00\"\n";
 }
 
+/// The sheet of onePositionEach(persons) (tests/export/export_fixture.h), acronym FIESC, no norms.
+inline std::string sheetOfOnePositionEach(int persons)
+{
+    std::string expected = headingBlock("FIESC");
+    for (int i = 0; i < persons; ++i) {
+        const std::string name = "POP" + std::string{char('A' + i / 26 % 26), char('A' + i % 26)} + " Ana";
+        expected += dataRow(2 + 2 * i, "FIESC", "7", "P", name, "Lect.", "1")
+            + totalsRow(3 + 2 * i, "FIESC", name, "Lect.", "", 2 + 2 * i, 2 + 2 * i, "1");
+    }
+    return expected;
+}
+
 /// The sheet the export of the reference fixture (insertReferenceFixture)
 /// writes, in each of the two orders the engine may give one position's rows.
 /// With `sharpSPair`, the fixture also holds "Weiss Anna" (2.5 hours) and

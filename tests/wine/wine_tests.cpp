@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace plataora;
@@ -509,6 +510,10 @@ G10: formula "=SUM(G8:G9)" = 7 halign=right bold border-bottom=continuous fill=#
         {"blocks of 2 rows", records(), 2, sheetOfRecords},
         {"blocks of 3 rows", records(), 3, sheetOfRecords},
         {"no records", {}, kRowsPerBlock, headingBlock(F) + totalsRow(2, F, "", "", "", 2, 1, "0")},
+        // 40 totals rows: two ranges of several areas, joined by Union, the
+        // ranges passed back to the server that made them.
+        {"totals rows on a union", test::onePositionEach(40), kRowsPerBlock,
+         test::sheetOfOnePositionEach(40)},
     };
     for (const auto& c : cases) {
         section = std::string("export through the COM server, ") + c.name;
@@ -544,14 +549,17 @@ G10: formula "=SUM(G8:G9)" = 7 halign=right bold border-bottom=continuous fill=#
 
 void serverKilledMidRun()
 {
-    // The 40th call formats a column; the 46th puts the first block of rows.
-    for (const wchar_t* exitAt : {L"40", L"46"}) {
+    // The 40th call formats a column; the 46th puts the first block of rows;
+    // with 40 persons of one record each, the 49th joins the totals rows' ranges.
+    const std::pair<const wchar_t*, std::vector<test::SummaryRecord>> stops[] = {
+        {L"40", records()}, {L"46", records()}, {L"49", test::onePositionEach(40)}};
+    for (const auto& [exitAt, summaryRecords] : stops) {
         section = "server killed mid-run, at call " + com::utf8FromWide(exitAt, wcslen(exitAt));
         Scratch scratch;
         SetEnvironmentVariableW(L"PLATAORA_SERVER_EXIT_AFTER_CALLS", exitAt);
         test::RecordingUi ui;
         const DWORD start = GetTickCount();
-        std::unique_ptr<ExportState> lost = runWith(scratch, ui);
+        std::unique_ptr<ExportState> lost = runWith(scratch, ui, summaryRecords);
         const DWORD elapsed = GetTickCount() - start;
         SetEnvironmentVariableW(L"PLATAORA_SERVER_EXIT_AFTER_CALLS", nullptr);
 
