@@ -8,15 +8,12 @@
 #include "app/language.h"
 #include "app/message_boxes.h"
 #include "app/progress_window.h"
+#include "app/reports.h"
 #include "app/window_layout.h"
 #include "common/error.h"
 #include "db/command_progress.h"
-#include "db/path_from_qt.h"
 #include "data/report_queries.h"
-#include "settings/ini_file.h"
-#include "settings/settings.h"
 
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -158,10 +155,7 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     Query2 = new Dataset(QStringLiteral("Query2"), this);
     qNorma = new Dataset(QStringLiteral("qNorma"), this);
     database_.setProgress(&commandProgress_);
-    for (Dataset* query : {Query1, Query2, qNorma})
-        query->setDatabase(&database_);
-    Query1->setLines(plataora::data::unallocatedHoursQueryLines());
-    Query2->setLines(plataora::data::payByTheHourQueryLines());
+    plataora::app::prepareReports(database_, *Query1, *Query2, *qNorma);
     DataSource1 = new DatasetModel(Query1, unallocatedHoursColumns(), this);
     DataSource2 = new DatasetModel(Query2, {}, this);
 
@@ -222,49 +216,20 @@ void TForm1::showEvent(QShowEvent* event)
 
 plataora::db::DatabaseSetting TForm1::readConnectionSetting() const
 {
-    const std::filesystem::path folder = plataora::db::pathFromQt(workingDirectory_.absolutePath());
-    // A folder with neither file is most often the wrong folder, or a new data
-    // folder not yet filled: say where the program looked and what belongs there.
-    if (!plataora::IniFile::load(folder, plataora::settings::kFileName).exists()
-        && !QFileInfo::exists(
-            workingDirectory_.filePath(QLatin1String(plataora::db::kDefaultDatabaseFile))))
-        throw plataora::DatabaseError(plataora::Message(
-            plataora::translatable("Window", "There is no teaching-load database in %1: neither %2 nor %3 is "
-                                             "there. Put the database there as %2, or a %3 whose section [%4] "
-                                             "names the database in its %5 key"),
-            plataora::app::argument(QDir::toNativeSeparators(workingDirectory_.absolutePath())),
-            plataora::db::kDefaultDatabaseFile, plataora::settings::kFileName,
-            plataora::settings::kConnection.section, plataora::settings::kConnection.name));
-    return {QString::fromStdString(plataora::settings::read(folder, plataora::settings::kConnection)),
-            QString::fromStdString(plataora::settings::read(folder, plataora::settings::kCodePage))};
+    return plataora::app::connectionSettingFor(workingDirectory_);
 }
 
 void TForm1::BitBtn1Click()
 {
-    // Always the database that is there now; the export goes on reading the
-    // one the last refresh showed.
-    database_.reopenIfReplaced();
     progress_->setCommand(BitBtn1->text());
     const plataora::db::CommandProgress::Command command(commandProgress_);
-    // The second report's query runs on a connection of its own while the
-    // first is read; if the first fails, the second is stopped and its grid
-    // keeps its rows.
-    const Dataset::Ahead summaryAhead = Query2->startAhead();
-    Query1->close();
-    Query1->open();
-    Query2->close();
-    Query2->open();
+    plataora::app::refreshReports(database_, *Query1, *Query2);
 }
 
 void TForm1::BitBtn2Click()
 {
     progress_->setCommand(BitBtn2->text());
     const plataora::db::CommandProgress::Command command(commandProgress_);
-    plataora::app::DatasetExportSource summary(*Query2);
     plataora::app::WindowExportUi ui;
-    // Let go of every object of the previous run, not only the four the new
-    // run replaces: a range or column still held keeps that run's application
-    // alive, hidden, until the program ends.
-    lastExport_.emplace(std::make_unique<plataora::app::GroupedNormLookup>(*qNorma));
-    lastExport_->run(summary, plataora::db::pathFromQt(workingDirectory_.absolutePath()), ui);
+    plataora::app::exportSummary(lastExport_, *Query2, *qNorma, workingDirectory_, ui);
 }

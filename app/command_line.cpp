@@ -30,6 +30,8 @@ namespace {
 
 const QString kDataFolderOption = QStringLiteral("--data-folder");
 const QString kLanguageOption = QStringLiteral("--language");
+const QString kExportOption = QStringLiteral("--export");
+const QString kForceOption = QStringLiteral("--force");
 
 bool isOption(const QString& argument)
 {
@@ -81,6 +83,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
     QString unknownOption;
     std::optional<QString> languageName;
     bool languageMissing = false;
+    std::optional<QString> exportFile;
+    bool exportMissing = false;
+    bool force = false;
     bool optionsEnded = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -93,6 +98,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 languageMissing = true;
         } else if (argument.startsWith(kLanguageOption + QLatin1Char('='))) {
             languageName = argument.mid(kLanguageOption.size() + 1);
+        } else if (argument == kExportOption) {
+            if (i + 1 < arguments.size())
+                exportFile = arguments[++i];
+            else
+                exportMissing = true;
+        } else if (argument.startsWith(kExportOption + QLatin1Char('='))) {
+            exportFile = argument.mid(kExportOption.size() + 1);
+        } else if (argument == kForceOption) {
+            force = true;
         } else if (argument == QLatin1String("--")) {
             optionsEnded = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -138,11 +152,21 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return refuse(Message(translatable("CommandLine", "unknown option '%1'"), argument(unknownOption)));
     if (folders.size() > 1)
         return refuse(Message(translatable("CommandLine", "one folder at most, not %1"), folders.size()));
+    if (exportMissing)
+        return refuse(Message(translatable("CommandLine", "%1 needs the name of the workbook file to write"),
+                              argument(kExportOption)));
+    if (exportFile && exportFile->isEmpty())
+        return refuse(Message(translatable("CommandLine", "the workbook file's name is empty")));
+    if (force && !exportFile)
+        return refuse(Message(translatable("CommandLine", "%1 goes only with %2"), argument(kForceOption),
+                              argument(kExportOption)));
     if (dataFolder && !folders.isEmpty())
         return refuse(Message(translatable("CommandLine", "either a folder or %1, not both"),
                               argument(kDataFolderOption)));
     if (folders.size() == 1 && folders.front().isEmpty())
         return refuse(Message(translatable("CommandLine", "the folder's name is empty")));
+    out.exportFile = exportFile;
+    out.force = force;
     if (dataFolder) {
         out.folder = CommandLine::Folder::DataFolder;
     } else if (!folders.isEmpty()) {
@@ -157,12 +181,18 @@ QString usageText(const QString& programName)
     return translated(translatable("CommandLine",
                                    "Usage: %1 [FOLDER]\n"
                                    "       %1 --data-folder\n"
+                                   "       %1 --export FILE.xlsx [--force] [FOLDER | --data-folder]\n"
                                    "\n"
                                    "Shows the teaching-load reports of the database in FOLDER (by default the\n"
                                    "current folder): Ravelis.db there, or the database that Ravelis.ini there names.\n"
                                    "\n"
                                    "  --data-folder      work in the planner's data folder, made on first use:\n"
                                    "                     %2\n"
+                                   "  --export FILE      without the window: refresh the reports and write the\n"
+                                   "                     summary's workbook, as the window's export makes it, to\n"
+                                   "                     FILE; needs no display. Exit status: 0 written, 1 the\n"
+                                   "                     database or the export failed, 2 a wrong command line\n"
+                                   "  --force            with --export: replace FILE if it exists\n"
                                    "  --language en|ro   speak English or Romanian (by default the system's\n"
                                    "                     language; LANGUAGE=en or LANGUAGE=ro chooses it too)\n"
                                    "  -h, --help         show this help and exit\n"

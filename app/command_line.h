@@ -16,7 +16,8 @@
 namespace plataora::app {
 
 /// What the program's arguments ask for: plataora [FOLDER], plataora --data-folder,
-/// --help or --version; --language en|ro beside any of them.
+/// --help or --version; --export FILE [--force] beside a folder or --data-folder;
+/// --language en|ro beside any of them.
 struct CommandLine {
     enum class Action { Run, Help, Version, Fail };
     enum class Folder { Current, Given, DataFolder };
@@ -26,6 +27,9 @@ struct CommandLine {
     QString givenFolder; // as typed, when folder is Given
     Message error; // why the arguments were refused, when action is Fail
     std::optional<Language> language; // as --language chose it
+    /// The workbook to write, as typed, where --export asks for one instead of the window.
+    std::optional<QString> exportFile;
+    bool force = false; // --force: the workbook may replace a file of that name
 };
 
 /// The arguments split between the window toolkit's own options (-platform,

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/Unit1.h"
+#include "app/batch_export.h"
 #include "app/command_line.h"
 #include "app/language.h"
 #include "app/message_boxes.h"
@@ -11,6 +12,7 @@
 #include "spreadsheet/objects/builtin_application.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -60,6 +62,26 @@ int refuseCommandLine(const QString& program, const plataora::Message& reason)
 }
 
 #ifdef Q_OS_WIN
+// A window program is given no console: the one it was started from (cmd,
+// PowerShell) takes the command line's answers, help and the export's
+// messages. Output already sent elsewhere (a redirection, a scheduled task's
+// own) stays there.
+void useParentConsole()
+{
+    const auto unset = [](DWORD which) {
+        const HANDLE handle = GetStdHandle(which);
+        return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    };
+    const bool noOutput = unset(STD_OUTPUT_HANDLE);
+    const bool noErrors = unset(STD_ERROR_HANDLE);
+    if ((!noOutput && !noErrors) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (noOutput)
+        std::freopen("CONOUT$", "w", stdout);
+    if (noErrors)
+        std::freopen("CONOUT$", "w", stderr);
+}
+
 // The program works in the planner's data folder, which whoever may write
 // there can fill. Libraries loaded on demand are looked for only beside the
 // program and in the system's folders, never in the working folder. OpenSSL's
@@ -91,6 +113,7 @@ int main(int argc, char* argv[])
 {
 #ifdef Q_OS_WIN
     keepToOwnCodeAndSettings();
+    useParentConsole();
 #endif
     using plataora::app::CommandLine;
     const QString program =
@@ -132,6 +155,29 @@ int main(int argc, char* argv[])
         } catch (const plataora::Error& e) {
             return refuseCommandLine(program, e.text());
         }
+    }
+    if (commandLine.exportFile) {
+        // Relative to the folder the command was given in.
+        const QString file = QFileInfo(*commandLine.exportFile).absoluteFilePath();
+        if (const std::optional<plataora::Message> refused =
+                plataora::app::refusedExportFile(file, commandLine.force))
+            return refuseCommandLine(program, *refused);
+        plataora::automation::initializeForThisThread();
+        // No window: the core of the toolkit, which needs no display.
+        int coreArgc = 1;
+        char fallbackName[] = "plataora";
+        char* coreArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
+        QCoreApplication application(coreArgc, coreArgv);
+        plataora::app::installTranslators();
+        QDir workingFolder = givenFolder;
+        if (commandLine.folder == CommandLine::Folder::DataFolder) {
+            try {
+                workingFolder = plataora::app::workingFolderFor(commandLine);
+            } catch (const plataora::Error& e) {
+                return refuseCommandLine(program, e.text());
+            }
+        }
+        return plataora::app::exportToFile(workingFolder, file, commandLine.force, program);
     }
     // The toolkit would abort, and advise reinstalling; a command line that
     // cannot open its window is answered as a mistaken one is.

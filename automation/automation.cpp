@@ -7,6 +7,7 @@
 #include "common/text_case.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -168,18 +169,27 @@ void unregisterClass(std::string_view progId)
     registry().erase(asciiLower(progId));
 }
 
+namespace {
+std::atomic<bool> registeredFirst{false};
+} // namespace
+
+void preferRegisteredClasses(bool prefer) { registeredFirst = prefer; }
+
 Value createObject(std::string_view progId)
 {
+    ObjectFactory factory;
+    {
+        std::lock_guard lock(registryMutex());
+        auto it = registry().find(asciiLower(progId));
+        if (it != registry().end())
+            factory = it->second;
+    }
     Ref<Dispatch> object;
-    HResult hr = platform::createSystemObject(progId, &object);
-    if (hr == status::invalidClassString || hr == status::classNotRegistered) {
-        ObjectFactory factory;
-        {
-            std::lock_guard lock(registryMutex());
-            auto it = registry().find(asciiLower(progId));
-            if (it != registry().end())
-                factory = it->second;
-        }
+    HResult hr = status::classNotRegistered;
+    const bool ownFirst = registeredFirst && factory;
+    if (!ownFirst)
+        hr = platform::createSystemObject(progId, &object);
+    if (ownFirst || hr == status::invalidClassString || hr == status::classNotRegistered) {
         if (factory) {
             object = factory();
             hr = object ? status::ok : status::fail;

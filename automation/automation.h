@@ -72,6 +72,11 @@ using ObjectFactory = std::function<Ref<Dispatch>()>;
 /// object registry has no class for the ProgID (everywhere but Windows).
 void registerClass(std::string progId, ObjectFactory factory);
 void unregisterClass(std::string_view progId);
+/// Makes createObject answer the ProgIDs registered in this process before
+/// asking the system's registry: for a run that must reach the class it
+/// registered (the built-in spreadsheet, which can save to a file the user
+/// names) even where Windows has one of its own under that name.
+void preferRegisteredClasses(bool prefer);
 
 /// Prepares the calling thread for automation calls: on Windows it enters COM
 /// (OLE's single-threaded apartment); elsewhere it does nothing. Once, at program start.

@@ -13,6 +13,37 @@
     </message>
 </context>
 <context>
+    <name>BatchExport</name>
+    <message>
+        <source>%1: %2, under way...</source>
+        <translation>%1: %2, în curs...</translation>
+    </message>
+    <message>
+        <source>%1 is a folder: name the workbook file to write in it</source>
+        <translation>%1 este un folder: indicați fișierul registrului de calcul de scris în el</translation>
+    </message>
+    <message>
+        <source>There is no folder %1 to write the workbook in</source>
+        <translation>Nu există folderul %1 în care să se scrie registrul de calcul</translation>
+    </message>
+    <message>
+        <source>%1 exists already: add %2 to replace it</source>
+        <translation>%1 există deja: adăugați %2 pentru a-l înlocui</translation>
+    </message>
+    <message>
+        <source>The workbook cannot be written in the folder %1: you have no permission to write there</source>
+        <translation>Registrul de calcul nu poate fi scris în folderul %1: nu aveți permisiunea de a scrie acolo</translation>
+    </message>
+    <message>
+        <source>%1: %2 written: %3 records, %4 persons, %5 hours in total, %6 unallocated catalogue rows</source>
+        <translation>%1: s-a scris %2: %3 înregistrări, %4 persoane, %5 ore în total, %6 rânduri nealocate ale catalogului</translation>
+    </message>
+    <message>
+        <source>%1: warning: %2 rows of the catalogue are allocated to no one (the report &quot;%3&quot;): their hours are in no one&apos;s total</source>
+        <translation>%1: avertisment: %2 rânduri ale catalogului nu sunt alocate nimănui (raportul „%3”): orele lor nu intră în totalul nimănui</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>unknown language &apos;%1&apos;: the program speaks en (English) and ro (Romanian)</source>
@@ -37,34 +68,6 @@
     <message>
         <source>the folder&apos;s name is empty</source>
         <translation>numele folderului este gol</translation>
-    </message>
-    <message>
-        <source>Usage: %1 [FOLDER]
-       %1 --data-folder
-
-Shows the teaching-load reports of the database in FOLDER (by default the
-current folder): Ravelis.db there, or the database that Ravelis.ini there names.
-
-  --data-folder      work in the planner&apos;s data folder, made on first use:
-                     %2
-  --language en|ro   speak English or Romanian (by default the system&apos;s
-                     language; LANGUAGE=en or LANGUAGE=ro chooses it too)
-  -h, --help         show this help and exit
-  --version          show the version and exit
-</source>
-        <translation>Utilizare: %1 [FOLDER]
-           %1 --data-folder
-
-Afișează rapoartele încărcării didactice din baza de date aflată în FOLDER (implicit
-folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de acolo.
-
-  --data-folder      lucrează în folderul de date al planificatorului, creat la prima
-                     folosire: %2
-  --language en|ro   vorbește engleză sau română (implicit limba sistemului;
-                     LANGUAGE=en sau LANGUAGE=ro o alege la fel)
-  -h, --help         afișează acest ajutor și se oprește
-  --version          afișează versiunea și se oprește
-</translation>
     </message>
     <message>
         <source>License GPLv3+: GNU GPL version 3 or later &lt;https://www.gnu.org/licenses/gpl-3.0.html&gt;.
@@ -119,6 +122,59 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>The name of the folder %1 is not UTF-8 text (the bytes shown as \xHH are not), and the program reaches folders and files only by names that are: rename the folder</source>
         <translation>Numele folderului %1 nu este text UTF-8 (octeții afișați ca \xHH nu sunt), iar programul ajunge la foldere și fișiere numai prin nume care sunt text UTF-8: redenumiți folderul</translation>
+    </message>
+    <message>
+        <source>%1 needs the name of the workbook file to write</source>
+        <translation>%1 are nevoie de numele fișierului registrului de calcul de scris</translation>
+    </message>
+    <message>
+        <source>the workbook file&apos;s name is empty</source>
+        <translation>numele fișierului registrului de calcul este gol</translation>
+    </message>
+    <message>
+        <source>%1 goes only with %2</source>
+        <translation>%1 se folosește numai împreună cu %2</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [FOLDER]
+       %1 --data-folder
+       %1 --export FILE.xlsx [--force] [FOLDER | --data-folder]
+
+Shows the teaching-load reports of the database in FOLDER (by default the
+current folder): Ravelis.db there, or the database that Ravelis.ini there names.
+
+  --data-folder      work in the planner&apos;s data folder, made on first use:
+                     %2
+  --export FILE      without the window: refresh the reports and write the
+                     summary&apos;s workbook, as the window&apos;s export makes it, to
+                     FILE; needs no display. Exit status: 0 written, 1 the
+                     database or the export failed, 2 a wrong command line
+  --force            with --export: replace FILE if it exists
+  --language en|ro   speak English or Romanian (by default the system&apos;s
+                     language; LANGUAGE=en or LANGUAGE=ro chooses it too)
+  -h, --help         show this help and exit
+  --version          show the version and exit
+</source>
+        <translation>Utilizare: %1 [FOLDER]
+           %1 --data-folder
+           %1 --export FIȘIER.xlsx [--force] [FOLDER | --data-folder]
+
+Afișează rapoartele încărcării didactice din baza de date aflată în FOLDER (implicit
+folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de acolo.
+
+  --data-folder      lucrează în folderul de date al planificatorului, creat la prima
+                     folosire: %2
+  --export FIȘIER    fără fereastră: actualizează rapoartele și scrie registrul de
+                     calcul al centralizatorului, așa cum îl face exportul din
+                     fereastră, în FIȘIER; nu are nevoie de ecran. Starea de ieșire:
+                     0 scris, 1 baza de date sau exportul a eșuat, 2 linie de
+                     comandă greșită
+  --force            cu --export: înlocuiește FIȘIER dacă există
+  --language en|ro   vorbește engleză sau română (implicit limba sistemului;
+                     LANGUAGE=en sau LANGUAGE=ro o alege la fel)
+  -h, --help         afișează acest ajutor și se oprește
+  --version          afișează versiunea și se oprește
+</translation>
     </message>
 </context>
 <context>
@@ -733,6 +789,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>the file could not be created</source>
         <translation>fișierul nu a putut fi creat</translation>
+    </message>
+    <message>
+        <source>The workbook could not be saved as &quot;%1&quot;: %2.</source>
+        <translation>Registrul de calcul nu a putut fi salvat ca „%1”: %2.</translation>
     </message>
 </context>
 <context>

@@ -14,11 +14,47 @@
 
 namespace plataora::spreadsheet {
 
+namespace {
+
+std::optional<SaveDestination>& saveDestination()
+{
+    static std::optional<SaveDestination> destination;
+    return destination;
+}
+
+std::filesystem::path saveAs(const Workbook& workbook, const SaveDestination& destination)
+{
+    const Sentence notSaved = translatable("Spreadsheet", "The workbook could not be saved as \"%1\": %2.");
+    const std::string shown = utf8FromPath(destination.file);
+    // The writer's own scratch files go to a folder of the run's own, which
+    // the user's folder need not have room or rights for; only the workbook
+    // itself is made beside its destination, to be renamed into place.
+    Message error;
+    const auto scratch = desktop::makePrivateFolder(desktop::temporaryFolder(), error);
+    if (!scratch)
+        throw ModelError{ModelError::Kind::workbookNotSaved, Message(notSaved, shown, error)};
+    const auto problem = XlsxWriter(*scratch).write(workbook, destination.file, destination.replace);
+    std::error_code ignored;
+    std::filesystem::remove_all(*scratch, ignored);
+    if (problem)
+        throw ModelError{ModelError::Kind::workbookNotSaved, Message(notSaved, shown, *problem)};
+    return destination.file;
+}
+
+} // namespace
+
+void setSaveDestination(std::optional<SaveDestination> destination)
+{
+    saveDestination() = std::move(destination);
+}
+
 std::filesystem::path handOver(const Application& application)
 {
     const auto workbook = application.activeWorkbook();
     if (!workbook || workbook->sheets().empty())
         return {};
+    if (const auto& destination = saveDestination())
+        return saveAs(*workbook, *destination);
 
     const std::filesystem::path parent = desktop::temporaryFolder();
     const Sentence notSaved =

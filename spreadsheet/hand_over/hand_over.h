@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace plataora::spreadsheet {
 
@@ -17,5 +18,20 @@ class Application;
 /// workbookNotOpened (naming the file, which is kept). Returns the
 /// file, or nothing where no workbook is open.
 std::filesystem::path handOver(const Application& application);
+
+/// A file the user named for the workbook, in place of the temporary folder
+/// and the opener: the export run from the command line.
+struct SaveDestination {
+    std::filesystem::path file;
+    /// Whether a file already there under that name may be replaced.
+    bool replace = false;
+};
+
+/// Makes every hand-over from now on save its workbook as `destination`
+/// (whole or not at all, under a temporary name in its folder until then)
+/// and open nothing; where it cannot, it fails with a ModelError of kind
+/// workbookNotSaved naming the file. Nothing restores the temporary folder
+/// and the opener.
+void setSaveDestination(std::optional<SaveDestination> destination);
 
 } // namespace plataora::spreadsheet

@@ -14,6 +14,15 @@
 #include <map>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace plataora::spreadsheet {
 
 namespace {
@@ -162,9 +171,38 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
     return LXW_NO_ERROR;
 }
 
+/// Puts the whole file in place under its name, in one step: a reader sees
+/// the old file or the new one, never a part. Without `replace`, an existing
+/// file is left as it is and the move fails, even where one appears meanwhile.
+std::error_code moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to, bool replace)
+{
+    std::error_code result;
+    if (replace) {
+        std::filesystem::rename(from, to, result);
+        return result;
+    }
+#ifdef _WIN32
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        result = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+#else
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return result;
+    if (errno != EINVAL && errno != ENOSYS)
+        return std::error_code(errno, std::generic_category());
+    // A file system without that kind of rename: a second name, which is
+    // refused just as well where the name is taken, then the first one goes.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return std::error_code(errno, std::generic_category());
+    ::unlink(from.c_str());
+#endif
+    return result;
+}
+
 } // namespace
 
-std::optional<Message> XlsxWriter::write(const Workbook& workbook, const std::filesystem::path& file) const
+std::optional<Message> XlsxWriter::write(const Workbook& workbook, const std::filesystem::path& file,
+                                         bool replace) const
 {
     // Written under another name and renamed once whole: a program stopped
     // midway (by a shutdown's SIGTERM, say) leaves no file under the
@@ -204,8 +242,7 @@ std::optional<Message> XlsxWriter::write(const Workbook& workbook, const std::fi
     else if (formats.standInUsed())
         problem = applyQuotePrefixes(partial);
     if (!problem) {
-        std::error_code renamed;
-        std::filesystem::rename(partial, file, renamed);
+        const std::error_code renamed = moveIntoPlace(partial, file, replace);
         if (renamed)
             problem = Message(renamed.message());
     }

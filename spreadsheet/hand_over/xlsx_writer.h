@@ -20,8 +20,11 @@ public:
     /// `scratchFolder` takes the writer's temporary files.
     explicit XlsxWriter(std::filesystem::path scratchFolder) : scratch_(std::move(scratchFolder)) { }
 
-    /// The reason the file was not written (no file is left then), or nothing where it was.
-    std::optional<Message> write(const Workbook& workbook, const std::filesystem::path& file) const;
+    /// The reason the file was not written (no file is left then), or nothing
+    /// where it was. Without `replace`, a file already there under the name
+    /// stays as it is and the write fails.
+    std::optional<Message> write(const Workbook& workbook, const std::filesystem::path& file,
+                                 bool replace = true) const;
 
 private:
     std::filesystem::path scratch_;
