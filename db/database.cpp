@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "db/kept_threads.h"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 
@@ -53,8 +54,11 @@ Database::~Database()
     } catch (const DatabaseError&) {
         return; // no thread ever ran: nothing was opened
     }
-    std::unique_lock lock(job->mutex);
-    job->changed.wait(lock, [&] { return job->done; });
+    // A closing window waits for that a moment only: the thread may still be
+    // busy with work the window gave up on, and the job closes them when it
+    // comes to it, or the program's end does.
+    using namespace std::chrono_literals;
+    job->waitFor(1s);
 }
 
 CommandProgress& Database::progress() { return progress_ ? *progress_ : ownProgress_; }
@@ -91,6 +95,7 @@ Database::Reading Database::read(const QString& text, const Parameters& paramete
         QString serverConnection; // a server's statement runs on a connection of its own
     };
     const CancelToken token = progress().token();
+    rethrowFailedStart(token);
     Here here = onDatabaseThread([onItsThread = onItsThread_, token, text, parameters] {
         QSqlDatabase db = onItsThread->database.connection(token);
         Here out;
@@ -112,12 +117,21 @@ Database::Reading Database::read(const QString& text, const Parameters& paramete
 std::unique_ptr<StartedStatement> Database::start(const QString& text, const Parameters& parameters)
 {
     const CancelToken token = progress().token();
-    const auto [name, onServer] = onDatabaseThread([onItsThread = onItsThread_, token] {
-        QSqlDatabase db = onItsThread->database.connection(token);
-        return runsOnItsOwnConnection(db)
-            ? std::pair(db.connectionName(), db.driverName() == QLatin1String("QPSQL"))
-            : std::pair(QString(), false);
-    });
+    rethrowFailedStart(token);
+    std::pair<QString, bool> started;
+    try {
+        started = onDatabaseThread([onItsThread = onItsThread_, token] {
+            QSqlDatabase db = onItsThread->database.connection(token);
+            return runsOnItsOwnConnection(db)
+                ? std::pair(db.connectionName(), db.driverName() == QLatin1String("QPSQL"))
+                : std::pair(QString(), false);
+        });
+    } catch (...) {
+        if (progress().running())
+            failedStart_ = FailedStart{token, std::current_exception()};
+        throw;
+    }
+    const auto& [name, onServer] = started;
     if (name.isEmpty())
         return nullptr;
     return startStatement(name, onServer, text, parameters);
@@ -137,6 +151,12 @@ Database::Reading Database::take(std::unique_ptr<StartedStatement> started)
         return onItsThread->database.readUndisturbed();
     });
     return reading;
+}
+
+void Database::rethrowFailedStart(const CancelToken& token) const
+{
+    if (failedStart_ && failedStart_->token.flag() == token.flag())
+        std::rethrow_exception(failedStart_->failure);
 }
 
 void Database::forgetConnection()

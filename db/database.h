@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QString>
 
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace plataora::db {
 
@@ -66,10 +68,20 @@ private:
     /// connection is closed too, so that the next command opens it again and
     /// says what it tried.
     void forgetConnection();
+    /// Where start() could not open the database for this command: its failure.
+    void rethrowFailedStart(const CancelToken& token) const;
 
     std::shared_ptr<OnItsThread> onItsThread_;
     CommandProgress* progress_ = nullptr;
     CommandProgress ownProgress_;
+    /// The opening that start() tried within a command and that failed: the
+    /// command's next statement says so at once rather than wait for it again
+    /// (a lock held elsewhere, a server that does not answer).
+    struct FailedStart {
+        CancelToken token;
+        std::exception_ptr failure;
+    };
+    std::optional<FailedStart> failedStart_;
 };
 
 } // namespace plataora::db

@@ -62,7 +62,7 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
         openFile_.clear();
         return db;
     }
-    OpenedDatabase opened = openReadOnly(settings, name_);
+    OpenedDatabase opened = openReadOnly(settings, name_, token.flag());
     QSqlDatabase db = opened.db;
     opened.db = QSqlDatabase(); // the registry alone keeps the connection
     opened_ = opened;

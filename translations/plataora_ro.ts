@@ -199,6 +199,10 @@ Try &apos;%1 --help&apos; for more information.
         <source>Cannot open %1: SQLite cannot read it from here without writing beside it (%2-shm). Copy the database into a folder you can write to, or ask whoever keeps it to take it out of write-ahead-log mode (PRAGMA journal_mode=DELETE). (%3)</source>
         <translation>Nu se poate deschide %1: SQLite nu îl poate citi de aici fără să scrie lângă el (%2-shm). Copiați baza de date într-un folder în care puteți scrie sau cereți celui care o administrează să o scoată din modul jurnalului WAL (write-ahead log) (PRAGMA journal_mode=DELETE). (%3)</translation>
     </message>
+    <message>
+        <source>Cannot open %1: another program is writing to it. Try again when it has finished. (%2)</source>
+        <translation>Nu se poate deschide %1: alt program scrie în el. Încercați din nou după ce acesta a terminat. (%2)</translation>
+    </message>
 </context>
 <context>
     <name>DBaseTable</name>

@@ -154,23 +154,40 @@ TEST_P(StatementRunner, ACancelReachesTheEngineBeforeTheFirstStepAndDuringTheRun
         const char* name;
         bool cancelFirst;
         QString statement;
+        /// Run on another connection before the statement, and rolled back after it.
+        QStringList lockedBy = {};
     };
+    // Another connection holds what the statement reads for itself, longer
+    // than the program's wait for a lock.
+    const QStringList locked = GetParam() == Engine::SQLite
+        ? QStringList{QStringLiteral("begin exclusive"), QStringLiteral("update personal set nume = nume")}
+        : QStringList{QStringLiteral("begin"), QStringLiteral("lock table personal in access exclusive mode")};
     const Case cases[] = {
         {"before the first step", true, QStringLiteral("select 1")},
         {"during the run", false, endlessStatement(GetParam())},
+        {"while it waits for a lock", false, QStringLiteral("select count(*) from personal"), locked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.lockedBy.isEmpty())
+            scratch->exec(c.lockedBy);
         const db::CommandProgress::Command command(progress);
         if (c.cancelFirst)
             progress.token().cancel();
+        QElapsedTimer clock;
+        clock.start();
         const std::string error = errorOf([&] { database->read(c.statement, {}); });
         EXPECT_NE(error.find(cancelledMessage(GetParam())), std::string::npos) << error;
-        // A cancel during the run came from the progress window.
+        // A cancel during the run came from the progress window, about a
+        // second in, and ended the wait for a lock well before the ten
+        // seconds the program waits for one.
         if (!c.cancelFirst) {
             EXPECT_EQ(ui.shown, 1);
+            EXPECT_LT(clock.elapsed(), 5000);
         }
         ui.shown = 0;
+        if (!c.lockedBy.isEmpty())
+            scratch->exec({QStringLiteral("rollback")});
     }
     // The next command runs as if nothing had happened.
     const db::CommandProgress::Command command(progress);

@@ -257,6 +257,53 @@ private:
     }
 };
 
+/// Another program that holds the database for writing (BEGIN EXCLUSIVE and
+/// a change not yet committed, its journal beside the file) for 30 seconds,
+/// three times the program's wait for a lock, unless it is stopped first.
+class LockHolder {
+public:
+    static void start(WindowUnderTest& w)
+    {
+        clock().start();
+        process() = std::make_unique<QProcess>();
+        process()->start("/usr/bin/python3",
+                         {"-c",
+                          "import sqlite3, sys, time\n"
+                          "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                          "c.execute('begin exclusive')\n"
+                          "c.execute(\"update personal set nume = nume || ''\")\n"
+                          "print('locked', flush=True)\n"
+                          "time.sleep(30)\n",
+                          w.scratch->sqliteFile()});
+        ASSERT_TRUE(process()->waitForReadyRead(10000)) << process()->readAllStandardError().toStdString();
+        ASSERT_EQ(process()->readAllStandardOutput().trimmed(), "locked");
+    }
+    /// Whether it still holds the database; then it is stopped.
+    static bool stillHeldThenStop()
+    {
+        const bool held = process() && process()->state() == QProcess::Running;
+        if (process()) {
+            process()->kill();
+            process()->waitForFinished();
+            process().reset();
+        }
+        return held;
+    }
+    static qint64 elapsedMs() { return clock().elapsed(); }
+
+private:
+    static std::unique_ptr<QProcess>& process()
+    {
+        static std::unique_ptr<QProcess> value;
+        return value;
+    }
+    static QElapsedTimer& clock()
+    {
+        static QElapsedTimer value;
+        return value;
+    }
+};
+
 /// A PostgreSQL "server" that takes connections and never answers.
 class SilentServer {
 public:
@@ -606,18 +653,50 @@ const BadInput kCases[] = {
      // A folder may hold Paradox or dBASE tables; this one holds none.
      "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table",
      "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"},
-    {"DatabaseLockedByAWriter",
+    {"DatabaseLockedByAnotherProgram",
      [](WindowUnderTest& w) {
-         // A short wait: the ten seconds the program waits are the same code path.
-         w.form->database().setLockWait(200);
+         // A shorter wait: the ten seconds the program waits are the same code path.
+         w.form->database().setLockWait(5000);
          w.form->database().reset();
-         w.scratch->exec({"begin exclusive"});
+         LockHolder::start(w);
      },
-     "Ravelis.db: database is locked",
-     "Ravelis.db: database is locked",
+     // The writer is alive: its journal beside the file needs no recovery.
+     "Ravelis.db: another program is writing to it. Try again when it has finished. (database is locked)",
+     "Ravelis.db: another program is writing to it. Try again when it has finished.",
      nullptr,
      {},
-     [](WindowUnderTest& w) { w.scratch->exec({"commit"}); }},
+     [](WindowUnderTest&) {
+         const qint64 elapsedMs = LockHolder::elapsedMs();
+         EXPECT_TRUE(LockHolder::stillHeldThenStop());
+         // The refresh opens the database for both reports, and the export
+         // once more: each command waits for the lock once (10 s in all), not
+         // once per opening (15 s).
+         EXPECT_LT(elapsedMs, 12500);
+     }},
+    // Another program holds the file for three times the program's wait. The
+    // progress window's Cancel ends each command's wait at once, and a click
+    // on the window's buttons meanwhile starts no command inside it.
+    {"DatabaseLockedByAnotherProgramCancelled",
+     [](WindowUnderTest& w) {
+         w.form->database().reset();
+         LockHolder::start(w);
+         Canceller::start([&w] {
+             w.form->BitBtn1->click();
+             w.form->BitBtn2->click();
+         });
+     },
+     "error: interrupted",
+     "interrupted",
+     nullptr,
+     {},
+     [](WindowUnderTest&) {
+         Canceller::stop();
+         const qint64 elapsedMs = LockHolder::elapsedMs();
+         EXPECT_TRUE(LockHolder::stillHeldThenStop()) << "the commands ended only once the lock went";
+         // Each command: about a second before its progress window, then the
+         // click; either waiting out the program's ten seconds would show.
+         EXPECT_LT(elapsedMs, 8000);
+     }},
     // The connection setting: a password or a server setting in any form is
     // refused, and the message repeats none of the setting.
     {"AddressWithPassword",
