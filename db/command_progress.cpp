@@ -144,7 +144,8 @@ void CommandProgress::showProgress()
 }
 
 CommandProgress::WaitEnd CommandProgress::wait(Completion& work, const std::function<void()>& askToCancel,
-                                               std::optional<std::chrono::milliseconds> giveUpAfter)
+                                               std::optional<std::chrono::milliseconds> giveUpAfter,
+                                               std::optional<std::chrono::milliseconds> unansweredAfter)
 {
     const QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread()) {
@@ -172,6 +173,9 @@ CommandProgress::WaitEnd CommandProgress::wait(Completion& work, const std::func
     QObject::connect(&alarm, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     std::optional<Clock::time_point> cancelledAt;
+    std::optional<Clock::time_point> unansweredAt;
+    if (unansweredAfter && giveUpAfter && depth_ > 0)
+        unansweredAt = Clock::now() + *unansweredAfter;
     for (;;) {
         {
             const std::lock_guard lock(work.mutex);
@@ -179,6 +183,8 @@ CommandProgress::WaitEnd CommandProgress::wait(Completion& work, const std::func
                 return WaitEnd::Done;
         }
         const Clock::time_point now = Clock::now();
+        if (unansweredAt && now >= *unansweredAt)
+            token_.cancel();
         if (!cancelledAt && depth_ > 0 && token_.cancelled()) {
             cancelledAt = now;
             if (askToCancel)
@@ -196,6 +202,8 @@ CommandProgress::WaitEnd CommandProgress::wait(Completion& work, const std::func
             next = started_ + kQuietTime;
         if (cancelledAt && giveUpAfter)
             next = std::min(next.value_or(Clock::time_point::max()), *cancelledAt + *giveUpAfter);
+        else if (unansweredAt)
+            next = std::min(next.value_or(Clock::time_point::max()), *unansweredAt);
         if (next)
             alarm.start(std::max<int>(
                 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next - now).count())));

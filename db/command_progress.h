@@ -122,9 +122,12 @@ public:
     enum class WaitEnd { Done, GaveUp };
     /// Waits until the work is done. Once the command is cancelled (now or
     /// before), `askToCancel` is called once; where `giveUpAfter` is given, the
-    /// wait ends that long after it without the work (GaveUp).
+    /// wait ends that long after it without the work (GaveUp). Where
+    /// `unansweredAfter` is given too, the command is cancelled once the work
+    /// has run that long, as if its Cancel had been clicked.
     WaitEnd wait(Completion& work, const std::function<void()>& askToCancel = {},
-                 std::optional<std::chrono::milliseconds> giveUpAfter = std::nullopt);
+                 std::optional<std::chrono::milliseconds> giveUpAfter = std::nullopt,
+                 std::optional<std::chrono::milliseconds> unansweredAfter = std::nullopt);
 
 private:
     void showProgress();

@@ -37,8 +37,18 @@ struct Nothing { };
 } // namespace
 
 Database::Database(QDir workingDirectory, DefaultDatabase::SettingReader readConnectionSetting)
-    : onItsThread_(std::make_shared<OnItsThread>(std::move(workingDirectory), std::move(readConnectionSetting)))
+    : workingDirectory_(std::move(workingDirectory)), readConnectionSetting_(std::move(readConnectionSetting)),
+      onItsThread_(makeOnItsThread())
 { }
+
+std::shared_ptr<Database::OnItsThread> Database::makeOnItsThread() const
+{
+    auto made = std::make_shared<OnItsThread>(workingDirectory_, readConnectionSetting_);
+    if (lockWaitMs_)
+        made->database.setLockWait(*lockWaitMs_);
+    made->cancelChecks = cancelChecks_;
+    return made;
+}
 
 Database::~Database()
 {
@@ -82,7 +92,24 @@ auto Database::onDatabaseThread(Work work) -> decltype(work())
         job->failure = std::move(failure);
         job->finishLocked();
     });
-    progress().wait(*job);
+    // A statement stops at once on Cancel, and a folder's reading between
+    // two rows: work that has not ended by then is stuck in the system. So
+    // is work that runs far longer than any reading of the reports takes,
+    // which is cancelled for the planner, who may have gone.
+    using namespace std::chrono_literals;
+    constexpr auto kCancelGrace = 3s;
+    constexpr auto kUnanswered = 10min;
+    KeptThreads& thread = KeptThreads::databaseThread();
+    if (progress().wait(*job, {}, kCancelGrace, kUnanswered) == CommandProgress::WaitEnd::GaveUp) {
+        KeptThreads::replaceDatabaseThread(thread);
+        // The stuck work keeps what it holds, and lets go of it on its own
+        // thread, where its connections were opened, once it ends.
+        onItsThread_ = makeOnItsThread();
+        throw DatabaseError(Message(translatable(
+            "Database", "The database did not answer: the system has not finished reading it (a network "
+                        "share that no longer answers does so). That reading is left to end on its own; "
+                        "refresh when the database can be reached again.")));
+    }
     if (job->failure)
         std::rethrow_exception(job->failure);
     return std::move(*job->value);
@@ -185,6 +212,7 @@ void Database::reset()
 
 void Database::setLockWait(int milliseconds)
 {
+    lockWaitMs_ = milliseconds;
     onDatabaseThread([onItsThread = onItsThread_, milliseconds] {
         onItsThread->database.setLockWait(milliseconds);
         return Nothing{};
@@ -193,6 +221,7 @@ void Database::setLockWait(int milliseconds)
 
 void Database::setCancelChecks(bool on)
 {
+    cancelChecks_ = on;
     onDatabaseThread([onItsThread = onItsThread_, on] {
         onItsThread->cancelChecks = on;
         return Nothing{};

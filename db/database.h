@@ -61,7 +61,12 @@ public:
 
 private:
     struct OnItsThread;
+    std::shared_ptr<OnItsThread> makeOnItsThread() const;
     CommandProgress& progress();
+    /// Runs the work on the database thread and waits for it. Work that has
+    /// not ended a while after the command's Cancel is stuck in the system: it
+    /// is given up on, and left to end on its own, and the next work goes to
+    /// a new database thread with connections of its own.
     template <class Work>
     auto onDatabaseThread(Work work) -> decltype(work());
     /// After a server statement whose connection failed: the window's own
@@ -71,6 +76,10 @@ private:
     /// Where start() could not open the database for this command: its failure.
     void rethrowFailedStart(const CancelToken& token) const;
 
+    QDir workingDirectory_;
+    DefaultDatabase::SettingReader readConnectionSetting_;
+    std::optional<int> lockWaitMs_;
+    bool cancelChecks_ = true;
     std::shared_ptr<OnItsThread> onItsThread_;
     CommandProgress* progress_ = nullptr;
     CommandProgress ownProgress_;

@@ -332,6 +332,13 @@ Try &apos;%1 --help&apos; for more information.
     </message>
 </context>
 <context>
+    <name>Database</name>
+    <message>
+        <source>The database did not answer: the system has not finished reading it (a network share that no longer answers does so). That reading is left to end on its own; refresh when the database can be reached again.</source>
+        <translation>Baza de date nu a răspuns: sistemul nu a terminat de citit din ea (așa se întâmplă cu un folder partajat în rețea care nu mai răspunde). Citirea este lăsată să se încheie singură; actualizați după ce baza de date poate fi accesată din nou.</translation>
+    </message>
+</context>
+<context>
     <name>Dataset</name>
     <message>
         <source>%1: No database connection</source>
@@ -747,6 +754,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>no such column: %1.%2 (the %3 table %4 has no field %5)</source>
         <translation>nu există coloana %1.%2 (tabelul %3 %4 nu are câmpul %5)</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: it is a link, and a table is read only from a file of its own. Copy the table into the folder in its place.</source>
+        <translation>Nu se poate citi %1: este o legătură, iar un tabel se citește doar dintr-un fișier propriu. Copiați tabelul în folder în locul legăturii.</translation>
     </message>
 </context>
 <context>

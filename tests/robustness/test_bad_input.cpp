@@ -33,6 +33,8 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -115,6 +117,11 @@ std::map<QString, QByteArray> folderContents(const QString& folder)
         const QString path = it.next();
         if (QFileInfo(path).isSymLink())
             continue;
+        // A pipe is only looked at: opening it would wait for a writer.
+        if (!QFileInfo(path).isFile()) {
+            out[path] = QByteArray("(not a file)");
+            continue;
+        }
         // The -shm file beside a database in write-ahead-log mode is shared
         // memory in which every reader marks its place: only its presence counts.
         out[path] = path.endsWith("-shm") ? QByteArray("(shared memory)") : test::contentsOf(path);
@@ -300,6 +307,42 @@ private:
     static QElapsedTimer& clock()
     {
         static QElapsedTimer value;
+        return value;
+    }
+};
+
+/// A pipe in the place of the database's journal: SQLite opens a journal it
+/// finds beside the database to see whether it must be rolled back, and the
+/// opening waits in the system until a writer comes, as a read from a network
+/// share that no longer answers does.
+class JournalPipe {
+public:
+    static void make(WindowUnderTest& w)
+    {
+        path() = QFile::encodeName(inFolder(w, "Ravelis.db-journal"));
+        ASSERT_EQ(::mkfifo(path().constData(), 0600), 0);
+    }
+    /// Moves the pipe out of the journal's place; the openings that wait for it go on waiting.
+    static void moveAside()
+    {
+        const QByteArray aside = path() + "-aside";
+        ASSERT_EQ(::rename(path().constData(), aside.constData()), 0);
+        path() = aside;
+    }
+    /// Lets every opening that waits go on (a writer comes and goes), and removes the pipe.
+    static void release()
+    {
+        const int writer = ::open(path().constData(), O_WRONLY | O_NONBLOCK);
+        EXPECT_GE(writer, 0) << "no reading waits for the pipe any more";
+        if (writer >= 0)
+            ::close(writer);
+        ::unlink(path().constData());
+    }
+
+private:
+    static QByteArray& path()
+    {
+        static QByteArray value;
         return value;
     }
 };
@@ -696,6 +739,26 @@ const BadInput kCases[] = {
          // Each command: about a second before its progress window, then the
          // click; either waiting out the program's ten seconds would show.
          EXPECT_LT(elapsedMs, 8000);
+     }},
+    // A reading that the system never finishes: Cancel ends the command a
+    // moment later with a message, and the next one works on a new
+    // database thread while the old one still waits.
+    {"DatabaseReadStuckInTheSystem",
+     [](WindowUnderTest& w) {
+         w.form->database().reset();
+         JournalPipe::make(w);
+         Canceller::start();
+     },
+     "The database did not answer: the system has not finished reading it",
+     "The database did not answer: the system has not finished reading it",
+     nullptr,
+     {},
+     [](WindowUnderTest& w) {
+         Canceller::stop();
+         JournalPipe::moveAside();
+         w.forgetWorkbooks();
+         w.expectWorking("while the stuck readings still wait");
+         JournalPipe::release();
      }},
     // The connection setting: a password or a server setting in any form is
     // refused, and the message repeats none of the setting.
