@@ -236,12 +236,15 @@ public:
     static void start(std::function<void()> beforeClick = {})
     {
         timer() = new QTimer;
+        upAfterItsCancel() = 0;
         QObject::connect(timer(), &QTimer::timeout, [beforeClick] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* progress = qobject_cast<QProgressDialog*>(widget);
                 if (!progress || !progress->isVisible())
                     continue;
                 if (auto* cancel = progress->findChild<QPushButton*>()) {
+                    if (!cancel->isEnabled())
+                        ++upAfterItsCancel();
                     if (beforeClick)
                         beforeClick();
                     cancel->click();
@@ -249,6 +252,12 @@ public:
             }
         });
         timer()->start(100);
+    }
+    /// Looks that found a progress window still up, modal, after its Cancel was clicked.
+    static int& upAfterItsCancel()
+    {
+        static int value = 0;
+        return value;
     }
     static void stop()
     {
@@ -747,13 +756,20 @@ const BadInput kCases[] = {
      [](WindowUnderTest& w) {
          w.form->database().reset();
          JournalPipe::make(w);
-         Canceller::start();
+         // The buttons are clicked also while the command still ends after
+         // its Cancel: the progress window stays, and no command starts.
+         Canceller::start([&w] {
+             w.form->BitBtn1->click();
+             w.form->BitBtn2->click();
+         });
      },
      "The database did not answer: the system has not finished reading it",
      "The database did not answer: the system has not finished reading it",
      nullptr,
      {},
      [](WindowUnderTest& w) {
+         // About three seconds of each command's end, looked at every tenth of a second.
+         EXPECT_GT(Canceller::upAfterItsCancel(), 20);
          Canceller::stop();
          JournalPipe::moveAside();
          w.forgetWorkbooks();
