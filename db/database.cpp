@@ -105,10 +105,7 @@ auto Database::onDatabaseThread(Work work) -> decltype(work())
         // The stuck work keeps what it holds, and lets go of it on its own
         // thread, where its connections were opened, once it ends.
         onItsThread_ = makeOnItsThread();
-        throw DatabaseError(Message(translatable(
-            "Database", "The database did not answer: the system has not finished reading it (a network "
-                        "share that no longer answers does so). That reading is left to end on its own; "
-                        "refresh when the database can be reached again.")));
+        throw DatabaseError(readNotFinished());
     }
     if (job->failure)
         std::rethrow_exception(job->failure);

@@ -363,18 +363,30 @@ StatementResult StartedStatement::wait(CommandProgress& progress)
     // How long a server that was asked to cancel may take before the window
     // stops waiting for it.
     constexpr auto kCancelGrace = 5s;
-    if (progress.wait(*state, [state] { askToCancel(state); }, kCancelGrace) == CommandProgress::WaitEnd::GaveUp)
+    if (progress.wait(*state, [state] { askToCancel(state); }, kCancelGrace) == CommandProgress::WaitEnd::GaveUp) {
+        // A file's statement stops at once on Cancel: this one waits in the system.
+        if (!state->onServer)
+            throw DatabaseError(readNotFinished());
         // The statement's thread goes back to the others once the server
         // answers or the connection drops; what it leaves is its own.
         throw DatabaseError(Message(translatable("StatementRunner",
                                                  "%1; the server has not stopped it yet, and "
                                                  "its connection will close when it does"),
                                     kCancelledOnServer));
+    }
     const std::lock_guard lock(state->mutex);
     couldNotConnect_ = state->couldNotConnect;
     if (state->error)
         throw *state->error;
     return std::move(state->result);
+}
+
+Message readNotFinished()
+{
+    return Message(translatable(
+        "Database", "The database did not answer: the system has not finished reading it (a network share that "
+                    "no longer answers does so). That reading is left to end on its own; refresh when the "
+                    "database can be reached again."));
 }
 
 bool runsOnItsOwnConnection(const QSqlDatabase& db)
