@@ -181,10 +181,17 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     setTabOrder(DBGrid2, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
 
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { plataora::app::runCommand([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { plataora::app::runCommand([this] { BitBtn2Click(); }); });
+    // One command at a time: a click that reaches a button while a command
+    // runs (the progress window is modal, but a click may come another way)
+    // would start another command inside it, on its half-read datasets.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        if (!commandProgress_.running())
+            plataora::app::runCommand([this] { BitBtn1Click(); });
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        if (!commandProgress_.running())
+            plataora::app::runCommand([this] { BitBtn2Click(); });
+    });
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 
     progress_ = std::make_unique<plataora::app::ProgressWindow>(this);

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace plataora::db {
@@ -31,6 +32,39 @@ constexpr int kStepsBetweenLooks = 10000;
 
 int stopIfAsked(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
 
+/// How often a wait for a lock looks at the flag and tries the lock again:
+/// a cancel ends the wait at once, and the looks cost nothing noticeable.
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+/// SQLite's busy handler: non-zero to try the lock again.
+int waitForLock(void* state, int count)
+{
+    auto& wait = *static_cast<CancelCheck::LockWait*>(state);
+    const Clock::time_point now = Clock::now();
+    if (count == 0)
+        wait.since = now;
+    if (wait.flag && wait.flag->load())
+        return 0;
+    const auto left = wait.since + std::chrono::milliseconds(wait.limitMs) - now;
+    if (left <= Clock::duration::zero())
+        return 0;
+    std::this_thread::sleep_for(std::min<Clock::duration>(left, kLockRetry));
+    return 1;
+}
+
+/// The lock wait the connection was opened with.
+int lockWaitOf(const QSqlDatabase& db)
+{
+    constexpr QLatin1StringView kOption("QSQLITE_BUSY_TIMEOUT=");
+    const QStringList options = db.connectOptions().split(QLatin1Char(';'));
+    for (const QString& option : options) {
+        const QString trimmed = option.trimmed();
+        if (trimmed.startsWith(kOption))
+            return trimmed.mid(kOption.size()).toInt();
+    }
+    return 5000; // the driver's own
+}
+
 } // namespace
 
 sqlite3* sqliteHandleOf(const QSqlDatabase& db)
@@ -41,18 +75,28 @@ sqlite3* sqliteHandleOf(const QSqlDatabase& db)
         : nullptr;
 }
 
-void installCancelCheck(const QSqlDatabase& db, const std::atomic<bool>* flag)
+CancelCheck::CancelCheck(const QSqlDatabase& db, const std::atomic<bool>* flag)
+    : connection_(sqliteHandleOf(db)), lockWait_{flag, 0, {}}
 {
-    sqlite3* const connection = sqliteHandleOf(db);
-    if (!connection)
+    if (!connection_)
         return;
+    lockWait_.limitMs = lockWaitOf(db);
     // Non-zero from the handler interrupts the statement, as sqlite3_interrupt
     // would; unlike it, the flag is also seen by a statement not yet at its first step.
     if (flag)
-        sqlite3_progress_handler(connection, kStepsBetweenLooks, &stopIfAsked,
+        sqlite3_progress_handler(connection_, kStepsBetweenLooks, &stopIfAsked,
                                  const_cast<std::atomic<bool>*>(flag));
-    else
-        sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+    // SQLite's own wait for a lock sleeps through a cancel: the planner
+    // would wait out the whole lock wait after clicking it.
+    sqlite3_busy_handler(connection_, &waitForLock, &lockWait_);
+}
+
+CancelCheck::~CancelCheck()
+{
+    if (!connection_)
+        return;
+    sqlite3_progress_handler(connection_, 0, nullptr, nullptr);
+    sqlite3_busy_timeout(connection_, lockWait_.limitMs);
 }
 
 void Completion::finishLocked()
@@ -100,7 +144,8 @@ void CommandProgress::showProgress()
 }
 
 CommandProgress::WaitEnd CommandProgress::wait(Completion& work, const std::function<void()>& askToCancel,
-                                               std::optional<std::chrono::milliseconds> giveUpAfter)
+                                               std::optional<std::chrono::milliseconds> giveUpAfter,
+                                               std::optional<std::chrono::milliseconds> unansweredAfter)
 {
     const QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread()) {
@@ -128,6 +173,9 @@ CommandProgress::WaitEnd CommandProgress::wait(Completion& work, const std::func
     QObject::connect(&alarm, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     std::optional<Clock::time_point> cancelledAt;
+    std::optional<Clock::time_point> unansweredAt;
+    if (unansweredAfter && giveUpAfter && depth_ > 0)
+        unansweredAt = Clock::now() + *unansweredAfter;
     for (;;) {
         {
             const std::lock_guard lock(work.mutex);
@@ -135,6 +183,8 @@ CommandProgress::WaitEnd CommandProgress::wait(Completion& work, const std::func
                 return WaitEnd::Done;
         }
         const Clock::time_point now = Clock::now();
+        if (unansweredAt && now >= *unansweredAt)
+            token_.cancel();
         if (!cancelledAt && depth_ > 0 && token_.cancelled()) {
             cancelledAt = now;
             if (askToCancel)
@@ -152,6 +202,8 @@ CommandProgress::WaitEnd CommandProgress::wait(Completion& work, const std::func
             next = started_ + kQuietTime;
         if (cancelledAt && giveUpAfter)
             next = std::min(next.value_or(Clock::time_point::max()), *cancelledAt + *giveUpAfter);
+        else if (unansweredAt)
+            next = std::min(next.value_or(Clock::time_point::max()), *unansweredAt);
         if (next)
             alarm.start(std::max<int>(
                 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next - now).count())));

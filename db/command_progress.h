@@ -38,11 +38,30 @@ private:
 /// connection's thread.
 sqlite3* sqliteHandleOf(const QSqlDatabase& db);
 
-/// Lets SQLite look at the flag now and then during a statement on this
-/// connection (its progress handler, whose refusal interrupts the statement
-/// with "interrupted"); nullptr takes the handler away. Does nothing on any
-/// other engine. On the connection's own thread.
-void installCancelCheck(const QSqlDatabase& db, const std::atomic<bool>* flag);
+/// While it lives, SQLite looks at the flag now and then during a statement
+/// on this connection (its progress handler, whose refusal interrupts the
+/// statement with "interrupted"), and a wait for a lock that another program
+/// holds ends as soon as the flag is set, or once the connection's lock wait
+/// (QSQLITE_BUSY_TIMEOUT) has passed (its busy handler). A null flag is never
+/// set. Does nothing on any other engine. On the connection's own thread.
+class CancelCheck {
+public:
+    CancelCheck(const QSqlDatabase& db, const std::atomic<bool>* flag);
+    ~CancelCheck();
+    CancelCheck(const CancelCheck&) = delete;
+    CancelCheck& operator=(const CancelCheck&) = delete;
+
+    /// What SQLite's busy handler looks at.
+    struct LockWait {
+        const std::atomic<bool>* flag;
+        int limitMs;
+        std::chrono::steady_clock::time_point since;
+    };
+
+private:
+    sqlite3* connection_;
+    LockWait lockWait_;
+};
 
 /// Work handed to another thread, and the window thread waiting for it: the
 /// worker marks it done under `mutex`, which wakes a waiting event loop too.
@@ -97,13 +116,18 @@ public:
 
     /// The running command's token; outside a command, one nothing cancels.
     CancelToken token() const { return depth_ > 0 ? token_ : CancelToken(); }
+    /// A command runs: no other may start until it has ended.
+    bool running() const { return depth_ > 0; }
 
     enum class WaitEnd { Done, GaveUp };
     /// Waits until the work is done. Once the command is cancelled (now or
     /// before), `askToCancel` is called once; where `giveUpAfter` is given, the
-    /// wait ends that long after it without the work (GaveUp).
+    /// wait ends that long after it without the work (GaveUp). Where
+    /// `unansweredAfter` is given too, the command is cancelled once the work
+    /// has run that long, as if its Cancel had been clicked.
     WaitEnd wait(Completion& work, const std::function<void()>& askToCancel = {},
-                 std::optional<std::chrono::milliseconds> giveUpAfter = std::nullopt);
+                 std::optional<std::chrono::milliseconds> giveUpAfter = std::nullopt,
+                 std::optional<std::chrono::milliseconds> unansweredAfter = std::nullopt);
 
 private:
     void showProgress();

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 
 #include "common/error.h"
+#include "db/command_progress.h"
 #include "db/legacy_tables.h"
 #include "db/path_from_qt.h"
 #include "settings/settings.h"
@@ -14,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -335,7 +338,8 @@ bool sqliteFileInWalMode(const QString& path)
         && header[18] == 2 && header[19] == 2;
 }
 
-OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName)
+OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName,
+                            const std::atomic<bool>* cancel)
 {
     // A sentence of ours whose %1 is what was tried, or the engine's own words.
     const auto fail = [&](Sentence sentence, auto&&... arguments) -> DatabaseError {
@@ -407,10 +411,26 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
         // SQLite opens any file lazily; reading the schema tells a database from
         // something else now rather than at the first query.
         QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        bool read = false;
+        {
+            const CancelCheck check(db, cancel);
+            read = probe.exec(QStringLiteral("select count(*) from sqlite_master"));
+        }
+        if (!read) {
             const std::string reason = probe.lastError().databaseText().toStdString();
+            const bool locked = (probe.lastError().nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY;
             probe = QSqlQuery();
             dropConnection(db, connectionName);
+            if (cancel && cancel->load())
+                throw DatabaseError(Message("interrupted")); // SQLite's word for a statement stopped so
+            // A writer at work holds the file for itself while it commits,
+            // and may leave its journal beside it meanwhile: it is alive, and
+            // nothing needs recovery.
+            if (locked)
+                throw fail(translatable("Connection",
+                                        "Cannot open %1: another program is writing to it. Try again when "
+                                        "it has finished. (%2)"),
+                           reason);
             if (!wal && nonEmptyFileAt(path + QStringLiteral("-journal")))
                 throw fail(
                     translatable("Connection",

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace plataora::db {
@@ -92,8 +93,10 @@ bool sqliteFileInWalMode(const QString& path);
 /// file beside an SQLite database. The error names what was tried, never a
 /// password, and says what to do where a database needs recovery or cannot be
 /// read from where it is. A PostgreSQL session that turns out writable is
-/// closed and refused.
-OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName);
+/// closed and refused. A set `cancel` ends a wait for an SQLite file that
+/// another program is writing ("interrupted").
+OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName,
+                            const std::atomic<bool>* cancel = nullptr);
 
 /// After a read: false where a connection without locks may have read bytes
 /// that a writer changed meanwhile (the file changed, or a writer has it open).

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "db/kept_threads.h"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 
@@ -36,8 +37,18 @@ struct Nothing { };
 } // namespace
 
 Database::Database(QDir workingDirectory, DefaultDatabase::SettingReader readConnectionSetting)
-    : onItsThread_(std::make_shared<OnItsThread>(std::move(workingDirectory), std::move(readConnectionSetting)))
+    : workingDirectory_(std::move(workingDirectory)), readConnectionSetting_(std::move(readConnectionSetting)),
+      onItsThread_(makeOnItsThread())
 { }
+
+std::shared_ptr<Database::OnItsThread> Database::makeOnItsThread() const
+{
+    auto made = std::make_shared<OnItsThread>(workingDirectory_, readConnectionSetting_);
+    if (lockWaitMs_)
+        made->database.setLockWait(*lockWaitMs_);
+    made->cancelChecks = cancelChecks_;
+    return made;
+}
 
 Database::~Database()
 {
@@ -53,8 +64,11 @@ Database::~Database()
     } catch (const DatabaseError&) {
         return; // no thread ever ran: nothing was opened
     }
-    std::unique_lock lock(job->mutex);
-    job->changed.wait(lock, [&] { return job->done; });
+    // A closing window waits for that a moment only: the thread may still be
+    // busy with work the window gave up on, and the job closes them when it
+    // comes to it, or the program's end does.
+    using namespace std::chrono_literals;
+    job->waitFor(1s);
 }
 
 CommandProgress& Database::progress() { return progress_ ? *progress_ : ownProgress_; }
@@ -78,7 +92,21 @@ auto Database::onDatabaseThread(Work work) -> decltype(work())
         job->failure = std::move(failure);
         job->finishLocked();
     });
-    progress().wait(*job);
+    // A statement stops at once on Cancel, and a folder's reading between
+    // two rows: work that has not ended by then is stuck in the system. So
+    // is work that runs far longer than any reading of the reports takes,
+    // which is cancelled for the planner, who may have gone.
+    using namespace std::chrono_literals;
+    constexpr auto kCancelGrace = 3s;
+    constexpr auto kUnanswered = 10min;
+    KeptThreads& thread = KeptThreads::databaseThread();
+    if (progress().wait(*job, {}, kCancelGrace, kUnanswered) == CommandProgress::WaitEnd::GaveUp) {
+        KeptThreads::replaceDatabaseThread(thread);
+        // The stuck work keeps what it holds, and lets go of it on its own
+        // thread, where its connections were opened, once it ends.
+        onItsThread_ = makeOnItsThread();
+        throw DatabaseError(readNotFinished());
+    }
     if (job->failure)
         std::rethrow_exception(job->failure);
     return std::move(*job->value);
@@ -91,6 +119,7 @@ Database::Reading Database::read(const QString& text, const Parameters& paramete
         QString serverConnection; // a server's statement runs on a connection of its own
     };
     const CancelToken token = progress().token();
+    rethrowFailedStart(token);
     Here here = onDatabaseThread([onItsThread = onItsThread_, token, text, parameters] {
         QSqlDatabase db = onItsThread->database.connection(token);
         Here out;
@@ -115,12 +144,21 @@ Database::Reading Database::read(const QString& text, const Parameters& paramete
 std::unique_ptr<StartedStatement> Database::start(const QString& text, const Parameters& parameters)
 {
     const CancelToken token = progress().token();
-    const auto [name, onServer] = onDatabaseThread([onItsThread = onItsThread_, token] {
-        QSqlDatabase db = onItsThread->database.connection(token);
-        return runsOnItsOwnConnection(db)
-            ? std::pair(db.connectionName(), db.driverName() == QLatin1String("QPSQL"))
-            : std::pair(QString(), false);
-    });
+    rethrowFailedStart(token);
+    std::pair<QString, bool> started;
+    try {
+        started = onDatabaseThread([onItsThread = onItsThread_, token] {
+            QSqlDatabase db = onItsThread->database.connection(token);
+            return runsOnItsOwnConnection(db)
+                ? std::pair(db.connectionName(), db.driverName() == QLatin1String("QPSQL"))
+                : std::pair(QString(), false);
+        });
+    } catch (...) {
+        if (progress().running())
+            failedStart_ = FailedStart{token, std::current_exception()};
+        throw;
+    }
+    const auto& [name, onServer] = started;
     if (name.isEmpty())
         return nullptr;
     return startStatement(name, onServer, text, parameters);
@@ -140,6 +178,12 @@ Database::Reading Database::take(std::unique_ptr<StartedStatement> started)
         return onItsThread->database.readUndisturbed();
     });
     return reading;
+}
+
+void Database::rethrowFailedStart(const CancelToken& token) const
+{
+    if (failedStart_ && failedStart_->token.flag() == token.flag())
+        std::rethrow_exception(failedStart_->failure);
 }
 
 void Database::forgetConnection()
@@ -168,6 +212,7 @@ void Database::reset()
 
 void Database::setLockWait(int milliseconds)
 {
+    lockWaitMs_ = milliseconds;
     onDatabaseThread([onItsThread = onItsThread_, milliseconds] {
         onItsThread->database.setLockWait(milliseconds);
         return Nothing{};
@@ -176,6 +221,7 @@ void Database::setLockWait(int milliseconds)
 
 void Database::setCancelChecks(bool on)
 {
+    cancelChecks_ = on;
     onDatabaseThread([onItsThread = onItsThread_, on] {
         onItsThread->cancelChecks = on;
         return Nothing{};

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QString>
 
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace plataora::db {
 
@@ -59,17 +61,36 @@ public:
 
 private:
     struct OnItsThread;
+    std::shared_ptr<OnItsThread> makeOnItsThread() const;
     CommandProgress& progress();
+    /// Runs the work on the database thread and waits for it. Work that has
+    /// not ended a while after the command's Cancel is stuck in the system: it
+    /// is given up on, and left to end on its own, and the next work goes to
+    /// a new database thread with connections of its own.
     template <class Work>
     auto onDatabaseThread(Work work) -> decltype(work());
     /// After a server statement whose connection failed: the window's own
     /// connection is closed too, so that the next command opens it again and
     /// says what it tried.
     void forgetConnection();
+    /// Where start() could not open the database for this command: its failure.
+    void rethrowFailedStart(const CancelToken& token) const;
 
+    QDir workingDirectory_;
+    DefaultDatabase::SettingReader readConnectionSetting_;
+    std::optional<int> lockWaitMs_;
+    bool cancelChecks_ = true;
     std::shared_ptr<OnItsThread> onItsThread_;
     CommandProgress* progress_ = nullptr;
     CommandProgress ownProgress_;
+    /// The opening that start() tried within a command and that failed: the
+    /// command's next statement says so at once rather than wait for it again
+    /// (a lock held elsewhere, a server that does not answer).
+    struct FailedStart {
+        CancelToken token;
+        std::exception_ptr failure;
+    };
+    std::optional<FailedStart> failedStart_;
 };
 
 } // namespace plataora::db

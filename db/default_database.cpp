@@ -27,11 +27,7 @@ QString newConnectionName()
 /// to find it.
 void refuseTextWhereNumbersBelong(QSqlDatabase& db, const QString& file, const CancelToken& token)
 {
-    installCancelCheck(db, token.flag());
-    const struct TakeCancelCheckAway {
-        QSqlDatabase& db;
-        ~TakeCancelCheckAway() { installCancelCheck(db, nullptr); }
-    } takeAway{db};
+    const CancelCheck cancelCheck(db, token.flag());
     for (const TeachingLoadTable& table : teachingLoadTables()) {
         // Tables only: a view computes its rows, at a cost only its own query should pay.
         QSqlQuery kind(db);
@@ -124,7 +120,7 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
         openFile_.clear();
         return db;
     }
-    OpenedDatabase opened = openReadOnly(settings, name_);
+    OpenedDatabase opened = openReadOnly(settings, name_, token.flag());
     QSqlDatabase db = opened.db;
     opened.db = QSqlDatabase(); // the registry alone keeps the connection
     opened_ = opened;

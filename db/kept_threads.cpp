@@ -12,11 +12,35 @@
 
 namespace plataora::db {
 
+namespace {
+
+std::mutex gDatabaseThreadMutex;
+
+KeptThreads*& currentDatabaseThread()
+{
+    static KeptThreads* current = nullptr;
+    return current;
+}
+
+} // namespace
+
 KeptThreads& KeptThreads::databaseThread()
 {
-    // Never destroyed: parked threads wait on it until the process ends.
-    static auto* const thread = new KeptThreads(1);
-    return *thread;
+    // Never destroyed, nor those it replaces: parked threads wait on them
+    // until the process ends.
+    const std::lock_guard lock(gDatabaseThreadMutex);
+    KeptThreads*& current = currentDatabaseThread();
+    if (!current)
+        current = new KeptThreads(1);
+    return *current;
+}
+
+void KeptThreads::replaceDatabaseThread(const KeptThreads& stuck)
+{
+    const std::lock_guard lock(gDatabaseThreadMutex);
+    KeptThreads*& current = currentDatabaseThread();
+    if (current == &stuck)
+        current = new KeptThreads(1);
 }
 
 KeptThreads& KeptThreads::statementThreads()

@@ -24,6 +24,10 @@ public:
     /// The database thread: one thread, which owns the window's connections
     /// and runs their work one job after another.
     static KeptThreads& databaseThread();
+    /// Where the database thread is still `stuck` in a job given up on (a read
+    /// that the system never finishes): the work from now on goes to a new
+    /// one. The stuck one ends its job when the system lets it, then parks.
+    static void replaceDatabaseThread(const KeptThreads& stuck);
     /// The statement threads: a statement on a connection of its own (every
     /// statement on a server, one started ahead), and the cancellers of server
     /// statements. A thread is added only where all are busy, which happens

@@ -29,6 +29,11 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace plataora::db {
@@ -135,14 +140,6 @@ namespace {
 
 QString findFile(const QString& folder, const QString& name) { return findFileInAnyCase(folder, name); }
 
-QByteArray readHead(const QString& path, qint64 bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(bytes);
-}
-
 [[noreturn]] void raise(Message message) { throw DatabaseError(std::move(message)); }
 
 /// The engine's, the system's or Qt's own words.
@@ -156,13 +153,9 @@ public:
     explicit TableFile(const QString& path) : path_(path)
     {
         // A pipe would wait for a writer forever, a device never end: only a
-        // plain file is a table (a link is followed to what it names).
-        const QFileInfo info(path);
-        if (info.exists() && !info.isFile())
-            raise(Message(translatable("TablesFolder",
-                                       "Cannot read %1: it is not a file (a device, a pipe or a "
-                                       "link to one), so it cannot be a table."),
-                          shownPath(path)));
+        // plain file is a table. What is told is what was opened, not what
+        // the name was a moment before: another program may put a pipe in a
+        // table's place at any time.
 #ifdef Q_OS_WIN
         handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
                               GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -177,10 +170,34 @@ public:
                 shownPath(path)));
         }
 #else
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        // Not blocking: opening a pipe waits for a writer otherwise. Not
+        // through a link, which could name a pipe by the time it is followed.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ELOOP)
+                raise(Message(translatable("TablesFolder",
+                                           "Cannot read %1: it is a link, and a table is read only from a "
+                                           "file of its own. Copy the table into the folder in its place."),
+                              shownPath(path)));
+            raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), shownPath(path),
+                          qt_error_string(errno).toStdString()));
+        }
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            raise(Message(translatable("TablesFolder",
+                                       "Cannot read %1: it is not a file (a device, a pipe or a "
+                                       "link to one), so it cannot be a table."),
+                          shownPath(path)));
+        }
+        // A plain file's reads ignore the flag; it goes all the same, so that
+        // they are the ordinary ones on every system.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             raise(Message(translatable("TablesFolder", "Cannot read %1: %2"), shownPath(path),
                           file_.errorString().toStdString()));
+        }
 #endif
     }
     ~TableFile()
@@ -261,6 +278,20 @@ private:
 #endif
     QString path_;
 };
+
+/// The start of a file, for telling what it is; nothing where it cannot be
+/// read as a table's file.
+QByteArray readHead(const QString& path, qint64 bytes)
+{
+    try {
+        TableFile file(path);
+        QByteArray head(bytes, Qt::Uninitialized);
+        head.resize(file.read(head.data(), bytes));
+        return head;
+    } catch (const Error&) {
+        return {};
+    }
+}
 
 // Files are read and digested in pieces of this size, chained from the start,
 // so that a digest made while the reader asks for parts of a file and one made

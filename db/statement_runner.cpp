@@ -156,7 +156,7 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
             PGconn* connection = isConnection ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
             const bool file = sqliteHandleOf(db) != nullptr;
-            installCancelCheck(db, &shared->cancelAsked);
+            const CancelCheck check(db, &shared->cancelAsked);
             if (connection) {
                 std::shared_ptr<PGcancel> cancel;
                 if (PGcancel* made = PQgetCancel(connection))
@@ -181,7 +181,9 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 // A cancel asked from here on may reach the session before the
                 // statement does, and find nothing to cancel: it is asked again.
                 error = readAll(db, text, parameters, result);
-            installCancelCheck(db, nullptr);
+            // A wait for a lock that a cancel ended says only that the file is locked.
+            if (error && file && cancelAsked())
+                error.emplace(kInterrupted);
             const std::lock_guard lock(shared->mutex);
             shared->cancel.reset(); // freed here or by the last canceller still holding it
             shared->address.clear();
@@ -320,9 +322,14 @@ StatementResult runHere(QSqlDatabase& db, const QString& text, const Parameters&
     if (token.cancelled())
         throw DatabaseError(kInterrupted);
     StatementResult result;
-    installCancelCheck(db, token.flag());
-    std::optional<DatabaseError> error = readAll(db, text, parameters, result);
-    installCancelCheck(db, nullptr);
+    std::optional<DatabaseError> error;
+    {
+        const CancelCheck check(db, token.flag());
+        error = readAll(db, text, parameters, result);
+    }
+    // A wait for a lock that a cancel ended says only that the file is locked.
+    if (error && token.cancelled())
+        throw DatabaseError(kInterrupted);
     if (error)
         throw *error;
     return result;
@@ -356,18 +363,30 @@ StatementResult StartedStatement::wait(CommandProgress& progress)
     // How long a server that was asked to cancel may take before the window
     // stops waiting for it.
     constexpr auto kCancelGrace = 5s;
-    if (progress.wait(*state, [state] { askToCancel(state); }, kCancelGrace) == CommandProgress::WaitEnd::GaveUp)
+    if (progress.wait(*state, [state] { askToCancel(state); }, kCancelGrace) == CommandProgress::WaitEnd::GaveUp) {
+        // A file's statement stops at once on Cancel: this one waits in the system.
+        if (!state->onServer)
+            throw DatabaseError(readNotFinished());
         // The statement's thread goes back to the others once the server
         // answers or the connection drops; what it leaves is its own.
         throw DatabaseError(Message(translatable("StatementRunner",
                                                  "%1; the server has not stopped it yet, and "
                                                  "its connection will close when it does"),
                                     kCancelledOnServer));
+    }
     const std::lock_guard lock(state->mutex);
     couldNotConnect_ = state->couldNotConnect;
     if (state->error)
         throw *state->error;
     return std::move(state->result);
+}
+
+Message readNotFinished()
+{
+    return Message(translatable(
+        "Database", "The database did not answer: the system has not finished reading it (a network share that "
+                    "no longer answers does so). That reading is left to end on its own; refresh when the "
+                    "database can be reached again."));
 }
 
 bool runsOnItsOwnConnection(const QSqlDatabase& db)

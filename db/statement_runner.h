@@ -73,6 +73,11 @@ private:
     bool couldNotConnect_ = false;
 };
 
+/// Why a command ended without its work: the system has not finished a read
+/// of the database (a network share that no longer answers), which is left
+/// to end on its own.
+Message readNotFinished();
+
 /// Whether a statement over this connection can run on a connection of its
 /// own: on a PostgreSQL server, or over an SQLite file; not where the database
 /// lives only in that connection's memory, or where a file is read without

@@ -275,6 +275,10 @@ folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de
         <source>Cannot use the database file %1: in its table %2, the row whose rowid is %3 holds &quot;%4&quot; in the column %5, where the reports need a number. Correct it in the program that keeps the database, then refresh.</source>
         <translation>Nu se poate folosi fișierul bazei de date %1: în tabelul său %2, rândul al cărui rowid este %3 conține „%4” în coloana %5, unde rapoartele au nevoie de un număr. Corectați-l în programul care ține baza de date, apoi actualizați.</translation>
     </message>
+    <message>
+        <source>Cannot open %1: another program is writing to it. Try again when it has finished. (%2)</source>
+        <translation>Nu se poate deschide %1: alt program scrie în el. Încercați din nou după ce acesta a terminat. (%2)</translation>
+    </message>
 </context>
 <context>
     <name>DBaseTable</name>
@@ -409,6 +413,13 @@ folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de
     <message>
         <source>its header says that it keeps texts in a memo file, but none of its fields is a memo: a field&apos;s type was changed</source>
         <translation>antetul său spune că păstrează texte într-un fișier de memo, dar niciunul dintre câmpurile sale nu este memo: tipul unui câmp a fost schimbat</translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <source>The database did not answer: the system has not finished reading it (a network share that no longer answers does so). That reading is left to end on its own; refresh when the database can be reached again.</source>
+        <translation>Baza de date nu a răspuns: sistemul nu a terminat de citit din ea (așa se întâmplă cu un folder partajat în rețea care nu mai răspunde). Citirea este lăsată să se încheie singură; actualizați după ce baza de date poate fi accesată din nou.</translation>
     </message>
 </context>
 <context>
@@ -859,6 +870,10 @@ folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de
     <message>
         <source>%1 holds two files of the table %2 whose names differ only in letter case, %3 and %4: Windows would see only one of them. Keep the one that is up to date, move the other out of the folder, then refresh.</source>
         <translation>%1 conține două fișiere ale tabelului %2 ale căror nume diferă doar prin litere mari și mici, %3 și %4: Windows ar vedea doar unul dintre ele. Păstrați-l pe cel actualizat, mutați-l pe celălalt din folder, apoi actualizați.</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: it is a link, and a table is read only from a file of its own. Copy the table into the folder in its place.</source>
+        <translation>Nu se poate citi %1: este o legătură, iar un tabel se citește doar dintr-un fișier propriu. Copiați tabelul în folder în locul legăturii.</translation>
     </message>
 </context>
 <context>

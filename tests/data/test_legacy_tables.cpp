@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -531,24 +532,38 @@ TEST(CancelledRead, StopsWithTheEnginesWordAndKeepsTheCopyBefore)
 }
 
 #ifndef Q_OS_WIN
-// A pipe would keep the refresh waiting for a writer, a device would never end.
-TEST(TableThatIsNoFile, PipeOrDeviceIsRefusedByName)
+// A pipe would keep the refresh waiting for a writer, a device would never
+// end. What is opened is told, not what the name was a moment before: a pipe
+// that takes a table's place after the folder was listed is opened without
+// waiting and refused.
+TEST(TableThatIsNoFile, PipeDeviceOrLinkIsRefusedAsOpened)
 {
     test::ScratchDatabase scratch(test::Engine::SQLite);
     test::insertLegacyFixture(scratch);
     const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
     test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
     const QString path = QDir(folder).filePath(QStringLiteral("Personal.dbf"));
-    for (const char* kind : {"pipe", "device"}) {
-        SCOPED_TRACE(kind);
+    const QString kept = QDir(scratch.workingDirectory()).filePath(QStringLiteral("Personal.dbf"));
+    ASSERT_TRUE(QFile::copy(path, kept));
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, ": it is not a file"},
+        {"link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         ": it is a link"},
+        // Followed a moment after it was looked at, it could name a pipe by then.
+        {"link to a table", [&] { ASSERT_TRUE(QFile::link(kept, path)); }, ": it is a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(QFile::remove(path));
-        if (std::string(kind) == "pipe")
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        c.replace();
         db::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("no-file"));
         const std::string message = errorOf([&] { tables.connection(); });
-        EXPECT_NE(message.find(path.toStdString() + ": it is not a file"), std::string::npos) << message;
+        EXPECT_NE(message.find(path.toStdString() + c.says), std::string::npos) << message;
     }
 }
 #endif

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -22,6 +23,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plataora;
 using plataora::test::Engine;
@@ -154,23 +159,40 @@ TEST_P(StatementRunner, ACancelReachesTheEngineBeforeTheFirstStepAndDuringTheRun
         const char* name;
         bool cancelFirst;
         QString statement;
+        /// Run on another connection before the statement, and rolled back after it.
+        QStringList lockedBy = {};
     };
+    // Another connection holds what the statement reads for itself, longer
+    // than the program's wait for a lock.
+    const QStringList locked = GetParam() == Engine::SQLite
+        ? QStringList{QStringLiteral("begin exclusive"), QStringLiteral("update personal set nume = nume")}
+        : QStringList{QStringLiteral("begin"), QStringLiteral("lock table personal in access exclusive mode")};
     const Case cases[] = {
         {"before the first step", true, QStringLiteral("select 1")},
         {"during the run", false, endlessStatement(GetParam())},
+        {"while it waits for a lock", false, QStringLiteral("select count(*) from personal"), locked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.lockedBy.isEmpty())
+            scratch->exec(c.lockedBy);
         const db::CommandProgress::Command command(progress);
         if (c.cancelFirst)
             progress.token().cancel();
+        QElapsedTimer clock;
+        clock.start();
         const std::string error = errorOf([&] { database->read(c.statement, {}); });
         EXPECT_NE(error.find(cancelledMessage(GetParam())), std::string::npos) << error;
-        // A cancel during the run came from the progress window.
+        // A cancel during the run came from the progress window, about a
+        // second in, and ended the wait for a lock well before the ten
+        // seconds the program waits for one.
         if (!c.cancelFirst) {
             EXPECT_EQ(ui.shown, 1);
+            EXPECT_LT(clock.elapsed(), 5000);
         }
         ui.shown = 0;
+        if (!c.lockedBy.isEmpty())
+            scratch->exec({QStringLiteral("rollback")});
     }
     // The next command runs as if nothing had happened.
     const db::CommandProgress::Command command(progress);
@@ -217,6 +239,64 @@ TEST_P(StatementRunner, WhenTheFirstFailsTheOneStartedBesideItIsStopped)
     EXPECT_EQ(withoutStatementName(errorOf([&] { database->read(failing, {}); })), engineSays(failing));
     // Forgotten, as the window forgets it: stopped, which TearDown sees.
     ahead.reset();
+}
+
+TEST_P(StatementRunner, AReadStuckInTheSystemIsGivenUpOnAfterCancelAndTheNextOneWorks)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "a server's statement that does not stop is the cancel faults' matter";
+    // A pipe in the place of the journal: SQLite opens a journal it finds
+    // beside the database to see whether it must be rolled back, and the
+    // opening waits in the system until a writer comes, as a read from a
+    // network share that no longer answers does.
+    const QByteArray pipe = QFile::encodeName(scratch->sqliteFile() + QStringLiteral("-journal"));
+    struct Case {
+        const char* name;
+        bool startedAhead; // on a statement thread; otherwise on the database thread
+    };
+    const Case cases[] = {{"on the database thread", false}, {"started ahead on a connection of its own", true}};
+    const QString counting = QStringLiteral("select count(*) from personal");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(database->read(QStringLiteral("select 1"), {}).result.cells.at(0).toInt(), 1);
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+        {
+            const db::CommandProgress::Command command(progress);
+            QElapsedTimer clock;
+            clock.start();
+            const std::string error = errorOf([&] {
+                if (c.startedAhead) {
+                    std::unique_ptr<db::StartedStatement> ahead = database->start(counting, {});
+                    ASSERT_TRUE(ahead);
+                    database->take(std::move(ahead));
+                } else {
+                    database->read(counting, {});
+                }
+            });
+            EXPECT_NE(error.find("The database did not answer"), std::string::npos) << error;
+            EXPECT_EQ(ui.shown, 1);
+            // A second before the progress window, then a few after its Cancel.
+            EXPECT_LT(clock.elapsed(), 10000);
+            ui.shown = 0;
+        }
+        // The next command works while the stuck reading still waits.
+        const QByteArray aside = pipe + "-aside";
+        ASSERT_EQ(::rename(pipe.constData(), aside.constData()), 0);
+        {
+            const db::CommandProgress::Command command(progress);
+            EXPECT_EQ(database->read(counting, {}).result.cells.at(0).toInt(), 0);
+        }
+        // Let the stuck reading go on; it ends and lets go of its connection.
+        const int writer = ::open(aside.constData(), O_WRONLY | O_NONBLOCK);
+        EXPECT_GE(writer, 0) << "no reading waits for the pipe";
+        if (writer >= 0)
+            ::close(writer);
+        ::unlink(aside.constData());
+    }
+    QElapsedTimer settled;
+    settled.start();
+    while (QSqlDatabase::connectionNames().size() > connectionsBefore.size() + 1 && settled.elapsed() < 10000)
+        QThread::msleep(20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementRunner, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),

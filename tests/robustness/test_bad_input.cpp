@@ -33,6 +33,8 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -115,6 +117,11 @@ std::map<QString, QByteArray> folderContents(const QString& folder)
         const QString path = it.next();
         if (QFileInfo(path).isSymLink())
             continue;
+        // A pipe is only looked at: opening it would wait for a writer.
+        if (!QFileInfo(path).isFile()) {
+            out[path] = QByteArray("(not a file)");
+            continue;
+        }
         // The -shm file beside a database in write-ahead-log mode is shared
         // memory in which every reader marks its place: only its presence counts.
         out[path] = path.endsWith("-shm") ? QByteArray("(shared memory)") : test::contentsOf(path);
@@ -229,12 +236,15 @@ public:
     static void start(std::function<void()> beforeClick = {})
     {
         timer() = new QTimer;
+        upAfterItsCancel() = 0;
         QObject::connect(timer(), &QTimer::timeout, [beforeClick] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* progress = qobject_cast<QProgressDialog*>(widget);
                 if (!progress || !progress->isVisible())
                     continue;
                 if (auto* cancel = progress->findChild<QPushButton*>()) {
+                    if (!cancel->isEnabled())
+                        ++upAfterItsCancel();
                     if (beforeClick)
                         beforeClick();
                     cancel->click();
@@ -242,6 +252,12 @@ public:
             }
         });
         timer()->start(100);
+    }
+    /// Looks that found a progress window still up, modal, after its Cancel was clicked.
+    static int& upAfterItsCancel()
+    {
+        static int value = 0;
+        return value;
     }
     static void stop()
     {
@@ -253,6 +269,89 @@ private:
     static QTimer*& timer()
     {
         static QTimer* value = nullptr;
+        return value;
+    }
+};
+
+/// Another program that holds the database for writing (BEGIN EXCLUSIVE and
+/// a change not yet committed, its journal beside the file) for 30 seconds,
+/// three times the program's wait for a lock, unless it is stopped first.
+class LockHolder {
+public:
+    static void start(WindowUnderTest& w)
+    {
+        clock().start();
+        process() = std::make_unique<QProcess>();
+        process()->start("/usr/bin/python3",
+                         {"-c",
+                          "import sqlite3, sys, time\n"
+                          "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                          "c.execute('begin exclusive')\n"
+                          "c.execute(\"update personal set nume = nume || ''\")\n"
+                          "print('locked', flush=True)\n"
+                          "time.sleep(30)\n",
+                          w.scratch->sqliteFile()});
+        ASSERT_TRUE(process()->waitForReadyRead(10000)) << process()->readAllStandardError().toStdString();
+        ASSERT_EQ(process()->readAllStandardOutput().trimmed(), "locked");
+    }
+    /// Whether it still holds the database; then it is stopped.
+    static bool stillHeldThenStop()
+    {
+        const bool held = process() && process()->state() == QProcess::Running;
+        if (process()) {
+            process()->kill();
+            process()->waitForFinished();
+            process().reset();
+        }
+        return held;
+    }
+    static qint64 elapsedMs() { return clock().elapsed(); }
+
+private:
+    static std::unique_ptr<QProcess>& process()
+    {
+        static std::unique_ptr<QProcess> value;
+        return value;
+    }
+    static QElapsedTimer& clock()
+    {
+        static QElapsedTimer value;
+        return value;
+    }
+};
+
+/// A pipe in the place of the database's journal: SQLite opens a journal it
+/// finds beside the database to see whether it must be rolled back, and the
+/// opening waits in the system until a writer comes, as a read from a network
+/// share that no longer answers does.
+class JournalPipe {
+public:
+    static void make(WindowUnderTest& w)
+    {
+        path() = QFile::encodeName(inFolder(w, "Ravelis.db-journal"));
+        ASSERT_EQ(::mkfifo(path().constData(), 0600), 0);
+    }
+    /// Moves the pipe out of the journal's place; the openings that wait for it go on waiting.
+    static void moveAside()
+    {
+        const QByteArray aside = path() + "-aside";
+        ASSERT_EQ(::rename(path().constData(), aside.constData()), 0);
+        path() = aside;
+    }
+    /// Lets every opening that waits go on (a writer comes and goes), and removes the pipe.
+    static void release()
+    {
+        const int writer = ::open(path().constData(), O_WRONLY | O_NONBLOCK);
+        EXPECT_GE(writer, 0) << "no reading waits for the pipe any more";
+        if (writer >= 0)
+            ::close(writer);
+        ::unlink(path().constData());
+    }
+
+private:
+    static QByteArray& path()
+    {
+        static QByteArray value;
         return value;
     }
 };
@@ -611,18 +710,77 @@ const BadInput kCases[] = {
      // A folder may hold Paradox or dBASE tables; this one holds none.
      "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table",
      "folder.db: it holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"},
-    {"DatabaseLockedByAWriter",
+    {"DatabaseLockedByAnotherProgram",
      [](WindowUnderTest& w) {
-         // A short wait: the ten seconds the program waits are the same code path.
-         w.form->database().setLockWait(200);
+         // A shorter wait: the ten seconds the program waits are the same code path.
+         w.form->database().setLockWait(5000);
          w.form->database().reset();
-         w.scratch->exec({"begin exclusive"});
+         LockHolder::start(w);
      },
-     "Ravelis.db: database is locked",
-     "Ravelis.db: database is locked",
+     // The writer is alive: its journal beside the file needs no recovery.
+     "Ravelis.db: another program is writing to it. Try again when it has finished. (database is locked)",
+     "Ravelis.db: another program is writing to it. Try again when it has finished.",
      nullptr,
      {},
-     [](WindowUnderTest& w) { w.scratch->exec({"commit"}); }},
+     [](WindowUnderTest&) {
+         const qint64 elapsedMs = LockHolder::elapsedMs();
+         EXPECT_TRUE(LockHolder::stillHeldThenStop());
+         // The refresh opens the database for both reports, and the export
+         // once more: each command waits for the lock once (10 s in all), not
+         // once per opening (15 s).
+         EXPECT_LT(elapsedMs, 12500);
+     }},
+    // Another program holds the file for three times the program's wait. The
+    // progress window's Cancel ends each command's wait at once, and a click
+    // on the window's buttons meanwhile starts no command inside it.
+    {"DatabaseLockedByAnotherProgramCancelled",
+     [](WindowUnderTest& w) {
+         w.form->database().reset();
+         LockHolder::start(w);
+         Canceller::start([&w] {
+             w.form->BitBtn1->click();
+             w.form->BitBtn2->click();
+         });
+     },
+     "error: interrupted",
+     "interrupted",
+     nullptr,
+     {},
+     [](WindowUnderTest&) {
+         Canceller::stop();
+         const qint64 elapsedMs = LockHolder::elapsedMs();
+         EXPECT_TRUE(LockHolder::stillHeldThenStop()) << "the commands ended only once the lock went";
+         // Each command: about a second before its progress window, then the
+         // click; either waiting out the program's ten seconds would show.
+         EXPECT_LT(elapsedMs, 8000);
+     }},
+    // A reading that the system never finishes: Cancel ends the command a
+    // moment later with a message, and the next one works on a new
+    // database thread while the old one still waits.
+    {"DatabaseReadStuckInTheSystem",
+     [](WindowUnderTest& w) {
+         w.form->database().reset();
+         JournalPipe::make(w);
+         // The buttons are clicked also while the command still ends after
+         // its Cancel: the progress window stays, and no command starts.
+         Canceller::start([&w] {
+             w.form->BitBtn1->click();
+             w.form->BitBtn2->click();
+         });
+     },
+     "The database did not answer: the system has not finished reading it",
+     "The database did not answer: the system has not finished reading it",
+     nullptr,
+     {},
+     [](WindowUnderTest& w) {
+         // About three seconds of each command's end, looked at every tenth of a second.
+         EXPECT_GT(Canceller::upAfterItsCancel(), 20);
+         Canceller::stop();
+         JournalPipe::moveAside();
+         w.forgetWorkbooks();
+         w.expectWorking("while the stuck readings still wait");
+         JournalPipe::release();
+     }},
     // The connection setting: a password or a server setting in any form is
     // refused, and the message repeats none of the setting.
     {"AddressWithPassword",
