@@ -172,7 +172,8 @@ public:
 #else
         // Not blocking: opening a pipe waits for a writer otherwise. Not
         // through a link, which could name a pipe by the time it is followed.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::open(QFile::encodeName(path).constData(), // narrow-path-ok: POSIX names are bytes
+                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ELOOP)
                 raise(Message(translatable("TablesFolder",
