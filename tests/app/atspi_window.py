@@ -1,0 +1,204 @@
+# SPDX-FileCopyrightText: 2026 the plataora maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The AT-SPI client of tests/app/atspi_window.sh, run on the test's own session bus.
+
+    atspi_window.py PLATAORA FOLDER
+
+Starts PLATAORA in FOLDER (which holds Ravelis.db), finds its window, buttons
+and grids as a screen reader does, presses the refresh through the button's
+action, and compares what both grids tell with the database, read here with
+sqlite3. Every wait polls, up to WAIT seconds; the program is ended in all cases.
+"""
+
+import os
+import sqlite3
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+WAIT = 30.0
+REFRESH = "Actualizeaza Raportarea"
+EXPORT = "Exporta in EXCEL"
+CLOSE = "Close"
+HEADING1 = "Ore NEALOCATE PE PERSOANE"
+HEADING2 = "Situatie Centralizatoare PLATA CU ORA"
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def poll(what, probe):
+    """probe() until it gives something other than None or False, or WAIT seconds pass."""
+    deadline = time.monotonic() + WAIT
+    while True:
+        try:
+            found = probe()
+        except Exception as error:  # the bus or the program still coming up
+            found = None
+            last = error
+        else:
+            last = None
+        if found not in (None, False):
+            return found
+        if time.monotonic() > deadline:
+            raise SystemExit(f"FAIL {what}: not within {WAIT:.0f} s" + (f" ({last})" if last else ""))
+        time.sleep(0.2)
+
+
+def walk(node, depth=0):
+    if node is None or depth > 12:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from walk(node.getChildAtIndex(i), depth + 1)
+
+
+def find(root, role, name):
+    for node in walk(root):
+        if node.getRole() == role and node.name == name:
+            return node
+    return None
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def frame_with_buttons(pid):
+    app = application(pid)
+    if app is None:
+        return None
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and find(window, pyatspi.ROLE_PUSH_BUTTON, REFRESH) is not None:
+            return window
+    return None
+
+
+def cells(table_node):
+    table = table_node.queryTable()
+    headers = [table.getColumnHeader(c).name for c in range(table.nColumns)]
+    rows = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)] for r in range(table.nRows)]
+    return headers, rows
+
+
+def number(text):
+    return round(float(text), 6)
+
+
+def main():
+    program, folder = sys.argv[1], sys.argv[2]
+    log = open(os.path.join(folder, "plataora.log"), "w")
+    process = subprocess.Popen([program, "--language", "en"], cwd=folder, stdout=log, stderr=log)
+    try:
+        run(process.pid, folder)
+    finally:
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        log.close()
+    if failures:
+        print("the program said:\n" + open(os.path.join(folder, "plataora.log")).read(), file=sys.stderr)
+        sys.exit(1)
+
+
+def run(pid, folder):
+    frame = poll("the window on the accessibility bus", lambda: frame_with_buttons(pid))
+    check(frame.getRole() == pyatspi.ROLE_FRAME, f"the window is a frame: {frame.getRoleName()}")
+    check(frame.name == "Form1", f"the window's title: {frame.name!r}")
+    check(bool(frame.description), f"the window is described: {frame.description!r}")
+
+    # What a reader meets going through the window, in order.
+    met = [(child.getRoleName(), child.name) for child in (frame.getChildAtIndex(i) for i in range(frame.childCount))]
+    names = [name for _, name in met]
+    expected = [HEADING1, "AR TREBUI SA NU FIE", "daca sunt asigurati-va ca e bine asa", HEADING1, REFRESH,
+                HEADING2, HEADING2, EXPORT, CLOSE]
+    check(names == expected, f"reading order: {met}")
+
+    buttons = {}
+    for name in (REFRESH, EXPORT, CLOSE):
+        buttons[name] = find(frame, pyatspi.ROLE_PUSH_BUTTON, name)
+        check(buttons[name] is not None, f"button {name!r} found by its name")
+        if buttons[name] is not None:
+            check(bool(buttons[name].description), f"button {name!r} described: {buttons[name].description!r}")
+    grids = {}
+    for heading in (HEADING1, HEADING2):
+        grids[heading] = find(frame, pyatspi.ROLE_TABLE, heading)
+        check(grids[heading] is not None, f"grid named {heading!r}")
+        if grids[heading] is None:
+            continue
+        grid = grids[heading]
+        check(bool(grid.description), f"grid {heading!r} described: {grid.description!r}")
+        labels = [target.name for relation in grid.getRelationSet()
+                  if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                  for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+        check(heading in labels, f"grid {heading!r} labelled by its heading: {labels}")
+    if failures:
+        return
+
+    check(grids[HEADING2].queryTable().nRows == 0, "the summary is empty before the refresh")
+
+    # The database, read here.
+    db = sqlite3.connect(os.path.join(folder, "Ravelis.db"))
+    unallocated = sorted(row[0] for row in db.execute(
+        "select co.materia from catalog_ore co join posturi po on po.legpost = co.legpost "
+        "where co.legdeclora = 0 and co.comasat <> 'C'"))
+    summary = db.execute(
+        "select pe.nume, po.numarpost, sum(co.oreconv) from catalog_ore co "
+        "join posturi po on po.legpost = co.legpost join personal pe on pe.legom = co.legdeclora "
+        "where co.comasat <> 'C' and po.acoperire = 'PO' and co.legdeclora <> 0 "
+        "group by co.catedra, po.numarpost, po.denpost, pe.nume, pe.functdid "
+        "order by pe.nume, po.numarpost").fetchall()
+    db.close()
+    check(len(summary) > 0, f"the demo database has a summary: {len(summary)} rows")
+
+    refresh = buttons[REFRESH].queryAction()
+    actions = [refresh.getName(i) for i in range(refresh.nActions)]
+    check(len(actions) > 0, f"the refresh button's actions: {actions}")
+    refresh.doAction(0)
+    poll("the summary's rows after the refresh",
+         lambda: grids[HEADING2].queryTable().nRows == len(summary))
+
+    headers, rows = cells(grids[HEADING1])
+    check(len(rows) == len(unallocated), f"unallocated hours: {len(rows)} rows, the database {len(unallocated)}")
+    if "materia" in headers:
+        subject = headers.index("materia")
+        check(sorted(row[subject] for row in rows) == unallocated, "unallocated hours: the subjects")
+    else:
+        check(False, f"unallocated hours: a column 'materia' in {headers}")
+
+    headers, rows = cells(grids[HEADING2])
+    check(len(rows) == len(summary), f"summary: {len(rows)} rows, the database {len(summary)}")
+    for column in ("nume", "numarpost", "oreconv"):
+        check(column in headers, f"summary: a column {column!r} in {headers}")
+    if not failures:
+        name, post, hours = (headers.index(c) for c in ("nume", "numarpost", "oreconv"))
+        for index in sorted({0, len(rows) // 2, len(rows) - 1}):
+            shown = (rows[index][name], rows[index][post], number(rows[index][hours]))
+            stored = (summary[index][0], str(summary[index][1]), number(summary[index][2]))
+            check(shown == stored, f"summary row {index}: {shown}, the database {stored}")
+        total_shown = sum(number(row[hours]) for row in rows)
+        total_stored = sum(row[2] for row in summary)
+        check(abs(total_shown - total_stored) < 1e-6, f"summary total hours: {total_shown}, the database {total_stored}")
+
+
+if __name__ == "__main__":
+    main()
