@@ -14,6 +14,7 @@
 #include "db/command_progress.h"
 #include "data/report_queries.h"
 
+#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -37,6 +38,16 @@ namespace {
 // The window's designed outer size and place, at 96 dots per inch.
 constexpr QPoint kDesignedPosition = window_layout::kWindow.as<QRect>().topLeft();
 constexpr QSize kDesignedOuterSize = window_layout::kWindow.as<QRect>().size();
+
+// The window as assistive technology sees it: a window (a frame to AT-SPI,
+// a window to UI Automation), named by its title; Qt would take a top-level
+// QWidget for a plain client area.
+QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 QFont designFont(int pixelHeight, bool bold = false)
 {
@@ -234,6 +245,11 @@ void TForm1::describeForAssistiveTechnology()
 {
     using plataora::translatable;
     using plataora::app::translated;
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(mainWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // Each grid is named by the heading above it, in the design's words, and
     // the heading is its label, without a mnemonic, so nothing shows.
     DBGrid1->setAccessibleName(Label1->text());

@@ -19,6 +19,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 WAIT = 30.0
 REFRESH = "Actualizeaza Raportarea"
@@ -28,6 +29,7 @@ HEADING1 = "Ore NEALOCATE PE PERSOANE"
 HEADING2 = "Situatie Centralizatoare PLATA CU ORA"
 
 failures = []
+program_process = None
 
 
 def check(condition, what):
@@ -36,10 +38,22 @@ def check(condition, what):
         failures.append(what)
 
 
+def take_events():
+    """Lets the client's cache learn of what the bus has told since (an application that came, a child
+    that changed): libatspi updates it from signals, which only its main loop receives."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def poll(what, probe):
     """probe() until it gives something other than None or False, or WAIT seconds pass."""
     deadline = time.monotonic() + WAIT
     while True:
+        if program_process is not None and program_process.poll() is not None:
+            failures.append(what)
+            raise SystemExit(f"FAIL {what}: the program ended, status {program_process.returncode}")
+        take_events()
         try:
             found = probe()
         except Exception as error:  # the bus or the program still coming up
@@ -50,6 +64,7 @@ def poll(what, probe):
         if found not in (None, False):
             return found
         if time.monotonic() > deadline:
+            failures.append(what)
             raise SystemExit(f"FAIL {what}: not within {WAIT:.0f} s" + (f" ({last})" if last else ""))
         time.sleep(0.2)
 
@@ -71,6 +86,9 @@ def find(root, role, name):
 
 def application(pid):
     desktop = pyatspi.Registry.getDesktop(0)
+    # The desktop's list of applications as the registry has it now, not as
+    # it was when first asked, perhaps before the program had joined.
+    desktop.clearCache()
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
         if app is not None and app.get_process_id() == pid:
@@ -103,9 +121,23 @@ def number(text):
 def main():
     program, folder = sys.argv[1], sys.argv[2]
     log = open(os.path.join(folder, "plataora.log"), "w")
+    global program_process
     process = subprocess.Popen([program, "--language", "en"], cwd=folder, stdout=log, stderr=log)
+    program_process = process
     try:
         run(process.pid, folder)
+        if not failures:
+            # Closed as a user of a screen reader would: the Close button's action.
+            buttons_close = find(frame_with_buttons(process.pid), pyatspi.ROLE_PUSH_BUTTON, CLOSE)
+            program_process = None
+            buttons_close.queryAction().doAction(0)
+            try:
+                status = process.wait(WAIT)
+            except subprocess.TimeoutExpired:
+                status = None
+            check(status == 0, f"the Close button's action ends the program: status {status}")
+    except SystemExit as stop:
+        print(stop, flush=True)
     finally:
         if process.poll() is None:
             process.terminate()
@@ -147,10 +179,12 @@ def run(pid, folder):
             continue
         grid = grids[heading]
         check(bool(grid.description), f"grid {heading!r} described: {grid.description!r}")
-        labels = [target.name for relation in grid.getRelationSet()
-                  if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
-                  for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
-        check(heading in labels, f"grid {heading!r} labelled by its heading: {labels}")
+        label = find(frame, pyatspi.ROLE_LABEL, heading)
+        targets = [] if label is None else [
+            (target.getRoleName(), target.name) for relation in label.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
+            for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+        check(targets == [("table", heading)], f"heading {heading!r} is the label of its grid: {targets}")
     if failures:
         return
 

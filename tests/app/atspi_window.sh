@@ -29,6 +29,11 @@ fi
 work="$(mktemp -d)"
 xvfb=""
 finish() {
+  status=$?
+  if [ "$status" -ne 0 ] && [ -s "$work/xvfb.log" ]; then
+    echo "Xvfb said:" >&2
+    cat "$work/xvfb.log" >&2
+  fi
   if [ -n "$xvfb" ]; then
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
@@ -39,9 +44,12 @@ trap finish EXIT
 
 "$sample" --sqlite "$work/Ravelis.db" --demo >/dev/null
 
-# A free display: Xvfb picks the number and writes it on the descriptor once it listens.
+# A free display: Xvfb picks the number and writes it on the descriptor once it
+# listens. -noreset: the AT-SPI bus launcher sets a property on the screen and
+# leaves; an X server resets when its last client goes, and refuses whoever
+# connects meanwhile (the program, as it starts).
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
 display=""

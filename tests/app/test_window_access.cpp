@@ -58,6 +58,8 @@ TEST(WindowAccess, GridsAreNamedAndLabelledByTheirHeadingsAndEveryControlIsDescr
     EXPECT_EQ(accessible(form.BitBtn2, QAccessible::Name), designed(window_layout::BitBtn2));
     EXPECT_EQ(accessible(form.BitBtn3, QAccessible::Name), QStringLiteral("Close"));
     EXPECT_EQ(accessible(&form, QAccessible::Name), form.windowTitle());
+    ASSERT_NE(QAccessible::queryAccessibleInterface(&form), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&form)->role(), QAccessible::Window);
 
     // Each heading is its grid's label, for a reader that follows the relation.
     for (auto [grid, heading] : {std::pair{form.DBGrid1, form.Label1}, {form.DBGrid2, form.Label2}}) {
