@@ -127,15 +127,7 @@ def main():
     try:
         run(process.pid, folder)
         if not failures:
-            # Closed as a user of a screen reader would: the Close button's action.
-            buttons_close = find(frame_with_buttons(process.pid), pyatspi.ROLE_PUSH_BUTTON, CLOSE)
-            program_process = None
-            buttons_close.queryAction().doAction(0)
-            try:
-                status = process.wait(WAIT)
-            except subprocess.TimeoutExpired:
-                status = None
-            check(status == 0, f"the Close button's action ends the program: status {status}")
+            keyboard(process)
     except SystemExit as stop:
         print(stop, flush=True)
     finally:
@@ -150,6 +142,60 @@ def main():
     if failures:
         print("the program said:\n" + open(os.path.join(folder, "plataora.log")).read(), file=sys.stderr)
         sys.exit(1)
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def keyboard(process):
+    """The keyboard alone, on the X server: keys from xdotool, where the focus is told by AT-SPI."""
+    global program_process
+    frame = frame_with_buttons(process.pid)
+    grid1 = find(frame, pyatspi.ROLE_TABLE, HEADING1)
+    grid2 = find(frame, pyatspi.ROLE_TABLE, HEADING2)
+    refresh = find(frame, pyatspi.ROLE_PUSH_BUTTON, REFRESH)
+    export = find(frame, pyatspi.ROLE_PUSH_BUTTON, EXPORT)
+    rows = grid2.queryTable().nRows
+    window = poll("the window on the X server", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+        capture_output=True, text=True).stdout.split()[-1:] or None)[0]
+    # No window manager here to give the window the focus: the keyboard's focus is set on it.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+    def key(*keys):
+        subprocess.run(["xdotool", "key", *keys], check=True)  # XTEST, to the focused window
+
+    def move(keys, node, what):
+        key(*keys)
+        poll(f"{' '.join(keys)}: the focus on the {what}", lambda: focused(node))
+        print(f"ok   {' '.join(keys)}: the focus on the {what}", flush=True)
+
+    def selected_rows():
+        return list(grid2.queryTable().getSelectedRows())
+
+    poll("the first grid has the focus when the window has", lambda: focused(grid1))
+    move(["Tab"], refresh, "refresh button")
+    move(["Tab"], grid2, "second grid")
+    key("Down", "Down")
+    poll("Down Down: the summary's third row selected", lambda: selected_rows() == [2])
+    print("ok   Down Down: the summary's third row selected", flush=True)
+    move(["Tab"], export, "export button")
+    move(["shift+Tab", "shift+Tab"], refresh, "refresh button")
+    # Enter presses the refresh: the summary read again, back on its first row.
+    key("Return")
+    poll("Enter on the refresh: the summary again, on its first row",
+         lambda: selected_rows() == [0] and grid2.queryTable().nRows == rows)
+    print("ok   Enter on the refresh: the summary again, on its first row", flush=True)
+    move(["Tab"], grid2, "second grid")
+    # Alt+C, the Close button's mnemonic, from the grid: the program ends.
+    program_process = None
+    key("alt+c")
+    try:
+        status = process.wait(WAIT)
+    except subprocess.TimeoutExpired:
+        status = None
+    check(status == 0, f"Alt+C closes the window and ends the program: status {status}")
 
 
 def run(pid, folder):

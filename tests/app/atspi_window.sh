@@ -6,16 +6,17 @@
 
 # The real window read by a real accessibility client: plataora on a demo
 # database, on an X server of its own (Xvfb), on a session bus of its own
-# (dbus-run-session), driven through AT-SPI by tests/app/atspi_window.py.
+# (dbus-run-session), read and driven through AT-SPI and with keys from xdotool
+# by tests/app/atspi_window.py.
 #   atspi_window.sh PLATAORA PLATAORA-SAMPLE
-# Exit 0 passed, 1 failed; 77 (skipped) where Xvfb, dbus-run-session or pyatspi is missing.
+# Exit 0 passed, 1 failed; 77 (skipped) where Xvfb, dbus-run-session, xdotool or pyatspi is missing.
 set -euo pipefail
 program="$1"
 sample="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 python=/usr/bin/python3
 
-for tool in Xvfb dbus-run-session "$python"; do
+for tool in Xvfb dbus-run-session xdotool "$python"; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh test)"
     exit 77
