@@ -14,13 +14,17 @@
 #include "db/command_progress.h"
 #include "data/report_queries.h"
 
+#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
+
+#include <initializer_list>
 
 using plataora::data::Dataset;
 using plataora::data::DatasetModel;
@@ -34,6 +38,16 @@ namespace {
 // The window's designed outer size and place, at 96 dots per inch.
 constexpr QPoint kDesignedPosition = window_layout::kWindow.as<QRect>().topLeft();
 constexpr QSize kDesignedOuterSize = window_layout::kWindow.as<QRect>().size();
+
+// The window as assistive technology sees it: a window (a frame to AT-SPI,
+// a window to UI Automation), named by its title; Qt would take a top-level
+// QWidget for a plain client area.
+QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 QFont designFont(int pixelHeight, bool bold = false)
 {
@@ -64,9 +78,30 @@ QLabel* makeLabel(QWidget* parent, const window_layout::Control& designed, const
     return label;
 }
 
+// A push button that Enter presses too, as on Windows, where the focused
+// button is the one Enter presses; Qt's own presses it with the space bar only,
+// outside a dialog. (Making it auto-default would do the same, but would take
+// room for the default frame off its face.)
+class DesignedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+            click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 QPushButton* makeButton(QWidget* parent, const window_layout::Control& designed)
 {
-    auto* button = new QPushButton(text(designed.caption), parent);
+    auto* button = new DesignedButton(text(designed.caption), parent);
     button->setObjectName(text(designed.name));
     button->setGeometry(designed.rect.as<QRect>());
     return button;
@@ -104,6 +139,9 @@ QTableView* makeGrid(QWidget* parent, const window_layout::Control& designed, Da
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
+    // Tab leaves the grid for the next control, the arrows move inside it:
+    // otherwise the keyboard would walk every cell before reaching a button.
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setMinimumWidth(14);
@@ -181,6 +219,8 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     setTabOrder(DBGrid2, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
 
+    describeForAssistiveTechnology();
+
     // One command at a time: a click that reaches a button while a command
     // runs (the progress window is modal, but a click may come another way)
     // would start another command inside it, on its half-read datasets.
@@ -199,6 +239,46 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
 
     move(kDesignedPosition);
     resize(kDesignedOuterSize);
+}
+
+void TForm1::describeForAssistiveTechnology()
+{
+    using plataora::translatable;
+    using plataora::app::translated;
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(mainWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    // Each grid is named by the heading above it, in the design's words, and
+    // the heading is its label, without a mnemonic, so nothing shows.
+    DBGrid1->setAccessibleName(Label1->text());
+    Label1->setBuddy(DBGrid1);
+    DBGrid2->setAccessibleName(Label2->text());
+    Label2->setBuddy(DBGrid2);
+
+    setAccessibleDescription(translated(translatable(
+        "Window", "Hours paid by the hour: the catalogue hours given to no one, and the summary for each person, "
+                  "read from the database and exported to a workbook.")));
+    DBGrid1->setAccessibleDescription(translated(translatable(
+        "Window", "Catalogue hours that no person has been given. The list should be empty; if it is not, make "
+                  "sure that is intended. The arrow keys move through it.")));
+    DBGrid2->setAccessibleDescription(translated(translatable(
+        "Window", "The hours paid by the hour, totalled for each person: what the export writes to the workbook. "
+                  "The arrow keys move through it.")));
+    BitBtn1->setAccessibleDescription(
+        translated(translatable("Window", "Reads both lists again from the database.")));
+    BitBtn2->setAccessibleDescription(
+        translated(translatable("Window", "Writes the summary to a new workbook and opens it.")));
+    BitBtn3->setAccessibleDescription(translated(translatable("Window", "Closes the window.")));
+
+    // A screen reader goes through the controls in the order of their
+    // parent's list: each heading and its warning before its grid, the
+    // buttons where the Tab key reaches them. None of them overlaps another,
+    // so raising them changes nothing on the screen.
+    for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label3, Label4, DBGrid1, BitBtn1, Label2,
+                                                            DBGrid2, BitBtn2, BitBtn3})
+        control->raise();
 }
 
 TForm1::~TForm1()

@@ -62,6 +62,9 @@ protected:
 
 private:
     plataora::db::DatabaseSetting readConnectionSetting() const;
+    /// Names, descriptions and reading order for screen readers: properties
+    /// only, the captions and places stay as designed.
+    void describeForAssistiveTechnology();
 
     QDir workingDirectory_;
     plataora::db::CommandProgress commandProgress_;

@@ -39,7 +39,7 @@ if [ "$profile" = test ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql postgresql-client
     python3-openpyxl python3-dbf libreoffice-calc-nogui libreoffice-base-drivers poppler-utils
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils python3-pyatspi at-spi2-core dbus-daemon
     clang-14 libclang-rt-14-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
     lintian desktop-file-utils appstream

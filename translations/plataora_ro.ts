@@ -882,5 +882,29 @@ folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de
         <source>There is no teaching-load database in %1: neither %2 nor %3 is there. Put the database there as %2, or a %3 whose section [%4] names the database in its %5 key</source>
         <translation>În %1 nu există o bază de date a încărcării didactice: nu se află acolo nici %2, nici %3. Puneți acolo baza de date ca %2 sau un %3 a cărui secțiune [%4] numește baza de date în cheia %5</translation>
     </message>
+    <message>
+        <source>Hours paid by the hour: the catalogue hours given to no one, and the summary for each person, read from the database and exported to a workbook.</source>
+        <translation>Ore plătite cu ora: orele din catalog neatribuite nimănui și situația centralizatoare pe persoane, citite din baza de date și exportate într-un registru de calcul.</translation>
+    </message>
+    <message>
+        <source>Catalogue hours that no person has been given. The list should be empty; if it is not, make sure that is intended. The arrow keys move through it.</source>
+        <translation>Orele din catalog care nu au fost atribuite niciunei persoane. Lista ar trebui să fie goală; dacă nu este, asigurați-vă că așa trebuie să fie. Vă deplasați în ea cu tastele săgeți.</translation>
+    </message>
+    <message>
+        <source>The hours paid by the hour, totalled for each person: what the export writes to the workbook. The arrow keys move through it.</source>
+        <translation>Orele plătite cu ora, totalizate pentru fiecare persoană: ceea ce exportul scrie în registrul de calcul. Vă deplasați în ea cu tastele săgeți.</translation>
+    </message>
+    <message>
+        <source>Reads both lists again from the database.</source>
+        <translation>Citește din nou ambele liste din baza de date.</translation>
+    </message>
+    <message>
+        <source>Writes the summary to a new workbook and opens it.</source>
+        <translation>Scrie situația centralizatoare într-un registru de calcul nou și îl deschide.</translation>
+    </message>
+    <message>
+        <source>Closes the window.</source>
+        <translation>Închide fereastra.</translation>
+    </message>
 </context>
 </TS>
