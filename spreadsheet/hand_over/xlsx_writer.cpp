@@ -11,13 +11,13 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <map>
 #include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -174,6 +174,30 @@ lxw_error writeSheet(lxw_worksheet* worksheet, const Sheet& sheet, Formats& form
 /// Puts the whole file in place under its name, in one step: a reader sees
 /// the old file or the new one, never a part. Without `replace`, an existing
 /// file is left as it is and the move fails, even where one appears meanwhile.
+/// What went wrong, in the system's words where the writer failed on a file
+/// (a full disk says "No space left on device", not libxlsxwriter's "Zip
+/// generic error ZIP_ERRNO"), in libxlsxwriter's own otherwise.
+Message writerProblem(lxw_error error, int systemError)
+{
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (systemError != 0)
+            return Message(std::generic_category().message(systemError));
+        break;
+    default: break;
+    }
+    std::string words = lxw_strerror(error);
+    // The sentence it goes into has its own full stop.
+    while (!words.empty() && words.back() == '.')
+        words.pop_back();
+    return Message(std::move(words));
+}
+
 std::error_code moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to, bool replace)
 {
     std::error_code result;
@@ -233,12 +257,14 @@ std::optional<Message> XlsxWriter::write(const Workbook& workbook, const std::fi
             break;
     }
     // Closing frees the workbook whatever happened before, and writes the file.
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int systemError = errno;
     if (error == LXW_NO_ERROR)
         error = closed;
     std::optional<Message> problem;
     if (error != LXW_NO_ERROR)
-        problem = Message(lxw_strerror(error)); // libxlsxwriter's own words
+        problem = writerProblem(error, error == closed ? systemError : 0);
     else if (formats.standInUsed())
         problem = applyQuotePrefixes(partial);
     if (!problem) {

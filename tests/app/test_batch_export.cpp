@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 using namespace plataora;
 using plataora::test::Engine;
 using plataora::test::LegacyKind;
@@ -268,6 +272,53 @@ TEST(ExportWithoutWindowRefusals, FileAndCommandLineMistakesLeaveNoFile)
                       c.oldKept);
         }
     }
+}
+
+// A full disk: the program runs in a mount namespace of its own, where the
+// workbook's folder is a small file system already nearly full. It says why
+// in the system's words, and leaves nothing behind.
+TEST(ExportWithoutWindowRefusals, AFullDiskLeavesNoFileAndSaysSo)
+{
+#ifdef Q_OS_LINUX
+    const PlannerFolder planner(Source::SQLite);
+    QTemporaryDir out;
+    // Root mounts in a namespace of its own; anyone else as root of a user
+    // namespace, where the system allows those.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=16k tmpfs \"$1\" || exit 77\n"
+        "dd if=/dev/zero of=\"$1/filler\" bs=1k count=10 2>/dev/null\n"
+        "\"$2\" --export \"$1/book.xlsx\" \"$3\"\n"
+        "status=$?\n"
+        "ls -A \"$1\" >&2\n"
+        "exit $status\n");
+    QStringList arguments;
+    if (::geteuid() != 0)
+        arguments << QStringLiteral("--map-root-user");
+    arguments << QStringLiteral("--mount") << QStringLiteral("sh") << QStringLiteral("-c") << script
+              << QStringLiteral("sh") << out.path() << QStringLiteral(PLATAORA_PROGRAM) << planner.path();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("unshare"), arguments);
+    if (!program.waitForStarted())
+        GTEST_SKIP() << "unshare is missing";
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    if (program.exitCode() == 77 || said.contains(QStringLiteral("unshare: ")))
+        GTEST_SKIP() << "no mount namespace of the test's own here: " << said.toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("plataora: The workbook could not be saved as \"%1/book.xlsx\": "
+                                             "No space left on device.\n")
+                                  .arg(out.path())))
+        << said.toStdString();
+    // Only the filler is left on the full file system: no workbook, no part of one.
+    EXPECT_TRUE(said.endsWith(QStringLiteral("\nfiller\n"))) << said.toStdString();
+#else
+    GTEST_SKIP() << "mount namespaces are Linux's";
+#endif
 }
 
 // A failed run says on standard error what the window's box says, in the language chosen.
