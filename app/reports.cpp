@@ -23,12 +23,14 @@ db::DatabaseSetting connectionSettingFor(const QDir& workingFolder)
     // folder not yet filled: say where the program looked and what belongs there.
     if (!IniFile::load(folder, settings::kFileName).exists()
         && !QFileInfo::exists(workingFolder.filePath(QLatin1String(db::kDefaultDatabaseFile))))
-        throw DatabaseError(Message(
-            translatable("Window", "There is no teaching-load database in %1: neither %2 nor %3 is "
-                                   "there. Put the database there as %2, or a %3 whose section [%4] "
-                                   "names the database in its %5 key"),
-            argument(QDir::toNativeSeparators(workingFolder.absolutePath())), db::kDefaultDatabaseFile,
-            settings::kFileName, settings::kConnection.section, settings::kConnection.name));
+        throw Error(ErrorKind::Database,
+                    Message(translatable("Window",
+                                         "There is no teaching-load database in %1: neither %2 nor %3 is "
+                                         "there. Put the database there as %2, or a %3 whose section [%4] "
+                                         "names the database in its %5 key"),
+                            argument(QDir::toNativeSeparators(workingFolder.absolutePath())),
+                            db::kDefaultDatabaseFile, settings::kFileName, settings::kConnection.section,
+                            settings::kConnection.name));
     return {QString::fromStdString(settings::read(folder, settings::kConnection)),
             QString::fromStdString(settings::read(folder, settings::kCodePage))};
 }

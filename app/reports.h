@@ -20,7 +20,7 @@
 namespace plataora::app {
 
 /// The database the working folder names: its Ravelis.ini's connection and
-/// code page. Throws DatabaseError where the folder holds neither that file
+/// code page. Throws an Error of kind Database where the folder holds neither that file
 /// nor Ravelis.db.
 db::DatabaseSetting connectionSettingFor(const QDir& workingFolder);
 

@@ -69,9 +69,9 @@ std::map<std::string, ObjectFactory, std::less<>>& registry()
 }
 
 [[noreturn]] void raise(HResult hr, Message description = {},
-                        std::source_location where = std::source_location::current())
+                        SourceLocation where = SourceLocation::current())
 {
-    throw AutomationError(hr, std::move(description), where);
+    throw statusError(hr, std::move(description), where);
 }
 
 DispId lookUp(Dispatch& object, std::string_view name)
@@ -97,9 +97,11 @@ void invokeChecked(Dispatch& object, DispId id, std::uint16_t flags, DispParams&
 
 } // namespace
 
-AutomationError::AutomationError(HResult status, Message description, std::source_location where)
-    : Error(description.empty() ? statusText(status) : std::move(description), where), status_(status)
-{ }
+Error statusError(HResult status, Message description, SourceLocation where)
+{
+    return Error::automation(status, description.empty() ? statusText(status) : std::move(description),
+                             where);
+}
 
 std::string cleanSystemText(std::string_view text)
 {

@@ -18,18 +18,10 @@
 
 namespace plataora::automation {
 
-/// A failed automation status, raised as the system's own error type.
-class AutomationError : public Error {
-public:
-    /// Where it has no description of its own, its message is the status's text.
-    explicit AutomationError(HResult status, Message description = {},
-                             std::source_location where = std::source_location::current());
-    HResult status() const noexcept { return status_; }
-    const char* typeName() const noexcept override { return "AutomationError"; }
-
-private:
-    HResult status_;
-};
+/// A failed automation status as the system's error (ErrorKind::Automation,
+/// the status its automationStatus()). Where it has no description of its
+/// own, its message is the status's text.
+Error statusError(HResult status, Message description = {}, SourceLocation where = SourceLocation::current());
 
 /// The message for a status: the system's text for it, else the layer's own
 /// table of the usual automation statuses, else "OLE error %.8X".

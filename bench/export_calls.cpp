@@ -151,10 +151,9 @@ void prepare(bool counted)
 {
     spreadsheet::registerBuiltInApplication();
     // The workbook is written as the hand-over writes it; only no program is started.
-    spreadsheet::setWorkbookOpener([](const std::filesystem::path& file, std::string&) {
+    spreadsheet::setWorkbookOpener([](const std::filesystem::path& file) {
         std::error_code ignored;
         std::filesystem::remove_all(file.parent_path(), ignored);
-        return true;
     });
     if (counted)
         registerClass("Excel.Application", [] {

@@ -8,10 +8,36 @@
 
 namespace plataora {
 
-Error::Error(Message message, SourceLocation where)
-    : text_(std::move(message)), message_(text_.english()), file_(projectRelativePath(where.file_name())),
-      line_(where.line())
+const char* errorKindName(ErrorKind kind) noexcept
+{
+    switch (kind) {
+    case ErrorKind::General:
+    case ErrorKind::Settings: return "Error";
+    case ErrorKind::Database:
+    case ErrorKind::Cancelled: return "DatabaseError";
+    case ErrorKind::TableFormat: return "TableFormatError";
+    case ErrorKind::Automation: return "AutomationError";
+    // The built-in spreadsheet's own failures reach the export as automation
+    // statuses: these names are its own, for a report of the spreadsheet alone.
+    case ErrorKind::WorkbookNotSaved: return "WorkbookNotSavedError";
+    case ErrorKind::WorkbookNotOpened: return "WorkbookNotOpenedError";
+    }
+    return "Error";
+}
+
+Error::Error(Message message, SourceLocation where) : Error(ErrorKind::General, std::move(message), where) { }
+
+Error::Error(ErrorKind kind, Message message, SourceLocation where)
+    : kind_(kind), text_(std::move(message)), message_(text_.english()),
+      file_(projectRelativePath(where.file_name())), line_(where.line())
 { }
+
+Error Error::automation(std::int32_t status, Message message, SourceLocation where)
+{
+    Error error(ErrorKind::Automation, std::move(message), where);
+    error.status_ = status;
+    return error;
+}
 
 std::string projectRelativePath(std::string_view path)
 {

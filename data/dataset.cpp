@@ -75,8 +75,8 @@ void Dataset::open()
     if (open_)
         return;
     if (!database_)
-        throw DatabaseError(
-            Message(translatable("Dataset", "%1: No database connection"), name_.toStdString()));
+        throw Error(ErrorKind::Database,
+                    Message(translatable("Dataset", "%1: No database connection"), name_.toStdString()));
     // A writer that changes the file during a read without locks is noticed
     // afterwards; the next read goes through a fresh connection, which then
     // reads with the writer (or without it, when it has finished).
@@ -91,11 +91,12 @@ void Dataset::open()
         if (reading.undisturbed)
             break;
         if (attempt == kAttempts)
-            throw DatabaseError(Message(translatable("Dataset",
-                                                     "%1: the database kept changing while it was read; "
-                                                     "refresh again when the program writing to it "
-                                                     "has finished"),
-                                        name_.toStdString()));
+            throw Error(ErrorKind::Database,
+                        Message(translatable("Dataset",
+                                             "%1: the database kept changing while it was read; "
+                                             "refresh again when the program writing to it "
+                                             "has finished"),
+                                name_.toStdString()));
     }
 
     emit aboutToReset();
@@ -129,7 +130,8 @@ void Dataset::close()
 // own words, which users and scripts match: they are never translated.
 void Dataset::raiseClosed() const
 {
-    throw DatabaseError(
+    throw Error(
+        ErrorKind::Database,
         (name_ + QStringLiteral(": Cannot perform this operation on a closed dataset")).toStdString());
 }
 
@@ -221,7 +223,8 @@ QVariant Dataset::fieldValue(const QString& field) const
     requireOpen();
     const int column = fieldIndex(field);
     if (column < 0)
-        throw DatabaseError((name_ + QStringLiteral(": Field '%1' not found").arg(field)).toStdString());
+        throw Error(ErrorKind::Database,
+                    (name_ + QStringLiteral(": Field '%1' not found").arg(field)).toStdString());
     if (rowCount_ == 0)
         return {};
     return valueAt(current_, column);
@@ -245,7 +248,8 @@ double Dataset::floatOf(const QVariant& value, const QString& field)
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok) {
-        throw DatabaseError(
+        throw Error(
+            ErrorKind::Database,
             Message(translatable("Dataset", "'%1' is not a valid floating point value for field '%2'"),
                     value.toString().toStdString(), field.toStdString()));
     }

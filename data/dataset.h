@@ -46,7 +46,7 @@ public:
     void setParameter(const QString& placeholder, const QVariant& value);
 
     /// Runs the query and reads its whole result; the current record is the first.
-    /// The engine's message is raised unchanged as a DatabaseError.
+    /// The engine's message is raised unchanged as an Error of kind Database.
     void open();
     void close();
     bool isOpen() const { return open_; }

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 
 #include "common/error.h"
+#include "db/cancelled.h"
 #include "db/command_progress.h"
 #include "db/legacy_tables.h"
 #include "db/path_from_qt.h"
@@ -82,8 +83,9 @@ std::string profileFilesLibpqCannotName(const PostgresAddress& address)
 /// The reason is a clause of ours that goes after the colon.
 [[noreturn]] void refuseSetting(const Message& reason)
 {
-    throw DatabaseError(Message(translatable("Connection", "The database setting in %1 is not accepted: %2."),
-                                settings::describe(settings::kConnection), reason));
+    throw Error(ErrorKind::Database,
+                Message(translatable("Connection", "The database setting in %1 is not accepted: %2."),
+                        settings::describe(settings::kConnection), reason));
 }
 
 // A libpq keyword string ("host=... password=...") or an address of another
@@ -124,12 +126,13 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
             s.tablesFolder = QDir::cleanPath(
                 workingDirectory.absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));
             if (QFileInfo(s.tablesFolder).isFile())
-                throw DatabaseError(Message(translatable("Connection",
-                                                         "Cannot open %1: it is a file, not a folder. "
-                                                         "After %2 write the folder that holds the "
-                                                         "tables."),
-                                            shownPath(s.tablesFolder),
-                                            prefix.toStdString()));
+                throw Error(ErrorKind::Database,
+                            Message(translatable("Connection",
+                                                 "Cannot open %1: it is a file, not a folder. "
+                                                 "After %2 write the folder that holds the "
+                                                 "tables."),
+                                    shownPath(s.tablesFolder),
+                                    prefix.toStdString())); // narrow-path-ok: a message's text
             return true;
         }
     }
@@ -153,17 +156,20 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
         };
         if (holds(legacy::TableFormat::Paradox, "catalog_ore.db")
             && holds(legacy::TableFormat::DBase, "catalog_ore.dbf"))
-            throw DatabaseError(Message(
-                translatable(
-                    "Connection",
-                    "Cannot open the folder %1: it holds both Paradox (CATALOG_ORE.DB) and dBASE "
-                    "(CATALOG_ORE.DBF) tables of the teaching load. Say which to read in %2: %3 or %4."),
-                shownPath(path), settings::describe(settings::kConnection),
-                (QStringLiteral("paradox:") + value).toStdString(),
-                (QStringLiteral("dbase:") + value).toStdString()));
+            throw Error(
+                ErrorKind::Database,
+                Message(
+                    translatable(
+                        "Connection",
+                        "Cannot open the folder %1: it holds both Paradox (CATALOG_ORE.DB) and dBASE "
+                        "(CATALOG_ORE.DBF) tables of the teaching load. Say which to read in %2: %3 or %4."),
+                    shownPath(path), settings::describe(settings::kConnection),
+                    (QStringLiteral("paradox:") + value).toStdString(),
+                    (QStringLiteral("dbase:") + value).toStdString()));
         const auto format = detectLegacyFolder(path);
         if (!format)
-            throw DatabaseError(
+            throw Error(
+                ErrorKind::Database,
                 Message(translatable("Connection",
                                      "Cannot open the folder %1: it holds no Paradox (CATALOG_ORE.DB) "
                                      "or dBASE (CATALOG_ORE.DBF) table of the teaching load."),
@@ -191,11 +197,12 @@ std::optional<CodePage> parseCodePageSetting(const QString& value)
         return std::nullopt;
     if (const auto page = codePageNamed(trimmed.toStdString()))
         return page;
-    throw DatabaseError(Message(translatable("Connection",
-                                             "%1 says \"%2\", which is no code page this program reads "
-                                             "tables in: write 852 (DOS), 1250 (Windows) or UTF-8, or "
-                                             "nothing, to have each table's header or texts decide."),
-                                settings::describe(settings::kCodePage), trimmed.toStdString()));
+    throw Error(ErrorKind::Database,
+                Message(translatable("Connection",
+                                     "%1 says \"%2\", which is no code page this program reads "
+                                     "tables in: write 852 (DOS), 1250 (Windows) or UTF-8, or "
+                                     "nothing, to have each table's header or texts decide."),
+                        settings::describe(settings::kCodePage), trimmed.toStdString()));
 }
 
 int ConnectionSettings::pgPort() const
@@ -304,11 +311,12 @@ void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings
 {
     if (setUpServerSession(db))
         return;
-    throw DatabaseError(Message(translatable("Connection",
-                                             "Cannot open %1: the session could change the database "
-                                             "(default_transaction_read_only or transaction_read_only is not "
-                                             "on), and this program only reads."),
-                                settings.describe()));
+    throw Error(ErrorKind::Database,
+                Message(translatable("Connection",
+                                     "Cannot open %1: the session could change the database "
+                                     "(default_transaction_read_only or transaction_read_only is not "
+                                     "on), and this program only reads."),
+                        settings.describe()));
 }
 
 namespace {
@@ -342,11 +350,11 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
                             const std::atomic<bool>* cancel)
 {
     // A sentence of ours whose %1 is what was tried, or the engine's own words.
-    const auto fail = [&](Sentence sentence, auto&&... arguments) -> DatabaseError {
-        return DatabaseError(
-            Message(sentence, settings.describe(), std::forward<decltype(arguments)>(arguments)...));
+    const auto fail = [&](Sentence sentence, auto&&... arguments) -> Error {
+        return Error(ErrorKind::Database,
+                     Message(sentence, settings.describe(), std::forward<decltype(arguments)>(arguments)...));
     };
-    const auto engineFailure = [&](const QString& reason) -> DatabaseError {
+    const auto engineFailure = [&](const QString& reason) -> Error {
         return fail(translatable("Connection", "Cannot open %1: %2"), reason.toStdString());
     };
 
@@ -422,7 +430,7 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
             probe = QSqlQuery();
             dropConnection(db, connectionName);
             if (cancel && cancel->load())
-                throw DatabaseError(Message("interrupted")); // SQLite's word for a statement stopped so
+                throw cancelled(CancelledOn::SQLite);
             // A writer at work holds the file for itself while it commits,
             // and may leave its journal beside it meanwhile: it is alive, and
             // nothing needs recovery.

@@ -30,8 +30,8 @@ struct DatabaseSetting {
     bool operator==(const DatabaseSetting&) const = default;
 };
 
-/// The code page a `CodePage` value names; nothing for an empty one. Raises a
-/// DatabaseError that lists the values it takes for any other.
+/// The code page a `CodePage` value names; nothing for an empty one. Raises an
+/// Error of kind Database that lists the values it takes for any other.
 std::optional<CodePage> parseCodePageSetting(const QString& value);
 
 /// Where the teaching-load database lives, as the settings describe it.
@@ -110,7 +110,7 @@ bool sessionIsReadOnly(QSqlDatabase& db);
 /// program has gone. True where every transaction of the session is read-only.
 bool setUpServerSession(QSqlDatabase& db);
 
-/// Readies the PostgreSQL session, and raises a DatabaseError unless every
+/// Readies the PostgreSQL session, and raises an Error of kind Database unless every
 /// transaction of it is read-only.
 void requireReadOnlySession(QSqlDatabase& db, const ConnectionSettings& settings);
 

@@ -61,7 +61,7 @@ Database::~Database()
             const std::lock_guard lock(job->mutex);
             job->finishLocked();
         });
-    } catch (const DatabaseError&) {
+    } catch (const Error&) {
         return; // no thread ever ran: nothing was opened
     }
     // A closing window waits for that a moment only: the thread may still be
@@ -105,7 +105,7 @@ auto Database::onDatabaseThread(Work work) -> decltype(work())
         // The stuck work keeps what it holds, and lets go of it on its own
         // thread, where its connections were opened, once it ends.
         onItsThread_ = makeOnItsThread();
-        throw DatabaseError(readNotFinished());
+        throw Error(ErrorKind::Database, readNotFinished());
     }
     if (job->failure)
         std::rethrow_exception(job->failure);
@@ -169,7 +169,7 @@ Database::Reading Database::take(std::unique_ptr<StartedStatement> started)
     Reading reading;
     try {
         reading.result = started->wait(progress());
-    } catch (const DatabaseError&) {
+    } catch (const Error&) {
         if (started->couldNotConnect())
             forgetConnection();
         throw;

@@ -43,7 +43,7 @@ public:
 
     /// Runs the statement on the database thread (a server's on a statement
     /// thread; see StartedStatement), opening the connection where needed. The
-    /// engine's message is raised unchanged as a DatabaseError.
+    /// engine's message is raised unchanged as an Error of kind Database.
     Reading read(const QString& text, const Parameters& parameters);
     /// Starts the statement on a connection of its own where the engine allows
     /// it (see runsOnItsOwnConnection); null elsewhere.

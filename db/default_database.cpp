@@ -4,6 +4,7 @@
 
 #include "db/default_database.h"
 
+#include "db/cancelled.h"
 #include "db/legacy_tables.h"
 #include "db/path_from_qt.h"
 
@@ -52,7 +53,7 @@ void refuseTextWhereNumbersBelong(QSqlDatabase& db, const QString& file, const C
                         .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(table.name),
                              tests.join(QStringLiteral(" or "))))) {
             if (token.cancelled())
-                throw DatabaseError(Message("interrupted"));
+                throw cancelled(CancelledOn::SQLite);
             continue;
         }
         if (!q.next())
@@ -64,13 +65,16 @@ void refuseTextWhereNumbersBelong(QSqlDatabase& db, const QString& file, const C
             const Message shown = value.typeId() == QMetaType::QString
                 ? Message(value.toString().toStdString())
                 : Message(translatable("Connection", "%1 bytes of binary data"), value.toByteArray().size());
-            throw DatabaseError(Message(
-                translatable("Connection",
-                             "Cannot use the database file %1: in its table %2, the row whose rowid is %3 holds "
-                             "\"%4\" in the column %5, where the reports need a number. Correct it in the "
-                             "program that keeps the database, then refresh."),
-                shownPath(file), table.name, q.value(0).toLongLong(), shown,
-                columns[c].toStdString())); // narrow-path-ok: a column's name
+            throw Error(
+                ErrorKind::Database,
+                Message(
+                    translatable(
+                        "Connection",
+                        "Cannot use the database file %1: in its table %2, the row whose rowid is %3 holds "
+                        "\"%4\" in the column %5, where the reports need a number. Correct it in the "
+                        "program that keeps the database, then refresh."),
+                    shownPath(file), table.name, q.value(0).toLongLong(), shown,
+                    columns[c].toStdString())); // narrow-path-ok: a column's name
         }
     }
 }

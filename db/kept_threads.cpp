@@ -58,7 +58,8 @@ void KeptThreads::post(std::function<void()> job)
             ++threads_;
         } catch (const std::system_error& e) {
             if (threads_ == 0)
-                throw DatabaseError(
+                throw Error(
+                    ErrorKind::Database,
                     Message(translatable("KeptThreads", "the statement's thread could not be started: %1"),
                             e.what()));
             // The threads there are take it in turn.

@@ -35,7 +35,7 @@ public:
     /// is being sent.
     static KeptThreads& statementThreads();
 
-    /// Queues the job; raises a DatabaseError where no thread can be started for it.
+    /// Queues the job; raises an Error of kind Database where no thread can be started for it.
     void post(std::function<void()> job);
     /// Jobs running or waiting to run.
     std::size_t busy() const;

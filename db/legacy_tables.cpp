@@ -4,6 +4,7 @@
 
 #include "db/legacy_tables.h"
 
+#include "db/cancelled.h"
 #include "db/path_from_qt.h"
 
 #include "common/error.h"
@@ -140,7 +141,7 @@ namespace {
 
 QString findFile(const QString& folder, const QString& name) { return findFileInAnyCase(folder, name); }
 
-[[noreturn]] void raise(Message message) { throw DatabaseError(std::move(message)); }
+[[noreturn]] void raise(Message message) { throw Error(ErrorKind::Database, std::move(message)); }
 
 /// The engine's, the system's or Qt's own words.
 [[noreturn]] void raise(const QString& message) { raise(Message(message.toStdString())); }
@@ -646,13 +647,12 @@ struct ChangedWhileRead {
     QString path;
 };
 
-/// A cancelled read stops with SQLite's word for a statement stopped so: the
-/// copy is an SQLite database, and the reading is part of the statement. The
-/// word is the engine's, the same as where SQLite stops a statement itself.
+/// A cancelled read stops as SQLite stops a statement: the copy is an SQLite
+/// database, and the reading is part of the statement.
 void stopIfCancelled(const CancelToken& token)
 {
     if (token.cancelled())
-        raise(Message("interrupted"));
+        throw cancelled(CancelledOn::SQLite);
 }
 
 void exec(QSqlQuery& query, const QString& statement)
@@ -911,7 +911,9 @@ void LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFil
                                      legacy::TextReading{codePage_});
         if (batch.rows > 0)
             insert.insert(batch);
-    } catch (const legacy::TableFormatError& e) {
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::TableFormat)
+            throw;
         throw RetryableRead{Message(translatable("TablesFolder", "Cannot read the %1 table %2: %3."),
                                     legacy::formatName(format_), shownPath(file.tablePath), e.text())};
     }

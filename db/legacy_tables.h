@@ -76,9 +76,9 @@ public:
 
     /// The in-memory database, holding what the files hold now. A table or column
     /// that is missing, a damaged file, or a file that another program changed
-    /// while it was read twice running, raise a DatabaseError that names the file.
-    /// A cancelled token stops the reading between two rows ("interrupted"),
-    /// leaving what was copied in before.
+    /// while it was read twice running, raise an Error of kind Database that
+    /// names the file. A cancelled token stops the reading between two rows
+    /// (an Error of kind Cancelled, "interrupted"), leaving what was copied in before.
     QSqlDatabase connection(const CancelToken& token = CancelToken());
 
     /// How many times the files were copied in (for tests and the benchmark).

@@ -5,6 +5,7 @@
 #include "db/statement_runner.h"
 
 #include "common/error.h"
+#include "db/cancelled.h"
 #include "db/command_progress.h"
 #include "db/connection.h"
 #include "db/kept_threads.h"
@@ -43,16 +44,10 @@ struct StatementState : Completion {
     std::atomic<bool> cancelAsked{false};
     bool couldNotConnect = false;
     StatementResult result;
-    std::optional<DatabaseError> error;
+    std::optional<Error> error;
 };
 
 namespace {
-
-// The engines' own words for a statement they stopped on request, in every
-// language: the same words whether the engine stopped it or it was stopped
-// here before it reached the engine.
-constexpr const char* kInterrupted = "interrupted";
-constexpr const char* kCancelledOnServer = "canceling statement due to user request";
 
 /// Why a statement is refused a server session that is not read-only.
 Message serverSessionCouldWrite()
@@ -77,11 +72,11 @@ QString engineMessage(const QSqlError& error)
 
 /// Runs the query on this thread's connection and reads its whole result; the
 /// engine's message where it fails.
-std::optional<DatabaseError> readAll(QSqlDatabase& db, const QString& text, const Parameters& parameters,
-                                     StatementResult& result)
+std::optional<Error> readAll(QSqlDatabase& db, const QString& text, const Parameters& parameters,
+                             StatementResult& result)
 {
     const auto failure = [](const QSqlError& error) {
-        return std::optional<DatabaseError>(std::in_place, engineMessage(error).toStdString());
+        return std::optional<Error>(std::in_place, ErrorKind::Database, engineMessage(error).toStdString());
     };
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -110,8 +105,7 @@ std::optional<DatabaseError> readAll(QSqlDatabase& db, const QString& text, cons
 
 std::atomic<unsigned> gStatementCount{0};
 
-void finish(StatementState& shared, StatementResult result, std::optional<DatabaseError> error,
-            bool couldNotConnect)
+void finish(StatementState& shared, StatementResult result, std::optional<Error> error, bool couldNotConnect)
 {
     const std::lock_guard lock(shared.mutex);
     shared.result = std::move(result);
@@ -142,12 +136,12 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                            const QString& text, const Parameters& parameters)
 {
     StatementResult result;
-    std::optional<DatabaseError> error;
+    std::optional<Error> error;
     bool couldNotConnect = false;
     {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(from, name);
         if (!db.open()) {
-            error.emplace(db.lastError().text().toStdString());
+            error.emplace(ErrorKind::Database, db.lastError().text().toStdString());
             couldNotConnect = true;
         } else {
             const QVariant handle = db.driver()->handle();
@@ -168,22 +162,24 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 shared->address = std::move(address);
             }
             const auto cancelAsked = [&] { return shared->cancelAsked.load(); };
-            const char* const cancelledMessage = file ? kInterrupted : kCancelledOnServer;
+            const CancelledOn engine = file ? CancelledOn::SQLite : CancelledOn::Server;
             if (cancelAsked())
-                error.emplace(cancelledMessage);
+                error = cancelled(engine);
             else if (!file && !setUpServerSession(db))
                 // A cancel that came meanwhile stopped the check, not the statement.
-                error.emplace(cancelAsked() ? Message(cancelledMessage) : serverSessionCouldWrite());
+                error =
+                    cancelAsked() ? cancelled(engine) : Error(ErrorKind::Database, serverSessionCouldWrite());
             else if (cancelAsked())
                 // Asked during the check: the server had nothing of the statement to cancel yet.
-                error.emplace(cancelledMessage);
+                error = cancelled(engine);
             else
                 // A cancel asked from here on may reach the session before the
                 // statement does, and find nothing to cancel: it is asked again.
                 error = readAll(db, text, parameters, result);
-            // A wait for a lock that a cancel ended says only that the file is locked.
-            if (error && file && cancelAsked())
-                error.emplace(kInterrupted);
+            // A wait for a lock that a cancel ended says only that the file is
+            // locked; a server says in its own words that it cancelled it.
+            if (error && cancelAsked() && error->kind() != ErrorKind::Cancelled)
+                error = file ? cancelled(engine) : Error(ErrorKind::Cancelled, error->text());
             const std::lock_guard lock(shared->mutex);
             shared->cancel.reset(); // freed here or by the last canceller still holding it
             shared->address.clear();
@@ -288,7 +284,7 @@ void askToCancel(const std::shared_ptr<StatementState>& shared)
     try {
         KeptThreads::statementThreads().post([shared] { keepCancelling(shared, CancelBy::Request, 0s); });
         KeptThreads::statementThreads().post([shared] { keepCancelling(shared, CancelBy::ProcessId, 2s); });
-    } catch (const DatabaseError&) {
+    } catch (const Error&) {
         // No thread to send it from: the flag stays, and the server stops the
         // statement once its connection closes.
     }
@@ -304,9 +300,9 @@ std::shared_ptr<StatementState> startOnWorker(const QString& from, bool onServer
         try {
             runOnItsOwnConnection(shared, from, name, text, parameters);
         } catch (const Error& e) {
-            finish(*shared, {}, DatabaseError(e.text()), false);
+            finish(*shared, {}, e, false);
         } catch (const std::exception& e) {
-            finish(*shared, {}, DatabaseError(e.what()), false);
+            finish(*shared, {}, Error(ErrorKind::Database, e.what()), false);
         }
     });
     return shared;
@@ -320,16 +316,16 @@ StatementResult runHere(QSqlDatabase& db, const QString& text, const Parameters&
     // The progress handler never runs for a statement done in fewer steps than
     // it waits: a cancel that came before it began is told here.
     if (token.cancelled())
-        throw DatabaseError(kInterrupted);
+        throw cancelled(CancelledOn::SQLite);
     StatementResult result;
-    std::optional<DatabaseError> error;
+    std::optional<Error> error;
     {
         const CancelCheck check(db, token.flag());
         error = readAll(db, text, parameters, result);
     }
     // A wait for a lock that a cancel ended says only that the file is locked.
     if (error && token.cancelled())
-        throw DatabaseError(kInterrupted);
+        throw cancelled(CancelledOn::SQLite);
     if (error)
         throw *error;
     return result;
@@ -366,13 +362,14 @@ StatementResult StartedStatement::wait(CommandProgress& progress)
     if (progress.wait(*state, [state] { askToCancel(state); }, kCancelGrace) == CommandProgress::WaitEnd::GaveUp) {
         // A file's statement stops at once on Cancel: this one waits in the system.
         if (!state->onServer)
-            throw DatabaseError(readNotFinished());
+            throw Error(ErrorKind::Database, readNotFinished());
         // The statement's thread goes back to the others once the server
         // answers or the connection drops; what it leaves is its own.
-        throw DatabaseError(Message(translatable("StatementRunner",
-                                                 "%1; the server has not stopped it yet, and "
-                                                 "its connection will close when it does"),
-                                    kCancelledOnServer));
+        throw Error(ErrorKind::Cancelled,
+                    Message(translatable("StatementRunner",
+                                         "%1; the server has not stopped it yet, and "
+                                         "its connection will close when it does"),
+                            cancelWords(CancelledOn::Server)));
     }
     const std::lock_guard lock(state->mutex);
     couldNotConnect_ = state->couldNotConnect;

@@ -32,9 +32,10 @@ struct StatementResult {
 };
 
 /// Runs a query over a connection of this thread and reads its whole result.
-/// The engine's message is raised unchanged as a DatabaseError; a cancelled
-/// token stops an SQLite statement between its steps ("interrupted"), and one
-/// cancelled before it began. Database thread only.
+/// The engine's message is raised unchanged as an Error of kind Database; a
+/// cancelled token stops an SQLite statement between its steps, and one
+/// cancelled before it began, with an Error of kind Cancelled ("interrupted").
+/// Database thread only.
 StatementResult runHere(QSqlDatabase& db, const QString& text, const Parameters& parameters,
                         const CancelToken& token);
 

@@ -63,7 +63,9 @@ void ExportState::writeBlock()
                          Value::text(cellReference('A', first) + ':' + cellReference('G', first + rows - 1)));
     try {
         setProperty(block_, "Value", values);
-    } catch (const automation::AutomationError& error) {
+    } catch (const Error& error) {
+        if (error.kind() != ErrorKind::Automation)
+            throw;
         // The spreadsheet's refusal reads "Exception occurred"; a text from the
         // database too long for a cell is the one refusal the export can name.
         // Its length is counted as the spreadsheet counts it, in UTF-16 units.
@@ -75,8 +77,8 @@ void ExportState::writeBlock()
                 cellReference(static_cast<char>('A' + i % kColumnLayout.size()),
                               first + static_cast<std::int32_t>(i / kColumnLayout.size()));
             const bool countsDiffer = decodeUtf8(texts[i]) && decodeUtf8(texts[i])->size() != length;
-            throw automation::AutomationError(
-                error.status(),
+            throw Error::automation(
+                error.automationStatus(),
                 countsDiffer ? Message(translatable("Export",
                                                     "Cell %1 cannot hold a text of %2 characters from the "
                                                     "database: a cell holds at most %3 (the spreadsheet "
@@ -268,11 +270,13 @@ void ExportState::writeSheet(ExportDataset& summary, const std::filesystem::path
     worksheet_ = getProperty(workbook_, "Sheets", Value::i4(1));
     try {
         setProperty(worksheet_, "Name", Value::text(acronym_));
-    } catch (const automation::AutomationError& error) {
+    } catch (const Error& error) {
+        if (error.kind() != ErrorKind::Automation)
+            throw;
         // The spreadsheet's own wording is not shown ("Exception occurred"), so
         // say which setting to mend: the acronym is the sheet's name.
-        throw automation::AutomationError(
-            error.status(),
+        throw Error::automation(
+            error.automationStatus(),
             Message(translatable("Export",
                                  "The acronym in %1 cannot be the sheet's name: it must have 1 to 31 "
                                  "characters, none of : \\ / ? * [ ] or control characters, and must "

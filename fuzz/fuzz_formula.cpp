@@ -13,6 +13,7 @@
 // the values the sheet shows, and one cell asked for alone shows what it shows
 // among all the others.
 
+#include "common/error.h"
 #include "fuzz/fuzz_check.h"
 #include "spreadsheet/model/formula.h"
 #include "spreadsheet/model/number_text.h"
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,6 +33,21 @@ using plataora::kMaxColumns;
 using plataora::kMaxRows;
 
 namespace {
+
+/// A formula as the parser reads it, or the reason it refuses it.
+struct Parsed {
+    std::shared_ptr<const Formula> formula;
+    std::string problem;
+};
+
+Parsed parsed(const std::string& text)
+{
+    try {
+        return {Formula::parse(text), {}};
+    } catch (const plataora::Error& e) {
+        return {nullptr, e.message()};
+    }
+}
 
 /// A few fixed cells: numbers, a text, a number as text, a truth value and an error.
 class FixedCells final : public CellSource {
@@ -100,7 +117,7 @@ void checkSheet(std::string_view input)
         const std::string piece(input.substr(start, end - start));
         start = end + 1;
         const Sheet::Position at{index / kColumns + 1, index % kColumns + 1};
-        if (auto formula = Formula::parse("=" + piece, nullptr)) {
+        if (auto formula = parsed("=" + piece).formula) {
             formulas.emplace(at, formula);
             sheet.setContent(at.first, at.second, std::move(formula));
         } else if (const auto number = parseNumberText(piece)) {
@@ -154,8 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     checkSheet(input);
     const std::string typed = "=" + input;
-    std::string problem;
-    const auto formula = Formula::parse(typed, &problem);
+    const auto [formula, problem] = parsed(typed);
     if (!formula) {
         FUZZ_CHECK(problem.starts_with("The formula is not valid: "));
         return 0;
@@ -163,8 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& text = formula->text();
     FUZZ_CHECK(text.starts_with("="));
 
-    std::string again;
-    const auto reparsed = Formula::parse(text, &again);
+    const auto reparsed = parsed(text).formula;
     FUZZ_CHECK(reparsed != nullptr);
     FUZZ_CHECK(reparsed->text() == text);
 
@@ -182,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto moved = formula->shiftedText(shift[0], shift[1]);
         if (!moved)
             continue;
-        const auto copy = Formula::parse(*moved, &problem);
+        const auto copy = parsed(*moved).formula;
         // References that grow (A1 to A1001) may take a copy past the length limit.
         if (!copy) {
             FUZZ_CHECK(moved->size() > 8192);

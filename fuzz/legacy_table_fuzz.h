@@ -60,7 +60,8 @@ inline std::vector<std::vector<legacy::Cell>> readAll(legacy::TableFormat format
             format, bytes, columns, [&](const std::vector<legacy::Cell>& row) { rows.push_back(row); });
         FUZZ_CHECK(contents.rows == rows.size());
         FUZZ_CHECK(contents.missingColumns.empty() || rows.empty());
-    } catch (const legacy::TableFormatError& e) {
+    } catch (const Error& e) {
+        FUZZ_CHECK(e.kind() == ErrorKind::TableFormat);
         FUZZ_CHECK(std::string_view(e.what()).size() > 0);
         failed = true;
     }
@@ -206,7 +207,8 @@ inline std::string dbaseHeaderMutationDiffers(std::size_t offset, unsigned char 
                 [&](const std::vector<legacy::Cell>& row) { rows.push_back(storedForm(row)); });
             // A missing column is refused by the program before any row is used.
             failed = !contents.missingColumns.empty();
-        } catch (const legacy::TableFormatError&) {
+        } catch (const Error& e) {
+            FUZZ_CHECK(e.kind() == ErrorKind::TableFormat);
             failed = true;
         }
         return rows;

@@ -14,7 +14,7 @@ std::string read(const std::filesystem::path& directory, const Key& key)
 {
     const IniFile file = IniFile::load(directory, kFileName);
     if (!file.problem().empty())
-        throw Error(file.problem());
+        throw Error(ErrorKind::Settings, file.problem());
     return file.readString(key.section, key.name, key.defaultValue);
 }
 

@@ -33,7 +33,8 @@ inline constexpr Key kConnection{"BAZA", "Conexiune", ""};
 inline constexpr Key kCodePage{"BAZA", "CodePage", ""};
 
 /// A setting's value in the settings file in `directory`, or its default; an
-/// Error that names the file where it is far too large to be a settings file.
+/// Error of kind Settings that names the file where it is far too large to be
+/// a settings file.
 std::string read(const std::filesystem::path& directory, const Key& key);
 
 /// How messages name a setting: "Ravelis.ini ([ANTET] Acronim)".

@@ -110,8 +110,9 @@ std::string_view readExactly(ByteSource& source, std::size_t at, std::size_t n)
 {
     const std::string_view got = source.read(at, n);
     if (got.size() != n)
-        throw TableFormatError(Message(
-            translatable("DBaseTable", "the file is cut short: it cannot be read where its header says")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable",
+                                         "the file is cut short: it cannot be read where its header says")));
     return got;
 }
 
@@ -121,20 +122,23 @@ std::optional<std::string_view> dbaseMemo(ByteSource& memo, std::uint32_t block,
                                           const std::string& column, std::string& scratch)
 {
     const auto beyond = [&] {
-        return TableFormatError(Message(
-            translatable("DBaseTable", "a text of the memo column %1 lies beyond the end of the memo file"),
-            column));
+        return Error(
+            ErrorKind::TableFormat,
+            Message(translatable("DBaseTable",
+                                 "a text of the memo column %1 lies beyond the end of the memo file"),
+                    column));
     };
     const std::size_t memoSize = memo.size();
     if (memoSize < 512)
-        throw TableFormatError(Message(translatable("DBaseTable", "the memo file is cut short")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable", "the memo file is cut short")));
     if (foxPro) {
         const std::string_view head = readExactly(memo, 0, 8);
         const std::size_t blockSize = static_cast<std::size_t>(static_cast<unsigned char>(head[6])) << 8
             | static_cast<unsigned char>(head[7]);
         if (blockSize == 0)
-            throw TableFormatError(
-                Message(translatable("DBaseTable", "the memo file's header gives no block size")));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("DBaseTable", "the memo file's header gives no block size")));
         const std::size_t at = static_cast<std::size_t>(block) * blockSize;
         if (at + 8 > memoSize || at < 8)
             throw beyond();
@@ -209,11 +213,12 @@ void checkFieldRole(const DbaseField& field, ColumnRole role, unsigned char vers
     const auto onlyVisualFoxPro = [&] {
         char versionByte[8];
         std::snprintf(versionByte, sizeof versionByte, "0x%02X", version);
-        throw TableFormatError(Message(translatable("DBaseTable",
-                                                    "the column %1 is declared as type '%2', which only "
-                                                    "Visual FoxPro tables have, and this table is not one "
-                                                    "(its version byte is %3)"),
-                                       field.name, std::string(1, field.type), std::string(versionByte)));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable",
+                                         "the column %1 is declared as type '%2', which only "
+                                         "Visual FoxPro tables have, and this table is not one "
+                                         "(its version byte is %3)"),
+                            field.name, std::string(1, field.type), std::string(versionByte)));
     };
     const std::string type = "'" + std::string(1, field.type) + "'";
     switch (role) {
@@ -252,22 +257,24 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
     const std::size_t recordSize = readLe16(b, 10);
     const std::size_t fileSize = file.size();
     if (headerSize > fileSize)
-        throw TableFormatError(
-            Message(translatable("DBaseTable", "the file is cut short: its header is incomplete")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable", "the file is cut short: its header is incomplete")));
 
     // The field descriptions run from byte 32 to the end-of-fields mark, 0x0D.
     std::vector<DbaseField> fields;
     std::size_t at = 32;
     for (;;) {
         if (at >= headerSize)
-            throw TableFormatError(Message(translatable("DBaseTable",
-                                                        "the header's field descriptions have "
-                                                        "no end mark within its %1 bytes"),
-                                           headerSize));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("DBaseTable",
+                                             "the header's field descriptions have "
+                                             "no end mark within its %1 bytes"),
+                                headerSize));
         if (b[at] == '\x0D')
             break;
         if (at + 32 > headerSize)
-            throw TableFormatError(
+            throw Error(
+                ErrorKind::TableFormat,
                 Message(translatable("DBaseTable", "the header's last field description is cut short")));
         const std::string_view d = b.substr(at, 32);
         DbaseField field;
@@ -287,33 +294,37 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
         at += 32;
     }
     if (fields.empty())
-        throw TableFormatError(Message(translatable("DBaseTable", "the header describes no field")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable", "the header describes no field")));
 
     // Visual FoxPro keeps 263 bytes for the database container's name after the mark.
     const std::size_t described = at + 1 + (version == 0x30 || version == 0x31 || version == 0x32 ? 263 : 0);
     const bool padded = headerSize == described + 1 && b[described] == '\0'; // a few writers add one zero
     if (headerSize != described && !padded)
-        throw TableFormatError(Message(translatable("DBaseTable",
-                                                    "the header says it is %1 bytes long, but "
-                                                    "its %2 field descriptions make it %3"),
-                                       headerSize, fields.size(), described));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable",
+                                         "the header says it is %1 bytes long, but "
+                                         "its %2 field descriptions make it %3"),
+                            headerSize, fields.size(), described));
 
     std::set<std::string> names;
     std::size_t widths = 1; // the deletion mark
     for (const DbaseField& f : fields) {
         const Message shown = f.name.empty() ? Message(translatable("DBaseTable", "without a name")) : f.name;
         if (f.name.empty() || !names.insert(lower(f.name)).second)
-            throw TableFormatError(
+            throw Error(
+                ErrorKind::TableFormat,
                 Message(translatable("DBaseTable",
                                      "the header names the field %1 twice, or names a field not at all"),
                         shown));
         // The widths a type takes, said as a number ("8") or a phrase ("at least 1").
         const auto expect = [&](bool fits, const Message& widths) {
             if (!fits)
-                throw TableFormatError(Message(translatable("DBaseTable",
-                                                            "the field %1 of type '%2' is %3 bytes "
-                                                            "wide, where its type takes %4"),
-                                               shown, std::string(1, f.type), f.width, widths));
+                throw Error(ErrorKind::TableFormat,
+                            Message(translatable("DBaseTable",
+                                                 "the field %1 of type '%2' is %3 bytes "
+                                                 "wide, where its type takes %4"),
+                                    shown, std::string(1, f.type), f.width, widths));
         };
         const Message atLeastOne(translatable("DBaseTable", "at least 1"));
         switch (f.type) {
@@ -322,10 +333,11 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
         case 'F':
             expect(f.width >= 1 && f.width <= 32, Message(translatable("DBaseTable", "1 to 32")));
             if (f.decimals > 0 && static_cast<std::size_t>(f.decimals) + 2 > f.width)
-                throw TableFormatError(Message(translatable("DBaseTable",
-                                                            "the field %1 has %2 decimals, more "
-                                                            "than its width of %3 leaves room for"),
-                                               shown, f.decimals, f.width));
+                throw Error(ErrorKind::TableFormat,
+                            Message(translatable("DBaseTable",
+                                                 "the field %1 has %2 decimals, more "
+                                                 "than its width of %3 leaves room for"),
+                                    shown, f.decimals, f.width));
             break;
         case 'L': expect(f.width == 1, "1"); break;
         case 'D': expect(f.width == 8, "8"); break;
@@ -345,26 +357,29 @@ std::vector<DbaseField> checkDbaseLayout(std::string_view b, ByteSource& file)
         widths += f.width;
     }
     if (widths != recordSize)
-        throw TableFormatError(Message(
-            translatable("DBaseTable", "the header gives records of %1 bytes, but its fields take %2"),
-            recordSize, widths));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable",
+                                         "the header gives records of %1 bytes, but its fields take %2"),
+                            recordSize, widths));
 
     // The records fill the rest of the file exactly, an end-of-file mark after
     // them allowed: fewer is a file cut short, more a table whose count was
     // not brought up to date (a writer that appends first and counts after).
     const std::size_t body = fileSize - headerSize;
     if (records > body / recordSize)
-        throw TableFormatError(Message(translatable("DBaseTable",
-                                                    "the file is cut short: the header counts "
-                                                    "%1 records, more than the file holds"),
-                                       records));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable",
+                                         "the file is cut short: the header counts "
+                                         "%1 records, more than the file holds"),
+                            records));
     const std::size_t beyond = body - records * recordSize;
     if (beyond > 1 || (beyond == 1 && readExactly(file, fileSize - 1, 1)[0] != '\x1A'))
-        throw TableFormatError(Message(translatable("DBaseTable",
-                                                    "the header counts %1 records, but the file "
-                                                    "holds %2 bytes after them: a write was not "
-                                                    "finished, or the file is damaged"),
-                                       records, beyond));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable",
+                                         "the header counts %1 records, but the file "
+                                         "holds %2 bytes after them: a write was not "
+                                         "finished, or the file is damaged"),
+                            records, beyond));
     return fields;
 }
 
@@ -379,27 +394,30 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
     const std::string header(table.read(0, std::min<std::size_t>(table.size(), 0x10000)));
     const std::string_view b = header;
     if (b.size() != std::min<std::size_t>(table.size(), 0x10000))
-        throw TableFormatError(
-            Message(translatable("DBaseTable", "the file is cut short: its header cannot be read")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable", "the file is cut short: its header cannot be read")));
     if (!looksLikeDbaseTable(b))
-        throw TableFormatError(
+        throw Error(
+            ErrorKind::TableFormat,
             Message(translatable("DBaseTable", "the file is not a dBASE table (its header is not one)")));
     const auto version = static_cast<unsigned char>(b[0]);
     if ((version & 0x07) == 4)
-        throw TableFormatError(Message(translatable("DBaseTable",
-                                                    "the table is in the dBASE 7 format, which "
-                                                    "this program does not read; save it as dBASE "
-                                                    "IV")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable",
+                                         "the table is in the dBASE 7 format, which "
+                                         "this program does not read; save it as dBASE "
+                                         "IV")));
     const std::vector<DbaseField> layout = checkDbaseLayout(b, table);
     // A memo field whose type byte became another type's leaves the version
     // byte saying that the table has memo texts: its block numbers would read
     // as the texts themselves.
     if (versionHasMemo(version)
         && std::none_of(layout.begin(), layout.end(), [](const DbaseField& f) { return isMemoType(f.type); }))
-        throw TableFormatError(Message(translatable("DBaseTable",
-                                                    "its header says that it keeps texts in a memo file, "
-                                                    "but none of its fields is a memo: a field's type was "
-                                                    "changed")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable",
+                                         "its header says that it keeps texts in a memo file, "
+                                         "but none of its fields is a memo: a field's type was "
+                                         "changed")));
 
     DbaseFile file{&table, 0};
     SAHooks hooks{};
@@ -418,7 +436,8 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
                   kMemoryFilePrefix.data(), reinterpret_cast<std::uintptr_t>(&file));
     std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(name, "rb", &hooks));
     if (!dbf)
-        throw TableFormatError(Message(translatable("DBaseTable", "shapelib cannot read its header")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("DBaseTable", "shapelib cannot read its header")));
 
     const int fieldCount = DBFGetFieldCount(dbf.get());
     std::vector<std::string> names;
@@ -429,7 +448,8 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
     std::size_t offset = 1; // after the deletion mark
     if (fieldCount < 0 || static_cast<std::size_t>(fieldCount) != layout.size()
         || DBFGetRecordCount(dbf.get()) != static_cast<int>(readLe32(b, 4)))
-        throw TableFormatError(
+        throw Error(
+            ErrorKind::TableFormat,
             Message(translatable("DBaseTable", "shapelib reads its header otherwise than it is written")));
     for (int f = 0; f < fieldCount; ++f) {
         char fieldName[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -439,9 +459,10 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
         const DbaseField& field = layout[static_cast<std::size_t>(f)];
         if (static_cast<std::size_t>(width) != field.width
             || DBFGetNativeFieldType(dbf.get(), f) != field.type)
-            throw TableFormatError(Message(
-                translatable("DBaseTable", "shapelib reads the field %1 otherwise than it is written"),
-                field.name));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("DBaseTable",
+                                             "shapelib reads the field %1 otherwise than it is written"),
+                                field.name));
         names.emplace_back(fieldName);
         offsets.push_back(offset);
         widths.push_back(field.width);
@@ -464,8 +485,8 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
         for (int r = 0; r < DBFGetRecordCount(dbf.get()); ++r) {
             const char* record = DBFReadTuple(dbf.get(), r);
             if (record == nullptr)
-                throw TableFormatError(
-                    Message(translatable("DBaseTable", "record %1 cannot be read"), r + 1));
+                throw Error(ErrorKind::TableFormat,
+                            Message(translatable("DBaseTable", "record %1 cannot be read"), r + 1));
             if (record[0] == '*')
                 continue; // deleted
             for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -499,7 +520,8 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
                     else if (v != '\0' && std::strchr("FfNn", v) != nullptr)
                         cell = Cell::ofInteger(0);
                     else if (v != '?' && v != ' ' && v != '\0')
-                        throw TableFormatError(
+                        throw Error(
+                            ErrorKind::TableFormat,
                             Message(translatable("DBaseTable",
                                                  "the column %1 holds \"%2\", which is no logical value"),
                                     name, raw));
@@ -537,18 +559,20 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
                         const auto [end, ec] =
                             std::from_chars(digits.data(), digits.data() + digits.size(), block);
                         if (ec != std::errc() || end != digits.data() + digits.size())
-                            throw TableFormatError(Message(
-                                translatable("DBaseTable", "the memo column %1 holds no block number"),
-                                name));
+                            throw Error(ErrorKind::TableFormat,
+                                        Message(translatable("DBaseTable",
+                                                             "the memo column %1 holds no block number"),
+                                                name));
                     }
                     if (block == 0)
                         break;
                     if (!bytes.memo)
-                        throw TableFormatError(Message(translatable("DBaseTable",
-                                                                    "the memo column %1 has "
-                                                                    "texts in a memo file (.DBT) "
-                                                                    "that is missing"),
-                                                       name));
+                        throw Error(ErrorKind::TableFormat,
+                                    Message(translatable("DBaseTable",
+                                                         "the memo column %1 has "
+                                                         "texts in a memo file (.DBT) "
+                                                         "that is missing"),
+                                            name));
                     std::optional<std::string_view> text =
                         dbaseMemo(*bytes.memo, block, foxPro, dbase3, name, memoScratch);
                     std::string_view t = text.value_or(std::string_view());
@@ -559,11 +583,12 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
                     break;
                 }
                 default:
-                    throw TableFormatError(Message(translatable("DBaseTable",
-                                                                "the column %1 has a dBASE field "
-                                                                "type ('%2') that this program "
-                                                                "does not read"),
-                                                   name, std::string(1, types[f])));
+                    throw Error(ErrorKind::TableFormat,
+                                Message(translatable("DBaseTable",
+                                                     "the column %1 has a dBASE field "
+                                                     "type ('%2') that this program "
+                                                     "does not read"),
+                                        name, std::string(1, types[f])));
                 }
                 row[c] = std::move(cell);
             }

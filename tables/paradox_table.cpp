@@ -192,10 +192,12 @@ ParadoxLayout checkParadoxLayout(ByteSource& file)
     const std::string header(file.read(0, std::min<std::size_t>(fileSize, 0x10000)));
     const std::string_view b = header;
     if (b.size() != std::min<std::size_t>(fileSize, 0x10000))
-        throw TableFormatError(
+        throw Error(
+            ErrorKind::TableFormat,
             Message(translatable("ParadoxTable", "the file is cut short: its header cannot be read")));
     if (!looksLikeParadoxTable(b))
-        throw TableFormatError(
+        throw Error(
+            ErrorKind::TableFormat,
             Message(translatable("ParadoxTable", "the file is not a Paradox table (its header is not one)")));
     ParadoxLayout layout;
     layout.recordSize = readLe16(b, 0x00);
@@ -208,47 +210,53 @@ ParadoxLayout checkParadoxLayout(ByteSource& file)
     layout.version = paradoxVersion(static_cast<unsigned char>(b[0x39]));
     if (headerSize > fileSize
         || (layout.version >= 40 && fileSize < kParadoxHeaderSize + kParadoxDataHeaderSize))
-        throw TableFormatError(
-            Message(translatable("ParadoxTable", "the file is cut short: its header is incomplete")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable", "the file is cut short: its header is incomplete")));
     std::uint32_t encryption = readLe32(b, 0x25);
     if (encryption == 0xFF00FF00) // the real value is in the later header
         encryption = layout.version >= 40 ? readLe32(b, kParadoxHeaderSize + 4) : 0;
     if (encryption != 0)
-        throw TableFormatError(Message(translatable("ParadoxTable",
-                                                    "the table is protected by a password; this "
-                                                    "program reads only tables without one")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable",
+                                         "the table is protected by a password; this "
+                                         "program reads only tables without one")));
     if (headerSize > fileSize)
-        throw TableFormatError(
-            Message(translatable("ParadoxTable", "the file is cut short: its header is incomplete")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable", "the file is cut short: its header is incomplete")));
     if (fields == 0 || fields > 255)
-        throw TableFormatError(Message(translatable("ParadoxTable", "the header gives %1 fields"), fields));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable", "the header gives %1 fields"), fields));
     const std::size_t fieldInfo = kParadoxHeaderSize + (layout.version >= 40 ? kParadoxDataHeaderSize : 0);
     const std::size_t tableNameLength = layout.version >= 70 ? 261 : 79;
     const std::size_t tableName = fieldInfo + 2 * fields + 4 + 4 * fields;
     if (tableName + tableNameLength > headerSize)
-        throw TableFormatError(
+        throw Error(
+            ErrorKind::TableFormat,
             Message(translatable("ParadoxTable", "the header is too short for its %1 fields"), fields));
     if (b.substr(tableName, tableNameLength).find('\0') == std::string_view::npos)
-        throw TableFormatError(Message(translatable("ParadoxTable", "the header's table name has no end")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable", "the header's table name has no end")));
     std::size_t fieldBytes = 0;
     for (std::size_t f = 0; f < fields; ++f) {
         const auto type = static_cast<unsigned char>(b[fieldInfo + 2 * f]);
         const auto size = static_cast<unsigned char>(b[fieldInfo + 2 * f + 1]);
         if (size == 0)
-            throw TableFormatError(
-                Message(translatable("ParadoxTable", "a field of the header has no size")));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("ParadoxTable", "a field of the header has no size")));
         fieldBytes += type == pxfBCD ? 17 : size;
     }
     if (fieldBytes != layout.recordSize)
-        throw TableFormatError(
-            Message(translatable("ParadoxTable", "the fields do not add up to the record size")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable", "the fields do not add up to the record size")));
     if (layout.blockSize < 6 + layout.recordSize)
-        throw TableFormatError(Message(translatable("ParadoxTable", "a record is larger than a data block")));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable", "a record is larger than a data block")));
     if (headerSize + fileBlocks * layout.blockSize > fileSize)
-        throw TableFormatError(Message(translatable("ParadoxTable",
-                                                    "the file is cut short: the header counts "
-                                                    "%1 data blocks, more than the file holds"),
-                                       fileBlocks));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable",
+                                         "the file is cut short: the header counts "
+                                         "%1 data blocks, more than the file holds"),
+                            fileBlocks));
 
     // Walk the blocks as pxlib will, counting the records they hold. pxlib
     // follows the chain from the first block whatever the block count says,
@@ -259,18 +267,20 @@ ParadoxLayout checkParadoxLayout(ByteSource& file)
     std::size_t block = firstBlock;
     while (block != 0) {
         if (block > fileBlocks || seen[block])
-            throw TableFormatError(
-                Message(translatable("ParadoxTable", "the chain of data blocks is broken")));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("ParadoxTable", "the chain of data blocks is broken")));
         seen[block] = true;
         const std::string_view blockHead = file.read(headerSize + (block - 1) * layout.blockSize, 6);
         if (blockHead.size() != 6)
-            throw TableFormatError(
+            throw Error(
+                ErrorKind::TableFormat,
                 Message(translatable("ParadoxTable", "the file is cut short: a data block cannot be read")));
         const auto used = static_cast<std::int16_t>(readLe16(blockHead, 4));
         if (used >= 0) {
             const std::size_t inBlock = static_cast<std::size_t>(used) / layout.recordSize + 1;
             if (6 + inBlock * layout.recordSize > layout.blockSize)
-                throw TableFormatError(
+                throw Error(
+                    ErrorKind::TableFormat,
                     Message(translatable("ParadoxTable", "a data block claims more records than it holds")));
             counted += inBlock;
             layout.blocks.emplace_back(headerSize + (block - 1) * layout.blockSize + 6, inBlock);
@@ -278,7 +288,8 @@ ParadoxLayout checkParadoxLayout(ByteSource& file)
         block = readLe16(blockHead, 0);
     }
     if (counted != layout.records)
-        throw TableFormatError(
+        throw Error(
+            ErrorKind::TableFormat,
             Message(translatable("ParadoxTable", "the header counts %1 records but the data blocks hold %2"),
                     layout.records, counted));
     return layout;
@@ -331,8 +342,8 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TableText& te
         if (head == 0)
             return Cell::null();
         if ((head & 0x3F) != field.px_fdc)
-            throw TableFormatError(
-                Message(translatable("ParadoxTable", "a number of the column %1 is damaged"), name));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("ParadoxTable", "a number of the column %1 is damaged"), name));
         char* value = nullptr;
         const int r = PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), field.px_fdc, &value);
         PxFree<char> hold{doc, value};
@@ -348,8 +359,8 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TableText& te
     case pxfMemoBLOb:
     case pxfFmtMemoBLOb: {
         if (field.px_flen < 11)
-            throw TableFormatError(
-                Message(translatable("ParadoxTable", "the memo column %1 is too short"), name));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("ParadoxTable", "the memo column %1 is too short"), name));
         const std::size_t leader = static_cast<std::size_t>(field.px_flen) - 10;
         const std::string_view pointer(data + leader, 10);
         const std::uint32_t size = readLe32(pointer, 4);
@@ -357,27 +368,30 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TableText& te
             // The record keeps a copy of a memo's start: text there with no
             // memo behind it is a text field whose type byte was changed.
             if (std::any_of(data, data + leader, [](char c) { return c != '\0'; }))
-                throw TableFormatError(Message(translatable("ParadoxTable",
-                                                            "the memo column %1 holds text in its records "
-                                                            "but no memo: its type was changed"),
-                                               name));
+                throw Error(ErrorKind::TableFormat,
+                            Message(translatable("ParadoxTable",
+                                                 "the memo column %1 holds text in its records "
+                                                 "but no memo: its type was changed"),
+                                    name));
             return Cell::null();
         }
         if (size > leader && size > memoSize)
-            throw TableFormatError(Message(translatable("ParadoxTable",
-                                                        "a text of the memo column %1 lies "
-                                                        "beyond the end of the memo file (.MB)"),
-                                           name));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("ParadoxTable",
+                                             "a text of the memo column %1 lies "
+                                             "beyond the end of the memo file (.MB)"),
+                                name));
         int mod = 0;
         int blobSize = 0;
         char* value = nullptr;
         const int r = PX_get_data_blob(doc, data, field.px_flen, &mod, &blobSize, &value);
         PxFree<char> hold{doc, value};
         if (r < 0)
-            throw TableFormatError(Message(translatable("ParadoxTable",
-                                                        "a text of the memo column %1 cannot "
-                                                        "be read from the memo file (.MB)"),
-                                           name));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("ParadoxTable",
+                                             "a text of the memo column %1 cannot "
+                                             "be read from the memo file (.MB)"),
+                                name));
         if (r == 0 || value == nullptr || blobSize <= 0)
             return Cell::null();
         std::string_view raw(value, static_cast<std::size_t>(blobSize));
@@ -386,10 +400,11 @@ Cell paradoxCell(pxdoc_t* doc, const pxfield_t& field, char* data, TableText& te
         return raw.empty() ? Cell::null() : Cell::ofText(text.toUtf8(raw, name));
     }
     default:
-        throw TableFormatError(Message(translatable("ParadoxTable",
-                                                    "the column %1 has a Paradox field type "
-                                                    "(%2) that this program does not read"),
-                                       name, static_cast<int>(field.px_ftype)));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable",
+                                         "the column %1 has a Paradox field type "
+                                         "(%2) that this program does not read"),
+                            name, static_cast<int>(field.px_ftype)));
     }
 }
 
@@ -409,19 +424,21 @@ void checkParadoxFieldWidth(const pxfield_t& field)
     case pxfBCD:
         // 17 bytes: a sign and exponent byte, then 32 digits; at most 32 of them after the point.
         if (field.px_fdc > 32)
-            throw TableFormatError(Message(translatable("ParadoxTable",
-                                                        "the column %1 gives a number more "
-                                                        "decimal places than it holds"),
-                                           field.px_fname ? field.px_fname : "?"));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("ParadoxTable",
+                                             "the column %1 gives a number more "
+                                             "decimal places than it holds"),
+                                field.px_fname ? field.px_fname : "?"));
         width = 17;
         break;
     default: return;
     }
     if (field.px_flen != width)
-        throw TableFormatError(Message(translatable("ParadoxTable",
-                                                    "the column %1 is %2 bytes wide, where its "
-                                                    "type takes %3"),
-                                       field.px_fname ? field.px_fname : "?", field.px_flen, width));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable",
+                                         "the column %1 is %2 bytes wide, where its "
+                                         "type takes %3"),
+                            field.px_fname ? field.px_fname : "?", field.px_flen, width));
 }
 
 /// The memo file's name beside the table's, in the same letter case ("PERSONAL.MB", "personal.mb").
@@ -442,11 +459,13 @@ void refuseWithoutMemoFile(const pxhead_t& head, std::string_view tableFileName)
         const int type = head.px_fields[f].px_ftype;
         if (type == pxfMemoBLOb || type == pxfBLOb || type == pxfFmtMemoBLOb || type == pxfOLE
             || type == pxfGraphic)
-            throw TableFormatError(Message(
-                translatable(
-                    "ParadoxTable",
-                    "its memo file %1, where the table keeps the texts of its memo fields, is missing"),
-                tableFileName.empty() ? std::string("(.MB)") : memoFileName(tableFileName)));
+            throw Error(
+                ErrorKind::TableFormat,
+                Message(
+                    translatable(
+                        "ParadoxTable",
+                        "its memo file %1, where the table keeps the texts of its memo fields, is missing"),
+                    tableFileName.empty() ? std::string("(.MB)") : memoFileName(tableFileName)));
     }
 }
 
@@ -499,9 +518,9 @@ void readParadox(const TableSources& bytes, const std::vector<Column>& columns, 
     std::unique_ptr<pxdoc_t, ParadoxDocDeleter> doc(
         PX_new3(recordParadoxError, nullptr, nullptr, nullptr, &state));
     if (!doc)
-        throw TableFormatError(Message(translatable("ParadoxTable", "out of memory")));
+        throw Error(ErrorKind::TableFormat, Message(translatable("ParadoxTable", "out of memory")));
     if (PX_set_io_stream(doc.get(), readTableStream, refuseWrite, seekTableStream, tellTableStream) < 0)
-        throw TableFormatError(Message(translatable("ParadoxTable", "out of memory")));
+        throw Error(ErrorKind::TableFormat, Message(translatable("ParadoxTable", "out of memory")));
     // What PX_open_fp sets up around its own stream (the tables read here are never encrypted,
     // so pxlib's decrypting layer has nothing to do).
     doc->read = reinterpret_cast<decltype(doc->read)>(readTableStream);
@@ -509,8 +528,8 @@ void readParadox(const TableSources& bytes, const std::vector<Column>& columns, 
     doc->tell = tellTableStream;
     doc->write = reinterpret_cast<decltype(doc->write)>(refuseWrite);
     if (PX_open_stream(doc.get(), nullptr) < 0)
-        throw TableFormatError(
-            Message(translatable("ParadoxTable", "pxlib cannot read it: %1"), state.firstError));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("ParadoxTable", "pxlib cannot read it: %1"), state.firstError));
     doc->last_position = doc->px_head->px_numrecords - 1;
     if (!bytes.memo)
         refuseWithoutMemoFile(*doc->px_head, bytes.tableFileName);
@@ -520,7 +539,7 @@ void readParadox(const TableSources& bytes, const std::vector<Column>& columns, 
         state.memo.bytes = bytes.memo;
         pxblob_t* blob = PX_new_blob(doc.get());
         if (blob == nullptr)
-            throw TableFormatError(Message(translatable("ParadoxTable", "out of memory")));
+            throw Error(ErrorKind::TableFormat, Message(translatable("ParadoxTable", "out of memory")));
         memoStream.type = pxfIOStream;
         memoStream.mode = pxfFileRead;
         memoStream.close = 0;
@@ -565,9 +584,10 @@ void readParadox(const TableSources& bytes, const std::vector<Column>& columns, 
                     bytes.table->read(first + r * layout.recordSize, layout.recordSize);
                 ++number;
                 if (stored.size() != layout.recordSize)
-                    throw TableFormatError(Message(
-                        translatable("ParadoxTable", "record %1 cannot be read: the file is cut short"),
-                        number));
+                    throw Error(ErrorKind::TableFormat,
+                                Message(translatable("ParadoxTable",
+                                                     "record %1 cannot be read: the file is cut short"),
+                                        number));
                 std::memcpy(record.data(), stored.data(), layout.recordSize);
                 for (std::size_t c = 0; c < columns.size(); ++c) {
                     if (!handOn && columns[c].role != ColumnRole::Text)
@@ -589,12 +609,13 @@ void readParadox(const TableSources& bytes, const std::vector<Column>& columns, 
 void readParadox(const TableSources&, const std::vector<Column>&, TableContents&, const RowSink&,
                  const TextReading&)
 {
-    throw TableFormatError(Message(translatable("ParadoxTable",
-                                                "this build of the program was made without "
-                                                "pxlib, the library that reads Paradox tables, so "
-                                                "it reads none: save the tables as dBASE tables "
-                                                "(.DBF), which it reads, or use a build made with "
-                                                "pxlib")));
+    throw Error(ErrorKind::TableFormat,
+                Message(translatable("ParadoxTable",
+                                     "this build of the program was made without "
+                                     "pxlib, the library that reads Paradox tables, so "
+                                     "it reads none: save the tables as dBASE tables "
+                                     "(.DBF), which it reads, or use a build made with "
+                                     "pxlib")));
 }
 #endif
 

@@ -38,18 +38,21 @@ void TableText::readInOneCodePage(const std::function<void(bool handOn)>& readRe
         if (!page_) {
             const Message where(settings::describe(settings::kCodePage));
             if (const auto sample = guess_.sample())
-                throw TableFormatError(Message(
-                    translatable("LegacyTable",
-                                 "it does not say which code page its texts are in, and the texts do not "
-                                 "decide it: one of its words reads \"%1\" in %2 but \"%3\" in %4. Name the "
-                                 "code page in %5: 852, 1250 or UTF-8"),
-                    sample->asFirst, codePageName(sample->first), sample->asSecond, codePageName(sample->second),
-                    where));
-            throw TableFormatError(Message(translatable("LegacyTable",
-                                                        "it does not say which code page its texts are in, "
-                                                        "and the texts do not decide it. Name the code page "
-                                                        "in %1: 852, 1250 or UTF-8"),
-                                           where));
+                throw Error(
+                    ErrorKind::TableFormat,
+                    Message(translatable(
+                                "LegacyTable",
+                                "it does not say which code page its texts are in, and the texts do not "
+                                "decide it: one of its words reads \"%1\" in %2 but \"%3\" in %4. Name the "
+                                "code page in %5: 852, 1250 or UTF-8"),
+                            sample->asFirst, codePageName(sample->first), sample->asSecond,
+                            codePageName(sample->second), where));
+            throw Error(ErrorKind::TableFormat,
+                        Message(translatable("LegacyTable",
+                                             "it does not say which code page its texts are in, "
+                                             "and the texts do not decide it. Name the code page "
+                                             "in %1: 852, 1250 or UTF-8"),
+                                where));
         }
     }
     readRecords(true);
@@ -67,23 +70,24 @@ std::string TableText::toUtf8(std::string_view bytes, const char* column)
         return std::string(bytes);
     // A replacement character in a name would be a wrong name shown without a word.
     if (*page_ == CodePage::Utf8 && !isValidUtf8(bytes))
-        throw TableFormatError(Message(
-            translatable("LegacyTable", "the column %1 holds a text that is not valid UTF-8: \"%2\""), column,
-            codePageToUtf8(bytes, CodePage::Utf8)));
+        throw Error(
+            ErrorKind::TableFormat,
+            Message(translatable("LegacyTable", "the column %1 holds a text that is not valid UTF-8: \"%2\""),
+                    column, codePageToUtf8(bytes, CodePage::Utf8)));
     return codePageToUtf8(bytes, *page_);
 }
 
 void refuseFieldType(const std::string& column, const std::string& type, ColumnRole role)
 {
-    throw TableFormatError(Message(translatable("LegacyTable", "the column %1 is declared as %2, %3"), column,
-                                   type,
-                                   role == ColumnRole::Number
-                                       ? Message(translatable("LegacyTable",
-                                                              "but the reports add it up or join on it: "
-                                                              "it must be a number"))
-                                       : Message(translatable("LegacyTable",
-                                                              "but the reports show it or compare it "
-                                                              "with letters: it must be a text"))));
+    throw Error(ErrorKind::TableFormat,
+                Message(translatable("LegacyTable", "the column %1 is declared as %2, %3"), column, type,
+                        role == ColumnRole::Number
+                            ? Message(translatable("LegacyTable",
+                                                   "but the reports add it up or join on it: "
+                                                   "it must be a number"))
+                            : Message(translatable("LegacyTable",
+                                                   "but the reports show it or compare it "
+                                                   "with letters: it must be a text"))));
 }
 
 std::string lower(std::string_view s)
@@ -154,8 +158,9 @@ Cell numberCell(std::string_view written, const std::string& column)
     // Digits only: from_chars would also take "nan" and "inf", which no table writes.
     const bool digits = text.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
     if (ec != std::errc() || end != last || !digits)
-        throw TableFormatError(Message(
-            translatable("LegacyTable", "the column %1 holds \"%2\", which is no number"), column, text));
+        throw Error(ErrorKind::TableFormat,
+                    Message(translatable("LegacyTable", "the column %1 holds \"%2\", which is no number"),
+                            column, text));
     return Cell::ofReal(d);
 }
 

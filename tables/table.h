@@ -82,14 +82,6 @@ struct TableContents {
 /// Takes one live record: the columns asked for, in the order asked.
 using RowSink = std::function<void(const std::vector<Cell>&)>;
 
-/// The bytes are not a readable table of the expected kind: damaged, cut short,
-/// or of a variant the reader does not know. The message says which.
-class TableFormatError : public Error {
-public:
-    using Error::Error;
-    const char* typeName() const noexcept override { return "TableFormatError"; }
-};
-
 /// The bytes of one table: the table file and, where the table keeps long texts
 /// apart, its memo file (.MB beside a Paradox table, .DBT beside a dBASE one).
 struct TableBytes {
@@ -139,9 +131,11 @@ struct TextReading {
 };
 
 /// Reads the columns asked for, each refused where the table's field cannot
-/// hold its role. Texts are turned into UTF-8 as TextReading says. Throws
-/// TableFormatError, which a build made without pxlib (a Windows one) gives for
-/// every Paradox table.
+/// hold its role. Texts are turned into UTF-8 as TextReading says. Where the
+/// bytes are not a readable table of the expected kind (damaged, cut short, or
+/// of a variant the reader does not know), an Error of kind TableFormat says
+/// which; a build made without pxlib (a Windows one) gives one for every
+/// Paradox table.
 TableContents readTable(TableFormat format, const TableBytes& bytes, const std::vector<Column>& columns,
                         const RowSink& sink, const TextReading& text = {});
 /// The same, reading the files through sources. A row handed on holds its texts

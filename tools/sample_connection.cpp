@@ -97,7 +97,8 @@ QSqlDatabase openSqlite(const QString& path, const QString& connectionName)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     if (!db.open())
-        throw DatabaseError("cannot open " + path.toStdString() + ": " + db.lastError().text().toStdString());
+        throw Error(ErrorKind::Database,
+                    "cannot open " + path.toStdString() + ": " + db.lastError().text().toStdString());
     return db;
 }
 
@@ -126,7 +127,8 @@ QSqlDatabase openPostgres(const QString& conninfo, const QString& connectionName
     }
     db.setConnectOptions(options.join(u' '));
     if (!db.open())
-        throw DatabaseError("cannot connect to PostgreSQL: " + db.lastError().text().toStdString());
+        throw Error(ErrorKind::Database,
+                    "cannot connect to PostgreSQL: " + db.lastError().text().toStdString());
     // Dropping tables that are not there yet is routine, not news.
     QSqlQuery(db).exec(QStringLiteral("set client_min_messages to warning"));
     return db;

@@ -429,8 +429,9 @@ private:
                                 .arg(table_, columns_.join(u','), QStringList(rows, row).join(u','));
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw DatabaseError("cannot prepare insert into " + table_.toStdString() + ": "
-                                + query.lastError().text().toStdString());
+            throw Error(ErrorKind::Database,
+                        "cannot prepare insert into " + table_.toStdString() + ": "
+                            + query.lastError().text().toStdString());
     }
 
     void flush()
@@ -443,8 +444,9 @@ private:
         for (std::size_t i = 0; i < values_.size(); ++i)
             query.bindValue(static_cast<int>(i), values_[i]);
         if (!query.exec())
-            throw DatabaseError("insert into " + table_.toStdString()
-                                + " failed: " + query.lastError().text().toStdString());
+            throw Error(ErrorKind::Database,
+                        "insert into " + table_.toStdString()
+                            + " failed: " + query.lastError().text().toStdString());
         rows_ += rows;
         values_.clear();
     }
@@ -679,7 +681,8 @@ public:
     explicit Transaction(QSqlDatabase& db) : db_(db)
     {
         if (!db_.transaction())
-            throw DatabaseError("cannot start a transaction: " + db_.lastError().text().toStdString());
+            throw Error(ErrorKind::Database,
+                        "cannot start a transaction: " + db_.lastError().text().toStdString());
     }
     ~Transaction()
     {
@@ -689,7 +692,7 @@ public:
     void commit()
     {
         if (!db_.commit())
-            throw DatabaseError("commit failed: " + db_.lastError().text().toStdString());
+            throw Error(ErrorKind::Database, "commit failed: " + db_.lastError().text().toStdString());
         open_ = false;
     }
 

@@ -30,7 +30,7 @@ struct SampleCounts {
 };
 
 /// Replaces the three tables with a realistic teaching-load database, in one transaction.
-/// Throws DatabaseError when the engine refuses a statement (after rolling back).
+/// Throws an Error of kind Database when the engine refuses a statement (after rolling back).
 SampleCounts generate(QSqlDatabase& db, const SampleOptions& options);
 
 } // namespace plataora::sample

@@ -22,7 +22,7 @@ Engine engineOf(const QSqlDatabase& db)
         default: break;
         }
     }
-    throw DatabaseError("unsupported database driver: " + db.driverName().toStdString());
+    throw Error(ErrorKind::Database, "unsupported database driver: " + db.driverName().toStdString());
 }
 
 QStringList tableStatements(Engine engine)
@@ -67,8 +67,8 @@ void execAll(QSqlDatabase& db, const QStringList& statements)
     QSqlQuery query(db);
     for (const QString& statement : statements) {
         if (!query.exec(statement))
-            throw DatabaseError(
-                QStringLiteral("%1: %2").arg(statement, query.lastError().text()).toStdString());
+            throw Error(ErrorKind::Database,
+                        QStringLiteral("%1: %2").arg(statement, query.lastError().text()).toStdString());
     }
 }
 

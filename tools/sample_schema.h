@@ -16,7 +16,7 @@ enum class Engine { Sqlite, Postgres };
 /// Position whose entries are kept out of every norm.
 inline constexpr int catchAllPosition = 99999;
 
-/// Engine behind an open connection; throws DatabaseError for any other driver.
+/// Engine behind an open connection; throws an Error of kind Database for any other driver.
 Engine engineOf(const QSqlDatabase& db);
 
 /// Statements that create the three tables (personal, posturi, catalog_ore).
@@ -28,7 +28,8 @@ QStringList indexStatements();
 /// Statements that drop the three tables where they exist.
 QStringList dropStatements();
 
-/// Runs the statements in order on the connection; throws DatabaseError naming the failing one.
+/// Runs the statements in order on the connection; throws an Error of kind
+/// Database naming the failing one.
 void execAll(QSqlDatabase& db, const QStringList& statements);
 
 /// Drops the three tables if present and creates them empty, with the indexes when asked.

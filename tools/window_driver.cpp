@@ -18,10 +18,7 @@ WindowDriver::WindowDriver(const QDir& workingDirectory, std::string program) : 
     app::setMessageBoxes(this);
     spreadsheet::registerBuiltInApplication();
     // Nothing is launched: the hand-over calls this once the file is closed and complete.
-    spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
-        written_ = file;
-        return true;
-    });
+    spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { written_ = file; });
     form_ = std::make_unique<TForm1>(workingDirectory);
     form_->show();
     QApplication::processEvents();

@@ -38,7 +38,7 @@ std::filesystem::path temporaryFolder()
     return std::filesystem::path(std::wstring(buffer, length));
 }
 
-std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent, Message& error)
+std::filesystem::path makePrivateFolder(const std::filesystem::path& parent)
 {
     // The user's temporary folder is private to the user already; a name
     // nobody can guess keeps another program from taking it first.
@@ -53,25 +53,21 @@ std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::pa
         if (CreateDirectoryW(folder.c_str(), nullptr))
             return folder;
         const DWORD code = GetLastError();
-        if (code != ERROR_ALREADY_EXISTS) {
-            error = std::system_category().message(static_cast<int>(code));
-            return std::nullopt;
-        }
+        if (code != ERROR_ALREADY_EXISTS)
+            throw Error(std::system_category().message(static_cast<int>(code)));
     }
-    error = Message(translatable("Spreadsheet", "no free folder name"));
-    return std::nullopt;
+    throw Error(Message(translatable("Spreadsheet", "no free folder name")));
 }
 
-bool openWithDesktopProgram(const std::filesystem::path& file, Message& error)
+void openWithDesktopProgram(const std::filesystem::path& file)
 {
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result > 32)
-        return true;
-    error = result == SE_ERR_NOASSOC
-        ? Message(translatable("Spreadsheet", "no program is associated with .xlsx files"))
-        : Message(std::system_category().message(static_cast<int>(GetLastError())));
-    return false;
+        return;
+    throw Error(result == SE_ERR_NOASSOC
+                    ? Message(translatable("Spreadsheet", "no program is associated with .xlsx files"))
+                    : Message(std::system_category().message(static_cast<int>(GetLastError()))));
 }
 
 #else
@@ -88,33 +84,27 @@ std::filesystem::path temporaryFolder()
     return error ? std::filesystem::path("/tmp") : folder;
 }
 
-std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent, Message& error)
+std::filesystem::path makePrivateFolder(const std::filesystem::path& parent)
 {
     std::string pattern = (parent / "plataora-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) { // makes it with mode 0700
-        error = std::generic_category().message(errno);
-        return std::nullopt;
-    }
+    if (!mkdtemp(buffer.data())) // makes it with mode 0700
+        throw Error(std::generic_category().message(errno));
     return std::filesystem::path(buffer.data());
 }
 
-bool openWithDesktopProgram(const std::filesystem::path& file, Message& error)
+void openWithDesktopProgram(const std::filesystem::path& file)
 {
     std::string program = "xdg-open";
-    if (!file.is_absolute()) {
-        error = Message(translatable("Spreadsheet", "the path \"%1\" is not absolute"), file.string());
-        return false;
-    }
+    if (!file.is_absolute())
+        throw Error(Message(translatable("Spreadsheet", "the path \"%1\" is not absolute"), file.string()));
     std::string argument = file.string();
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
-    if (spawned != 0) {
-        error = program + ": " + std::generic_category().message(spawned);
-        return false;
-    }
+    if (spawned != 0)
+        throw Error(program + ": " + std::generic_category().message(spawned));
     // xdg-open returns once the program has started, except where it runs the
     // program itself and waits for it to close: a short wait tells a refusal
     // from a program that is running.
@@ -124,24 +114,20 @@ bool openWithDesktopProgram(const std::filesystem::path& file, Message& error)
         const pid_t done = waitpid(child, &state, WNOHANG);
         if (done == child) {
             if (WIFEXITED(state) && WEXITSTATUS(state) == 0)
-                return true;
-            error = WIFEXITED(state)
-                ? Message(translatable("Spreadsheet", "%1 exited with status %2"), program,
-                          WEXITSTATUS(state))
-                : Message(translatable("Spreadsheet", "%1 was stopped by a signal"), program);
-            return false;
+                return;
+            throw Error(WIFEXITED(state)
+                            ? Message(translatable("Spreadsheet", "%1 exited with status %2"), program,
+                                      WEXITSTATUS(state))
+                            : Message(translatable("Spreadsheet", "%1 was stopped by a signal"), program));
         }
-        if (done < 0) {
-            error = program + ": " + std::generic_category().message(errno);
-            return false;
-        }
+        if (done < 0)
+            throw Error(program + ": " + std::generic_category().message(errno));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::thread([child] {
         int state = 0;
         waitpid(child, &state, 0);
     }).detach();
-    return true;
 }
 
 #endif

@@ -7,10 +7,9 @@
 // What the hand-over needs from the operating system, kept in one place so
 // that the rest builds the same everywhere.
 
-#include "common/message.h"
+#include "common/error.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace plataora::spreadsheet::desktop {
@@ -18,12 +17,13 @@ namespace plataora::spreadsheet::desktop {
 /// The user's folder for temporary files (TMPDIR, else /tmp; GetTempPathW on Windows).
 std::filesystem::path temporaryFolder();
 
-/// A new folder under `parent` that only the user can enter; none, with the
-/// reason, where it cannot be made.
-std::optional<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent, Message& error);
+/// A new folder under `parent` that only the user can enter; where it cannot
+/// be made, an Error whose message is the reason.
+std::filesystem::path makePrivateFolder(const std::filesystem::path& parent);
 
 /// Opens the file in the program the desktop has for it (xdg-open, started
-/// without a shell; ShellExecuteW on Windows); false, with the reason, where none did.
-bool openWithDesktopProgram(const std::filesystem::path& file, Message& error);
+/// without a shell; ShellExecuteW on Windows); where none did, an Error whose
+/// message is the reason.
+void openWithDesktopProgram(const std::filesystem::path& file);
 
 } // namespace plataora::spreadsheet::desktop

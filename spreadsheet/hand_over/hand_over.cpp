@@ -10,7 +10,6 @@
 #include "spreadsheet/hand_over/workbook_opener.h"
 #include "spreadsheet/hand_over/xlsx_writer.h"
 #include "spreadsheet/model/application.h"
-#include "spreadsheet/model/model_error.h"
 
 namespace plataora::spreadsheet {
 
@@ -29,15 +28,17 @@ std::filesystem::path saveAs(const Workbook& workbook, const SaveDestination& de
     // The writer's own scratch files go to a folder of the run's own, which
     // the user's folder need not have room or rights for; only the workbook
     // itself is made beside its destination, to be renamed into place.
-    Message error;
-    const auto scratch = desktop::makePrivateFolder(desktop::temporaryFolder(), error);
-    if (!scratch)
-        throw ModelError{ModelError::Kind::workbookNotSaved, Message(notSaved, shown, error)};
-    const auto problem = XlsxWriter(*scratch).write(workbook, destination.file, destination.replace);
+    std::filesystem::path scratch;
+    try {
+        scratch = desktop::makePrivateFolder(desktop::temporaryFolder());
+    } catch (const Error& reason) {
+        throw Error(ErrorKind::WorkbookNotSaved, Message(notSaved, shown, reason.text()));
+    }
+    const auto problem = XlsxWriter(scratch).write(workbook, destination.file, destination.replace);
     std::error_code ignored;
-    std::filesystem::remove_all(*scratch, ignored);
+    std::filesystem::remove_all(scratch, ignored);
     if (problem)
-        throw ModelError{ModelError::Kind::workbookNotSaved, Message(notSaved, shown, *problem)};
+        throw Error(ErrorKind::WorkbookNotSaved, Message(notSaved, shown, *problem));
     return destination.file;
 }
 
@@ -59,32 +60,35 @@ std::filesystem::path handOver(const Application& application)
     const std::filesystem::path parent = desktop::temporaryFolder();
     const Sentence notSaved =
         translatable("Spreadsheet", "The workbook could not be saved in the folder \"%1\": %2.");
-    Message error;
-    const auto folder = desktop::makePrivateFolder(parent, error);
-    if (!folder)
-        throw ModelError{ModelError::Kind::workbookNotSaved, Message(notSaved, utf8FromPath(parent), error)};
-
-    const std::filesystem::path file =
-        *folder / pathFromUtf8(safeFileName(workbook->sheets().front()->name()) + ".xlsx");
-    if (const auto problem = XlsxWriter(*folder).write(*workbook, file)) {
-        std::error_code ignored;
-        std::filesystem::remove_all(*folder, ignored);
-        throw ModelError{ModelError::Kind::workbookNotSaved,
-                         Message(notSaved, utf8FromPath(*folder), *problem)};
+    std::filesystem::path folder;
+    try {
+        folder = desktop::makePrivateFolder(parent);
+    } catch (const Error& reason) {
+        throw Error(ErrorKind::WorkbookNotSaved, Message(notSaved, utf8FromPath(parent), reason.text()));
     }
 
-    error = Message();
-    if (!openWorkbook(file, error))
-        throw ModelError{
-            ModelError::Kind::workbookNotOpened,
-            error.empty()
+    const std::filesystem::path file =
+        folder / pathFromUtf8(safeFileName(workbook->sheets().front()->name()) + ".xlsx");
+    if (const auto problem = XlsxWriter(folder).write(*workbook, file)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        throw Error(ErrorKind::WorkbookNotSaved, Message(notSaved, utf8FromPath(folder), *problem));
+    }
+
+    try {
+        openWorkbook(file);
+    } catch (const Error& reason) {
+        throw Error(
+            ErrorKind::WorkbookNotOpened,
+            reason.text().empty()
                 ? Message(translatable("Spreadsheet",
                                        "The workbook was saved as \"%1\", but no program could open it."),
                           utf8FromPath(file))
                 : Message(translatable("Spreadsheet",
                                        "The workbook was saved as \"%1\", but no program "
                                        "could open it: %2."),
-                          utf8FromPath(file), error)};
+                          utf8FromPath(file), reason.text()));
+    }
     return file;
 }
 

@@ -13,10 +13,10 @@ class Application;
 
 /// Gives the active workbook to the user: saves it as an .xlsx in a new
 /// private folder under the temporary folder, named after its first sheet,
-/// and opens it with the current workbook opener. Fails with an
-/// ModelError of kind workbookNotSaved (naming the folder) or
-/// workbookNotOpened (naming the file, which is kept). Returns the
-/// file, or nothing where no workbook is open.
+/// and opens it with the current workbook opener. Fails with an Error of
+/// kind WorkbookNotSaved (naming the folder) or WorkbookNotOpened (naming
+/// the file, which is kept). Returns the file, or nothing where no workbook
+/// is open.
 std::filesystem::path handOver(const Application& application);
 
 /// A file the user named for the workbook, in place of the temporary folder
@@ -29,8 +29,8 @@ struct SaveDestination {
 
 /// Makes every hand-over from now on save its workbook as `destination`
 /// (whole or not at all, under a temporary name in its folder until then)
-/// and open nothing; where it cannot, it fails with a ModelError of kind
-/// workbookNotSaved naming the file. Nothing restores the temporary folder
+/// and open nothing; where it cannot, it fails with an Error of kind
+/// WorkbookNotSaved naming the file. Nothing restores the temporary folder
 /// and the opener.
 void setSaveDestination(std::optional<SaveDestination> destination);
 

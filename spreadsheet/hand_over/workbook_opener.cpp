@@ -32,19 +32,17 @@ void setWorkbookOpener(WorkbookOpener opener)
     openerSlot() = std::move(opener);
 }
 
-bool openWorkbook(const std::filesystem::path& file, Message& error)
+void openWorkbook(const std::filesystem::path& file)
 {
     WorkbookOpener opener;
     {
         std::lock_guard lock(openerMutex());
         opener = openerSlot();
     }
-    if (!opener)
-        return desktop::openWithDesktopProgram(file, error);
-    std::string reason;
-    const bool opened = opener(file, reason);
-    error = Message(std::move(reason));
-    return opened;
+    if (opener)
+        opener(file);
+    else
+        desktop::openWithDesktopProgram(file);
 }
 
 } // namespace plataora::spreadsheet

@@ -4,23 +4,24 @@
 
 #pragma once
 
-#include "common/message.h"
+#include "common/error.h"
 
 #include <filesystem>
 #include <functional>
-#include <string>
 
 namespace plataora::spreadsheet {
 
-/// Opens a saved workbook for the user; false, with the reason in `error`, where it cannot.
-using WorkbookOpener = std::function<bool(const std::filesystem::path& file, std::string& error)>;
+/// Opens a saved workbook for the user; where it cannot, it throws an Error
+/// whose message is the reason.
+using WorkbookOpener = std::function<void(const std::filesystem::path& file)>;
 
 /// Replaces the way the hand-over opens the workbook; an empty opener restores
 /// the desktop's own program.
 void setWorkbookOpener(WorkbookOpener opener);
 /// Opens the workbook with the opener set, else with the desktop's program;
-/// false, with the reason in `error`, where it cannot. The desktop's reasons
-/// that are the program's own are sentences, translated where they are shown.
-bool openWorkbook(const std::filesystem::path& file, Message& error);
+/// where it cannot, an Error whose message is the reason. The desktop's
+/// reasons that are the program's own are sentences, translated where they
+/// are shown.
+void openWorkbook(const std::filesystem::path& file);
 
 } // namespace plataora::spreadsheet

@@ -5,6 +5,7 @@
 #include "spreadsheet/model/formula.h"
 
 #include "automation/spreadsheet_limits.h"
+#include "common/error.h"
 #include "common/text_case.h"
 
 #include "spreadsheet/model/number_text.h"
@@ -31,9 +32,11 @@ namespace {
 using Node = Formula::Node;
 using Kind = FormulaResult::Kind;
 
-struct SyntaxError {
-    std::string what;
-};
+/// Refuses a formula that cannot be read, saying why.
+[[noreturn]] void refuse(const std::string& reason, SourceLocation where = SourceLocation::current())
+{
+    throw Error("The formula is not valid: " + reason + ".", where);
+}
 
 struct Token {
     enum class Type { End, Number, Text, Word, Open, Close, Comma, Colon, Operator };
@@ -79,7 +82,7 @@ std::vector<Token> tokenize(std::string_view s)
             }
             const auto value = parseNumberText(s.substr(start, i - start));
             if (!value)
-                throw SyntaxError{"a number is out of range"};
+                refuse("a number is out of range");
             t.type = Token::Type::Number;
             t.number = *value;
         } else if (c == '"') {
@@ -87,7 +90,7 @@ std::vector<Token> tokenize(std::string_view s)
             ++i;
             for (;;) {
                 if (i >= s.size())
-                    throw SyntaxError{"a text is not closed"};
+                    refuse("a text is not closed");
                 if (s[i] == '"') {
                     if (i + 1 < s.size() && s[i + 1] == '"') {
                         t.text += '"';
@@ -125,7 +128,7 @@ std::vector<Token> tokenize(std::string_view s)
                 t.type = Token::Type::Operator;
                 t.text = std::string(1, c);
                 break;
-            default: throw SyntaxError{std::string("unexpected character '") + c + "'"};
+            default: refuse(std::string("unexpected character '") + c + "'");
             }
         }
         tokens.push_back(std::move(t));
@@ -142,7 +145,7 @@ public:
     {
         Node root = expression();
         if (peek().type != Token::Type::End)
-            throw SyntaxError{"unexpected text after the formula"};
+            refuse("unexpected text after the formula");
         return root;
     }
 
@@ -153,8 +156,7 @@ private:
         explicit Nesting(int& depth) : depth_(depth)
         {
             if (++depth_ > kMaxFormulaNesting)
-                throw SyntaxError{"it nests more than " + std::to_string(kMaxFormulaNesting)
-                                  + " levels deep"};
+                refuse("it nests more than " + std::to_string(kMaxFormulaNesting) + " levels deep");
         }
         ~Nesting() { --depth_; }
         Nesting(const Nesting&) = delete;
@@ -256,13 +258,13 @@ private:
             n.kind = Node::Kind::Group;
             n.children.push_back(expression());
             if (take().type != Token::Type::Close)
-                throw SyntaxError{"a parenthesis is not closed"};
+                refuse("a parenthesis is not closed");
             return n;
         case Token::Type::Word:
             if (t.beforeOpen)
                 return call(t.text);
             return reference(t.text);
-        default: throw SyntaxError{"a value is missing"};
+        default: refuse("a value is missing");
         }
     }
 
@@ -273,14 +275,14 @@ private:
         n.text = asciiUpper(name);
         take(); // "("
         if (peek().type == Token::Type::Close)
-            throw SyntaxError{n.text + " needs at least one argument"};
+            refuse(n.text + " needs at least one argument");
         for (;;) {
             n.children.push_back(expression());
             const Token t = take();
             if (t.type == Token::Type::Close)
                 return n;
             if (t.type != Token::Type::Comma)
-                throw SyntaxError{"a parenthesis is not closed"};
+                refuse("a parenthesis is not closed");
         }
     }
 
@@ -298,7 +300,7 @@ private:
             take();
             const Token other = take();
             if (other.type != Token::Type::Word)
-                throw SyntaxError{"a range is not complete"};
+                refuse("a range is not complete");
             const auto last = parseCellAddress(other.text);
             if (first && last) {
                 n.first = *first;
@@ -325,7 +327,7 @@ private:
                 n.columnsOnly = true;
                 return n;
             }
-            throw SyntaxError{"\"" + word + ":" + other.text + "\" is not a range"};
+            refuse("\"" + word + ":" + other.text + "\" is not a range");
         }
         n.kind = Node::Kind::Name;
         n.text = asciiUpper(word);
@@ -556,30 +558,23 @@ FormulaResult evaluate(const Node& n, CellSource& cells)
 
 } // namespace
 
-std::shared_ptr<const Formula> Formula::parse(std::string_view text, std::string* problem)
+std::shared_ptr<const Formula> Formula::parse(std::string_view text)
 {
-    try {
-        if (text.empty() || text.front() != '=')
-            throw SyntaxError{"a formula begins with \"=\""};
-        if (text.size() > kMaxFormulaLength)
-            throw SyntaxError{"it is longer than " + std::to_string(kMaxFormulaLength) + " characters"};
-        auto node = std::make_shared<Node>(Parser(tokenize(text.substr(1))).parseAll());
-        std::shared_ptr<Formula> formula(new Formula);
-        formula->root_ = std::move(node);
-        formula->text_ = "=";
-        render(*formula->root_, 0, 0, formula->text_);
-        // Numbers are written out in full ("1e15" as 16 digits), which can take
-        // a formula past the limit that the typed text kept to.
-        if (formula->text_.size() > kMaxFormulaLength)
-            throw SyntaxError{"it is longer than " + std::to_string(kMaxFormulaLength)
-                              + " characters once written out"};
-        collectReferences(*formula->root_, false, formula->references_);
-        return formula;
-    } catch (const SyntaxError& e) {
-        if (problem)
-            *problem = "The formula is not valid: " + e.what + ".";
-        return nullptr;
-    }
+    if (text.empty() || text.front() != '=')
+        refuse("a formula begins with \"=\"");
+    if (text.size() > kMaxFormulaLength)
+        refuse("it is longer than " + std::to_string(kMaxFormulaLength) + " characters");
+    auto node = std::make_shared<Node>(Parser(tokenize(text.substr(1))).parseAll());
+    std::shared_ptr<Formula> formula(new Formula);
+    formula->root_ = std::move(node);
+    formula->text_ = "=";
+    render(*formula->root_, 0, 0, formula->text_);
+    // Numbers are written out in full ("1e15" as 16 digits), which can take
+    // a formula past the limit that the typed text kept to.
+    if (formula->text_.size() > kMaxFormulaLength)
+        refuse("it is longer than " + std::to_string(kMaxFormulaLength) + " characters once written out");
+    collectReferences(*formula->root_, false, formula->references_);
+    return formula;
 }
 
 FormulaResult Formula::evaluate(CellSource& cells) const

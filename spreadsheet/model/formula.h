@@ -32,9 +32,9 @@ protected:
 /// + - * / ^, unary signs, parentheses and SUM.
 class Formula {
 public:
-    /// Parses "=..."; none, with the reason, where it is not a formula this
-    /// spreadsheet reads.
-    static std::shared_ptr<const Formula> parse(std::string_view text, std::string* problem);
+    /// Parses "=..."; where it is not a formula this spreadsheet reads, an
+    /// Error that says why ("The formula is not valid: ...").
+    static std::shared_ptr<const Formula> parse(std::string_view text);
 
     /// The formula as the spreadsheet writes it: names in capitals, range corners in order.
     const std::string& text() const { return text_; }

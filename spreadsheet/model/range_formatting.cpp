@@ -5,7 +5,7 @@
 #include "spreadsheet/model/range_formatting.h"
 
 #include "automation/spreadsheet_limits.h"
-#include "spreadsheet/model/model_error.h"
+#include "common/error.h"
 
 namespace plataora::spreadsheet {
 
@@ -16,8 +16,8 @@ void RangeFormatting::checkSize() const
         if (!range.wholeColumns)
             cells += range.cellCount();
         if (cells > kMaxCellsFormattedAtOnce)
-            throw ModelError{ModelError::Kind::refused,
-                             "The range " + rangeName(range) + " is too large for the built-in spreadsheet."};
+            // The spreadsheet's own refusal: its objects answer it as one.
+            throw Error("The range " + rangeName(range) + " is too large for the built-in spreadsheet.");
     }
 }
 

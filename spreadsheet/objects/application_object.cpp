@@ -5,9 +5,9 @@
 #include "spreadsheet/objects/application_object.h"
 
 #include "automation/spreadsheet_limits.h"
+#include "common/error.h"
 #include "spreadsheet/hand_over/hand_over.h"
 #include "spreadsheet/model/application.h"
-#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/range_object.h"
 #include "spreadsheet/objects/value_conversion.h"
 #include "spreadsheet/objects/workbooks_object.h"
@@ -44,9 +44,9 @@ void ApplicationObject::setSheetsInNewWorkbook(const Value& value)
 {
     const int count = toInt32(value);
     if (count < 1 || count > kMaxSheetsInNewWorkbook)
-        throw InvokeFailure{status::exception,
-                            "The number must be between 1 and " + std::to_string(kMaxSheetsInNewWorkbook)
-                                + "."};
+        throw Error::automation(status::exception,
+                                "The number must be between 1 and " + std::to_string(kMaxSheetsInNewWorkbook)
+                                    + ".");
     application()->setSheetsInNewWorkbook(count);
 }
 
@@ -61,7 +61,7 @@ DispatchObject::Value ApplicationObject::columns(const Arguments& arguments)
 {
     const auto sheet = application()->activeSheet();
     if (!sheet)
-        throw InvokeFailure{status::exception, "There is no workbook open."};
+        throw Error::automation(status::exception, "There is no workbook open.");
     return newObject<RangeObject>(application(), sheet, RangeObject::columnsFor(arguments[0]));
 }
 
@@ -96,11 +96,11 @@ DispatchObject::Value ApplicationObject::unionOf(const Arguments& arguments)
             : nullptr;
         // A range of another application is no range of this one's sheets.
         if (!range || range->application() != application())
-            throw InvokeFailure{status::typeMismatch,
-                                "Argument " + std::to_string(i + 1) + " of Union is not a range."};
+            throw Error::automation(status::typeMismatch,
+                                    "Argument " + std::to_string(i + 1) + " of Union is not a range.");
         const RangeFormatting& formatting = range->formatting();
         if (sheet && formatting.sheet() != sheet)
-            throw InvokeFailure{status::exception, "Union takes ranges of one sheet only."};
+            throw Error::automation(status::exception, "Union takes ranges of one sheet only.");
         sheet = formatting.sheet();
         areas.insert(areas.end(), formatting.areas().begin(), formatting.areas().end());
     }

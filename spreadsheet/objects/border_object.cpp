@@ -4,8 +4,8 @@
 
 #include "spreadsheet/objects/border_object.h"
 
+#include "common/error.h"
 #include "spreadsheet/model/format_constants.h"
-#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/value_conversion.h"
 
 namespace plataora::spreadsheet {
@@ -50,10 +50,10 @@ int BorderObject::edgeFor(const Value& index)
 {
     const int edge = toInt32(index);
     if (edge < xl::edgeLeft || edge > xl::edgeRight)
-        throw InvokeFailure{status::exception,
-                            "The built-in spreadsheet draws only the outer edges "
-                            "of a range (7 to 10), not "
-                                + std::to_string(edge) + "."};
+        throw Error::automation(status::exception,
+                                "The built-in spreadsheet draws only the outer edges "
+                                "of a range (7 to 10), not "
+                                    + std::to_string(edge) + ".");
     return edge;
 }
 
@@ -85,7 +85,7 @@ void BorderObject::setLineStyle(const Value& value)
 {
     const int style = toInt32(value);
     if (lineStyleName(style).empty())
-        throw InvokeFailure{status::exception, "Unable to set the LineStyle property."};
+        throw Error::automation(status::exception, "Unable to set the LineStyle property.");
     CellFormat patch;
     patch.*edgeMember() = style;
     formatting_.apply(patch);

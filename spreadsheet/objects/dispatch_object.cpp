@@ -4,9 +4,8 @@
 
 #include "spreadsheet/objects/dispatch_object.h"
 
+#include "common/error.h"
 #include "common/text_case.h"
-#include "spreadsheet/model/model_error.h"
-#include "spreadsheet/objects/invoke_failure.h"
 
 #include <new>
 
@@ -24,14 +23,17 @@ constexpr const char* kSource = "Built-in spreadsheet";
 // ("Application-defined or object-defined error").
 constexpr HResult kApplicationError = static_cast<HResult>(0x800A03EC);
 
-HResult statusOf(ModelError::Kind kind)
+/// The status a failed call answers with: an automation error's own; the
+/// hand-over's, for the workbook it could not save or open; for any other
+/// refusal, the spreadsheet's own error.
+HResult statusOf(const Error& failure)
 {
-    switch (kind) {
-    case ModelError::Kind::workbookNotSaved: return status::workbookNotSaved;
-    case ModelError::Kind::workbookNotOpened: return status::workbookNotOpened;
-    case ModelError::Kind::refused: break;
+    switch (failure.kind()) {
+    case ErrorKind::Automation: return failure.automationStatus();
+    case ErrorKind::WorkbookNotSaved: return status::workbookNotSaved;
+    case ErrorKind::WorkbookNotOpened: return status::workbookNotOpened;
+    default: return status::exception;
     }
-    return status::exception;
 }
 
 HResult fail(automation::ExcepInfo* info, HResult hr, Message description)
@@ -115,10 +117,8 @@ HResult DispatchObject::invoke(DispId id, automation::Lcid, std::uint16_t flags,
         if (result)
             *result = std::move(value);
         return status::ok;
-    } catch (const InvokeFailure& failure) {
-        return fail(excepInfo, failure.status(), failure.text());
-    } catch (const ModelError& failure) {
-        return fail(excepInfo, statusOf(failure.kind), failure.description);
+    } catch (const Error& failure) {
+        return fail(excepInfo, statusOf(failure), failure.text());
     } catch (const std::bad_alloc&) {
         return status::outOfMemory;
     }

@@ -5,12 +5,12 @@
 #include "spreadsheet/objects/range_object.h"
 
 #include "automation/spreadsheet_limits.h"
+#include "common/error.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 #include "spreadsheet/model/format_constants.h"
 #include "spreadsheet/model/number_text.h"
 #include "spreadsheet/objects/border_object.h"
-#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/range_part_object.h"
 #include "spreadsheet/objects/value_conversion.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 [[noreturn]] void cannotSet(const char* property)
 {
-    throw InvokeFailure{status::exception, std::string("Unable to set the ") + property + " property."};
+    throw Error::automation(status::exception, std::string("Unable to set the ") + property + " property.");
 }
 
 /// A text typed into a cell: a formula, a number where it reads as one, else
@@ -38,27 +38,23 @@ CellContent contentOfText(const std::string& text, int rowsDown, int columnsRigh
     // Counted as Excel counts, in UTF-16 units, and without the apostrophe,
     // which the cell does not hold.
     if (!isValidUtf8(text) || utf16Length(text) - (text.front() == '\'') > kMaxCellTextLength)
-        throw InvokeFailure{status::exception,
-                            "A cell holds valid text of at most " + std::to_string(kMaxCellTextLength)
-                                + " characters."};
+        throw Error::automation(status::exception,
+                                "A cell holds valid text of at most " + std::to_string(kMaxCellTextLength)
+                                    + " characters.");
     // The file would end the text there, and so would a program that takes it as a C string.
     if (text.find('\0') != std::string::npos)
-        throw InvokeFailure{status::exception, "A cell cannot hold a NUL character."};
+        throw Error::automation(status::exception, "A cell cannot hold a NUL character.");
     if (text.front() == '=') {
-        std::string problem;
-        auto formula = Formula::parse(text, &problem);
-        if (!formula)
-            throw InvokeFailure{status::exception, problem};
+        // A formula it cannot read is refused as the spreadsheet refuses it (status::exception).
+        auto formula = Formula::parse(text);
         if (rowsDown || columnsRight) {
             // Each cell of the range gets the formula as if copied there.
             const auto moved = formula->shiftedText(rowsDown, columnsRight);
             if (!moved)
-                throw InvokeFailure{status::exception, "The formula would refer outside the sheet."};
+                throw Error::automation(status::exception, "The formula would refer outside the sheet.");
             // A copy can be refused where the original was not: its references
             // may have grown it past the length a formula may have.
-            formula = Formula::parse(*moved, &problem);
-            if (!formula)
-                throw InvokeFailure{status::exception, problem};
+            formula = Formula::parse(*moved);
         }
         return formula;
     }
@@ -86,12 +82,12 @@ CellContent contentOfValue(const automation::Value& value, int rowsDown, int col
     case VarType::R4:
     case VarType::R8:
         if (!std::isfinite(toNumber(value)))
-            throw InvokeFailure{status::exception, "A cell cannot hold an infinite or undefined number."};
+            throw Error::automation(status::exception, "A cell cannot hold an infinite or undefined number.");
         return toNumber(value);
     case VarType::Bool: return value.asBool();
     case VarType::BStr: return contentOfText(value.asText(), rowsDown, columnsRight, quoted);
-    case VarType::Array: throw InvokeFailure{status::typeMismatch, "An array is not a cell value."};
-    default: throw InvokeFailure{status::typeMismatch, "An object is not a cell value."};
+    case VarType::Array: throw Error::automation(status::typeMismatch, "An array is not a cell value.");
+    default: throw Error::automation(status::typeMismatch, "An object is not a cell value.");
     }
 }
 
@@ -133,11 +129,11 @@ CellRange RangeObject::columnsFor(const Value& index)
             return CellRange::columns(column, column);
         if (const auto range = parseCellRange(text); range && range->wholeColumns)
             return *range;
-        throw InvokeFailure{status::exception, "\"" + text + "\" is not a column."};
+        throw Error::automation(status::exception, "\"" + text + "\" is not a column.");
     }
     const int column = toInt32(index);
     if (column < 1 || column > kMaxColumns)
-        throw InvokeFailure{status::exception, "There is no column " + std::to_string(column) + "."};
+        throw Error::automation(status::exception, "There is no column " + std::to_string(column) + ".");
     return CellRange::columns(column, column);
 }
 
@@ -257,8 +253,8 @@ DispatchObject::Value RangeObject::value(const Arguments&)
 {
     const CellRange& range = formatting_.range();
     if (range.cellCount() != 1 || range.wholeColumns)
-        throw InvokeFailure{status::exception,
-                            "The built-in spreadsheet reads the value of one cell at a time."};
+        throw Error::automation(status::exception,
+                                "The built-in spreadsheet reads the value of one cell at a time.");
     return valueOfResult(formatting_.sheet()->valueAt(range.firstRow, range.firstColumn));
 }
 
@@ -266,14 +262,14 @@ void RangeObject::setValue(const Value& value)
 {
     const CellRange& range = formatting_.range();
     if (range.wholeColumns)
-        throw InvokeFailure{status::exception,
-                            "The built-in spreadsheet does not fill whole columns with a value."};
+        throw Error::automation(status::exception,
+                                "The built-in spreadsheet does not fill whole columns with a value.");
     // "Assigning an array to a multi-area range is not properly supported and
     // should be avoided" (Excel's Range.Value reference): nor is a value put
     // into several areas at once here.
     if (formatting_.areas().size() > 1)
-        throw InvokeFailure{status::exception,
-                            "The built-in spreadsheet puts values into a range of one area only."};
+        throw Error::automation(status::exception,
+                                "The built-in spreadsheet puts values into a range of one area only.");
     formatting_.checkSize();
     const int rows = range.lastRow - range.firstRow + 1;
     const int columns = range.lastColumn - range.firstColumn + 1;
@@ -286,12 +282,12 @@ void RangeObject::setValue(const Value& value)
         // several, it leaves unsaid. A sheet with #N/A where values were meant,
         // or values silently dropped, is a wrong report: the built-in
         // spreadsheet takes an array of the range's own shape only, and says so.
-        throw InvokeFailure{
+        throw Error::automation(
             status::exception,
             "An array of " + std::to_string(array->rows) + " x " + std::to_string(array->columns)
                 + " values does not fit the range " + rangeName(range) + " of " + std::to_string(rows) + " x "
                 + std::to_string(columns)
-                + " cells: the built-in spreadsheet takes an array of the range's shape only."};
+                + " cells: the built-in spreadsheet takes an array of the range's shape only.");
     }
     // A single value fills every cell, a formula as if copied there; an
     // array's element is entered in its own cell as that cell alone would

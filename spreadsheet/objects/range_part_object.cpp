@@ -4,8 +4,8 @@
 
 #include "spreadsheet/objects/range_part_object.h"
 
+#include "common/error.h"
 #include "spreadsheet/model/format_constants.h"
-#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/value_conversion.h"
 
 #include <cmath>
@@ -55,7 +55,7 @@ void RangePartObject::setColor(const Value& value)
 {
     const double color = std::nearbyint(toNumber(value));
     if (!(color >= 0 && color <= kMaxColor))
-        throw InvokeFailure{automation::status::exception, "Unable to set the Color property."};
+        throw Error::automation(automation::status::exception, "Unable to set the Color property.");
     CellFormat patch;
     patch.fillColor = static_cast<std::uint32_t>(color);
     formatting_.apply(patch);

@@ -4,8 +4,8 @@
 
 #include "spreadsheet/objects/value_conversion.h"
 
+#include "common/error.h"
 #include "spreadsheet/model/number_text.h"
-#include "spreadsheet/objects/invoke_failure.h"
 
 #include <cmath>
 #include <limits>
@@ -20,8 +20,8 @@ namespace {
 
 [[noreturn]] void mismatch(const Value& value, const char* wanted)
 {
-    throw InvokeFailure{status::typeMismatch,
-                        std::string(automation::varTypeName(value.type())) + " is not " + wanted + "."};
+    throw Error::automation(status::typeMismatch,
+                            std::string(automation::varTypeName(value.type())) + " is not " + wanted + ".");
 }
 
 bool equalsWord(const std::string& text, std::string_view word)
@@ -65,7 +65,7 @@ std::int32_t toInt32(const Value& value)
     const double rounded = std::nearbyint(toNumber(value));
     if (!(rounded >= std::numeric_limits<std::int32_t>::min()
           && rounded <= std::numeric_limits<std::int32_t>::max()))
-        throw InvokeFailure{status::overflow, "The number is out of range."};
+        throw Error::automation(status::overflow, "The number is out of range.");
     return static_cast<std::int32_t>(rounded);
 }
 

@@ -14,7 +14,7 @@ namespace plataora::spreadsheet {
 // Argument conversions as VariantChangeType makes them: any numeric type, a
 // truth value or a text that reads as a number serves where a number is
 // wanted; what cannot convert fails with status::typeMismatch (an
-// InvokeFailure), a number too large for the type with status::overflow.
+// automation Error), a number too large for the type with status::overflow.
 
 double toNumber(const automation::Value& value);
 /// Rounded half to even, as the conversion to VT_I4 rounds.

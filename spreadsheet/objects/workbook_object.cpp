@@ -4,8 +4,8 @@
 
 #include "spreadsheet/objects/workbook_object.h"
 
+#include "common/error.h"
 #include "spreadsheet/model/workbook.h"
-#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/value_conversion.h"
 #include "spreadsheet/objects/worksheet_object.h"
 
@@ -36,12 +36,12 @@ DispatchObject::Value WorkbookObject::sheets(const Arguments& arguments)
     if (index.type() == automation::VarType::BStr) {
         sheet = workbook_->sheetNamed(index.asText());
         if (!sheet)
-            throw InvokeFailure{status::exception, "There is no sheet named \"" + index.asText() + "\"."};
+            throw Error::automation(status::exception, "There is no sheet named \"" + index.asText() + "\".");
     } else {
         const int i = toInt32(index);
         const auto& sheets = workbook_->sheets();
         if (i < 1 || static_cast<std::size_t>(i) > sheets.size())
-            throw InvokeFailure{status::exception, "There is no sheet " + std::to_string(i) + "."};
+            throw Error::automation(status::exception, "There is no sheet " + std::to_string(i) + ".");
         sheet = sheets[static_cast<std::size_t>(i) - 1];
     }
     return newObject<WorksheetObject>(application(), workbook_, sheet);

@@ -4,10 +4,10 @@
 
 #include "spreadsheet/objects/workbooks_object.h"
 
+#include "common/error.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 #include "spreadsheet/model/application.h"
-#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/value_conversion.h"
 #include "spreadsheet/objects/workbook_object.h"
 
@@ -37,11 +37,11 @@ DispatchObject::Value WorkbooksObject::item(const std::shared_ptr<Application>& 
         for (const auto& book : books)
             if (namesEqualIgnoringCase(book->name(), index.asText()))
                 return newObject<WorkbookObject>(application, book);
-        throw InvokeFailure{status::exception, "There is no workbook named \"" + index.asText() + "\"."};
+        throw Error::automation(status::exception, "There is no workbook named \"" + index.asText() + "\".");
     }
     const int i = toInt32(index);
     if (i < 1 || static_cast<std::size_t>(i) > books.size())
-        throw InvokeFailure{status::exception, "There is no workbook " + std::to_string(i) + "."};
+        throw Error::automation(status::exception, "There is no workbook " + std::to_string(i) + ".");
     return newObject<WorkbookObject>(application, books[static_cast<std::size_t>(i) - 1]);
 }
 

@@ -5,8 +5,8 @@
 #include "spreadsheet/objects/worksheet_object.h"
 
 #include "automation/spreadsheet_limits.h"
+#include "common/error.h"
 #include "spreadsheet/model/workbook.h"
-#include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/range_object.h"
 #include "spreadsheet/objects/value_conversion.h"
 
@@ -24,7 +24,7 @@ CellRange parsedRange(const automation::Value& reference)
     const std::string text = toText(reference);
     const auto range = parseCellRange(text);
     if (!range)
-        throw InvokeFailure{status::exception, "\"" + text + "\" is not a range."};
+        throw Error::automation(status::exception, "\"" + text + "\" is not a range.");
     return *range;
 }
 
@@ -50,16 +50,16 @@ DispatchObject::Value WorksheetObject::name(const Arguments&) { return Value::te
 void WorksheetObject::setName(const Value& value)
 {
     if (auto problem = workbook_->rename(*sheet_, toText(value)))
-        throw InvokeFailure{status::exception, std::move(*problem)};
+        throw Error::automation(status::exception, std::move(*problem));
 }
 
 DispatchObject::Value WorksheetObject::range(const Arguments& arguments)
 {
     const std::string text = toText(arguments[0]);
     if (text.size() > kMaxRangeReferenceLength)
-        throw InvokeFailure{status::exception,
-                            "A range's reference has at most " + std::to_string(kMaxRangeReferenceLength)
-                                + " characters."};
+        throw Error::automation(status::exception,
+                                "A range's reference has at most " + std::to_string(kMaxRangeReferenceLength)
+                                    + " characters.");
     if (arguments.size() == 1 && text.find(',') != std::string::npos) {
         // Areas apart, "A2:G2,A5:G5": one range whose formatting reaches them all.
         std::vector<CellRange> areas;

@@ -131,10 +131,7 @@ WindowRun refreshAndExportInTheWindow(const QString& folder)
 {
     std::vector<std::filesystem::path> opened;
     spreadsheet::registerBuiltInApplication();
-    spreadsheet::setWorkbookOpener([&opened](const std::filesystem::path& file, std::string&) {
-        opened.push_back(file);
-        return true;
-    });
+    spreadsheet::setWorkbookOpener([&opened](const std::filesystem::path& file) { opened.push_back(file); });
     WindowRun out;
     {
         test::RecordingBoxes boxes;

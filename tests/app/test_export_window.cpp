@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,10 +34,7 @@ protected:
     {
         PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
         spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
-            opened.push_back(file);
-            return true;
-        });
+        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         test::insertReferenceFixture(*scratch);
         QByteArray settings = "; written by hand\r\n[ANTET]\r\nAcronim=FIESC\r\n";
@@ -113,6 +112,47 @@ TEST_P(ExportFromWindow, ExportBeforeRefreshReportsTheClosedSummary)
     // The window lets go of the last run's objects when it goes.
     form.reset();
     EXPECT_EQ(spreadsheet::liveBuiltInObjects(), 0u);
+}
+
+TEST_P(ExportFromWindow, ACancelledExportReportsTheEnginesWordsAsADatabaseError)
+{
+    form->BitBtn1->click();
+    ASSERT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+    // The base norms, read as the export goes, now take for ever.
+    const bool file = GetParam() == Engine::SQLite;
+    scratch->exec({QStringLiteral("alter table posturi rename to posturi_old"),
+                   file ? QStringLiteral("create view posturi as with recursive r(n) as (select 1 union all "
+                                         "select n + 1 from r) select n as legpost, n as numarpost, 'x' as "
+                                         "denpost, 'NB' as acoperire, n as legtit from r")
+                        : QStringLiteral("create view posturi as select p.* from posturi_old p "
+                                         "cross join (select pg_sleep(300)) s")});
+    // The user clicks Cancel on the progress window once it shows.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (progress && progress->isVisible())
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    cancel->click();
+        }
+    });
+    canceller.start(100);
+    form->BitBtn2->click();
+    canceller.stop();
+    scratch->exec(
+        {QStringLiteral("drop view posturi"), QStringLiteral("alter table posturi_old rename to posturi")});
+
+    // The cancel, raised on a thread of the database's, reaches the report as
+    // a cancel: the engine's words, the type the report has always named.
+    ASSERT_EQ(boxes.shown.size(), 1);
+    const QString report = boxes.shown[0];
+    const QString words =
+        file ? QStringLiteral("interrupted") : QStringLiteral("canceling statement due to user request");
+    // A server's words come as it gives them ("ERROR:  ...", its code after them).
+    EXPECT_TRUE(report.startsWith(QStringLiteral("plain: ")));
+    EXPECT_TRUE(report.section(QStringLiteral("\nType: "), 0, 0).contains(words)) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\nType: DatabaseError\nFile: db/"))) << report.toStdString();
+    EXPECT_TRUE(opened.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportFromWindow, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),

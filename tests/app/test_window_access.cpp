@@ -112,10 +112,7 @@ protected:
     void SetUp() override
     {
         spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
-            opened.push_back(file);
-            return true;
-        });
+        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
         test::insertReferenceFixture(scratch);
         form = std::make_unique<TForm1>(QDir(scratch.workingDirectory()));
         form->show();

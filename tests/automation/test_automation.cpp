@@ -11,6 +11,8 @@
 #include <map>
 
 using namespace plataora::automation;
+using plataora::Error;
+using plataora::ErrorKind;
 
 namespace {
 
@@ -141,8 +143,9 @@ TEST(AutomationLayer, FailuresRaiseTheStatusWithItsText)
         try {
             setProperty(target, "Fail", Value::i4(1));
             ADD_FAILURE() << c.message;
-        } catch (const AutomationError& e) {
-            EXPECT_EQ(e.status(), c.status);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Automation);
+            EXPECT_EQ(e.automationStatus(), c.status);
             // The spreadsheet's own description is not what the user sees.
             EXPECT_EQ(e.message(), c.message);
             EXPECT_STREQ(e.typeName(), "AutomationError");
@@ -153,8 +156,9 @@ TEST(AutomationLayer, FailuresRaiseTheStatusWithItsText)
     try {
         getProperty(target, "NoSuchMember");
         ADD_FAILURE() << "unknown name accepted";
-    } catch (const AutomationError& e) {
-        EXPECT_EQ(e.status(), status::unknownName);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Automation);
+        EXPECT_EQ(e.automationStatus(), status::unknownName);
         EXPECT_EQ(e.message(), "Unknown name");
     }
 }
@@ -180,8 +184,9 @@ TEST(AutomationLayer, TargetsAreConvertedOrRefused)
         try {
             getProperty(AutomationObject(notAnObject), "Value");
             ADD_FAILURE() << notAnObject.describe();
-        } catch (const AutomationError& e) {
-            EXPECT_EQ(e.status(), status::typeMismatch) << notAnObject.describe();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Automation);
+            EXPECT_EQ(e.automationStatus(), status::typeMismatch) << notAnObject.describe();
         }
     }
 }
@@ -223,8 +228,9 @@ TEST(AutomationLayer, CreateObjectMakesANewInstanceEachTime)
     try {
         createObject("Test.Scripted");
         ADD_FAILURE() << "an unregistered class was created";
-    } catch (const AutomationError& e) {
-        EXPECT_EQ(e.status(), status::invalidClassString);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Automation);
+        EXPECT_EQ(e.automationStatus(), status::invalidClassString);
         EXPECT_EQ(e.message(), "Invalid class string");
     }
 }

@@ -78,7 +78,8 @@ void expectSameRows(db::Database& fromFile, db::Database& fromTables)
 }
 
 void patch(const QString& path, const std::function<void(QByteArray&)>& change);
-std::string errorOf(const std::function<void()>& action);
+/// The message of the error the action raises, which is of the kind expected.
+std::string errorOf(const std::function<void()>& action, ErrorKind expected = ErrorKind::Database);
 
 class LegacyFolder : public ::testing::TestWithParam<LegacyKind> {
 protected:
@@ -288,7 +289,8 @@ TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
     try {
         db::parseConnectionSetting(QStringLiteral("empty"), dir);
         ADD_FAILURE() << "a folder without tables was taken";
-    } catch (const DatabaseError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Database);
         EXPECT_NE(
             std::string(e.what()).find("holds no Paradox (CATALOG_ORE.DB) or dBASE (CATALOG_ORE.DBF) table"),
             std::string::npos)
@@ -299,11 +301,12 @@ TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
 // ----------------------------------------------------------------------------
 // Missing tables and columns, damaged files, files changed while read.
 
-std::string errorOf(const std::function<void()>& action)
+std::string errorOf(const std::function<void()>& action, ErrorKind expected)
 {
     try {
         action();
-    } catch (const DatabaseError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), expected) << e.typeName();
         return e.what();
     }
     return "(no error)";
@@ -512,14 +515,14 @@ TEST(CancelledRead, StopsWithTheEnginesWordAndKeepsTheCopyBefore)
     };
     db::CancelToken cancelled;
     cancelled.cancel();
-    EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }), "interrupted");
+    EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }, ErrorKind::Cancelled), "interrupted");
     EXPECT_EQ(tables.loads(), 0);
     const QString before = hoursOfEntry9();
     EXPECT_EQ(tables.loads(), 1);
 
     scratch.exec({QStringLiteral("update catalog_ore set oreconv = 9 where idcatalog = 9")});
     test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
-    EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }), "interrupted");
+    EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }, ErrorKind::Cancelled), "interrupted");
     {
         QSqlQuery kept(QSqlDatabase::database(QStringLiteral("cancelled"), false));
         ASSERT_TRUE(kept.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6"))

@@ -162,7 +162,8 @@ TEST_P(ReportQueries, RefreshNeverWritesTheDatabase)
     try {
         database->read(QStringLiteral("delete from personal"), {});
         ADD_FAILURE() << "the program's connection wrote";
-    } catch (const DatabaseError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Database);
         refusal = QString::fromStdString(e.message());
     }
     if (GetParam() == Engine::SQLite) {
@@ -194,7 +195,8 @@ TEST_P(ReportQueries, DatasetErrorsCarryTheQueryName)
         try {
             c.action();
             ADD_FAILURE() << "no error for " << c.message;
-        } catch (const DatabaseError& e) {
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Database);
             EXPECT_EQ(e.message(), c.message);
             EXPECT_EQ(std::string(e.typeName()), "DatabaseError");
             EXPECT_EQ(e.file(), "data/dataset.cpp");
@@ -206,7 +208,8 @@ TEST_P(ReportQueries, DatasetErrorsCarryTheQueryName)
     try {
         (void)q->fieldAsText(QStringLiteral("x"));
         ADD_FAILURE() << "no error for a missing field";
-    } catch (const DatabaseError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Database);
         EXPECT_EQ(e.message(), "Query2: Field 'x' not found");
         EXPECT_FALSE(e.text().isSentence());
     }
@@ -219,7 +222,8 @@ TEST_P(ReportQueries, MissingTableReportsTheEnginesMessage)
     try {
         q->open();
         FAIL() << "the query opened without its table";
-    } catch (const DatabaseError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Database);
         EXPECT_NE(e.message().find("posturi"), std::string::npos) << e.message();
     }
     EXPECT_FALSE(q->isOpen());
@@ -326,7 +330,8 @@ TEST(ConnectionSetting, SelectsTheEngineAndKeepsSecretsOut)
         try {
             db::parseConnectionSetting(QString::fromUtf8(c.value), wd);
             ADD_FAILURE() << "accepted";
-        } catch (const DatabaseError& e) {
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Database);
             EXPECT_NE(e.message().find("Conexiune"), std::string::npos) << e.message();
             EXPECT_NE(e.message().find(c.says), std::string::npos) << e.message();
             EXPECT_EQ(e.message().find("S3cret"), std::string::npos) << e.message();
@@ -389,7 +394,8 @@ TEST(ConnectionSetting, UnopenableDatabasesSayWhatWasTried)
         try {
             db.connection();
             ADD_FAILURE() << "opened";
-        } catch (const DatabaseError& e) {
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Database);
             EXPECT_NE(e.message().find("Cannot open"), std::string::npos) << e.message();
             EXPECT_NE(e.message().find(c.mustContain), std::string::npos) << e.message();
             // What was tried is named by a phrase that is translated with the sentence.

@@ -60,11 +60,13 @@ public:
     int shown = 0;
 };
 
-std::string errorOf(const std::function<void()>& run)
+/// The message of the error the run raises on the window thread, which is of the kind expected.
+std::string errorOf(const std::function<void()>& run, ErrorKind expected = ErrorKind::Database)
 {
     try {
         run();
-    } catch (const DatabaseError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), expected) << e.typeName();
         return e.message();
     }
     return "(no error)";
@@ -181,7 +183,7 @@ TEST_P(StatementRunner, ACancelReachesTheEngineBeforeTheFirstStepAndDuringTheRun
             progress.token().cancel();
         QElapsedTimer clock;
         clock.start();
-        const std::string error = errorOf([&] { database->read(c.statement, {}); });
+        const std::string error = errorOf([&] { database->read(c.statement, {}); }, ErrorKind::Cancelled);
         EXPECT_NE(error.find(cancelledMessage(GetParam())), std::string::npos) << error;
         // A cancel during the run came from the progress window, about a
         // second in, and ended the wait for a lock well before the ten

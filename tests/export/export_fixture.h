@@ -78,12 +78,12 @@ public:
             return r.functdid;
         if (field == "oreconv")
             return r.oreconv ? std::to_string(*r.oreconv) : "";
-        throw DatabaseError("Query2: Field '" + std::string(field) + "' not found");
+        throw Error(ErrorKind::Database, "Query2: Field '" + std::string(field) + "' not found");
     }
     double fieldAsFloat(std::string_view field) override
     {
         if (field != "oreconv")
-            throw DatabaseError("Query2: Field '" + std::string(field) + "' not found");
+            throw Error(ErrorKind::Database, "Query2: Field '" + std::string(field) + "' not found");
         return current().oreconv.value_or(0.0);
     }
 
@@ -94,7 +94,7 @@ private:
     void check() const
     {
         if (!open_)
-            throw DatabaseError("Query2: Cannot perform this operation on a closed dataset");
+            throw Error(ErrorKind::Database, "Query2: Cannot perform this operation on a closed dataset");
     }
     const SummaryRecord& current() const
     {

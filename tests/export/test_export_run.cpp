@@ -42,10 +42,7 @@ protected:
     void SetUp() override
     {
         spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
-            opened.push_back(file);
-            return true;
-        });
+        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
         dir = std::filesystem::temp_directory_path()
             / ("plataora-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
                + ::testing::UnitTest::GetInstance()->current_test_info()->name());

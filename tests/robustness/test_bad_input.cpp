@@ -1403,7 +1403,8 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
         try {
             w.form->database().read(QString::fromLatin1(write), {});
             ADD_FAILURE() << "the program's connection wrote: " << write;
-        } catch (const DatabaseError& e) {
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Database);
             if (c.refused) {
                 EXPECT_NE(e.message().find("is not accepted"), std::string::npos) << e.message();
             }
@@ -1662,7 +1663,8 @@ TEST(HostileAddresses, ASessionThatCanWriteIsRefused)
     try {
         db::requireReadOnlySession(writable, settings);
         ADD_FAILURE() << "a session that can write was taken";
-    } catch (const DatabaseError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Database);
         EXPECT_NE(e.message().find("this program only reads"), std::string::npos) << e.message();
     }
 }

@@ -32,10 +32,7 @@ public:
     explicit WindowUnderTest(Engine engine)
     {
         spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
-            opened.push_back(file);
-            return true;
-        });
+        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
         scratch = std::make_unique<ScratchDatabase>(engine);
         insertReferenceFixture(*scratch);
         writeGoodSettings();

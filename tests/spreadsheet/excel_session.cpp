@@ -50,14 +50,14 @@ Value call(const AutomationObject& target, std::string_view name)
     automation::DispId id = 0;
     HResult hr = object->getIDsOfNames(name, automation::kCallLocale, &id);
     if (automation::failed(hr))
-        throw automation::AutomationError(hr);
+        throw automation::statusError(hr);
     automation::DispParams params;
     Value result;
     automation::ExcepInfo info;
     hr = object->invoke(id, automation::kCallLocale, automation::kDispatchMethod, params, &result,
                         &info);
     if (automation::failed(hr))
-        throw automation::AutomationError(hr, info.description);
+        throw automation::statusError(hr, info.description);
     return result;
 }
 

@@ -47,8 +47,10 @@ HResult statusOf(F&& f)
     try {
         f();
         return automation::status::ok;
-    } catch (const automation::AutomationError& e) {
-        return e.status();
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::Automation)
+            throw;
+        return e.automationStatus();
     }
 }
 

@@ -5,6 +5,7 @@
 // Formulas put into cells: what they compute, how they are written back, and
 // which ones the application refuses.
 
+#include "common/error.h"
 #include "excel_session.h"
 #include "spreadsheet/model/formula.h"
 
@@ -103,9 +104,12 @@ TEST(BuiltInApplication, DeepNestingIsRefusedNotOverflowed)
     for (const std::string& typed : {signs, groups, sums}) {
         EXPECT_EQ(statusOf([&] { put(cell, "Value", Value::text(typed)); }), status::exception)
             << typed.substr(0, 12);
-        std::string problem;
-        EXPECT_EQ(Formula::parse(typed, &problem), nullptr);
-        EXPECT_EQ(problem, "The formula is not valid: it nests more than 256 levels deep.");
+        try {
+            Formula::parse(typed);
+            ADD_FAILURE() << "read: " << typed.substr(0, 12);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), "The formula is not valid: it nests more than 256 levels deep.");
+        }
     }
     // Deep, but as deep as people write: kept.
     const std::string fine =

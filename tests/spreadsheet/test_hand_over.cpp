@@ -7,6 +7,8 @@
 
 #include "common/text_encoding.h"
 #include "excel_session.h"
+#include "spreadsheet/hand_over/desktop.h"
+#include "spreadsheet/hand_over/workbook_opener.h"
 #include "teaching_report.h"
 #include "tests/support/files_and_programs.h"
 
@@ -38,11 +40,10 @@ struct RecordingOpener {
 
     RecordingOpener()
     {
-        setWorkbookOpener([this](const fs::path& file, std::string& error) {
+        setWorkbookOpener([this](const fs::path& file) {
             opened.push_back(file);
             if (!succeed)
-                error = "no spreadsheet program is installed";
-            return succeed;
+                throw Error("no spreadsheet program is installed");
         });
     }
     ~RecordingOpener() { setWorkbookOpener({}); }
@@ -52,7 +53,8 @@ std::string failureText(const std::function<void()>& f)
 {
     try {
         f();
-    } catch (const automation::AutomationError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Automation);
         return e.message();
     }
     return {};
@@ -207,9 +209,10 @@ TEST_F(HandOver, AFailureReachesTheCallerInThisProcessAsASentenceWithItsArgument
     std::optional<Message> text;
     try {
         put(excel.app(), "Visible", Value::boolean(true));
-    } catch (const automation::AutomationError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Automation);
         text = e.text();
-        EXPECT_EQ(e.status(), status::workbookNotOpened);
+        EXPECT_EQ(e.automationStatus(), status::workbookNotOpened);
         EXPECT_EQ(e.message(), text->english());
     }
     ASSERT_TRUE(text);
@@ -269,6 +272,44 @@ TEST_F(DesktopOpener, ARefusalOrAMissingProgramMeansNotOpened)
               status::workbookNotOpened);
     message = failureText([&] { put(excel.app(), "Visible", Value::boolean(true)); });
     EXPECT_NE(message.find("xdg-open: No such file or directory"), std::string::npos) << message;
+}
+
+TEST(HandOverSteps, EachFailsWithAnErrorThatSaysWhy)
+{
+    ScratchFolder temp;
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a private folder under one that does not exist",
+         [&] { desktop::makePrivateFolder(temp.path() / "missing"); }, "No such file or directory"},
+        {"the desktop's program for a path that is not absolute",
+         [] { desktop::openWithDesktopProgram("FIESC.xlsx"); }, "the path \"FIESC.xlsx\" is not absolute"},
+        {"an opener that cannot open the workbook",
+         [&] {
+             setWorkbookOpener([](const fs::path&) { throw Error("no spreadsheet program is installed"); });
+             openWorkbook(temp.path() / "FIESC.xlsx");
+         },
+         "no spreadsheet program is installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.step();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.says);
+        }
+    }
+    setWorkbookOpener({});
+
+    // Where it can, the step gives what it made: a folder only the user enters.
+    const fs::path made = desktop::makePrivateFolder(temp.path());
+    EXPECT_EQ(made.parent_path(), temp.path());
+    EXPECT_TRUE(fs::is_directory(made));
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 } // namespace

@@ -30,10 +30,7 @@ TEST(LibreOfficeInterop, ShowsTheReportWithItsSums)
     ScopedEnvironment tmpdir("TMPDIR", temp.path().string());
     ScopedEnvironment home("HOME", temp.path().string());
     fs::path written;
-    setWorkbookOpener([&](const fs::path& file, std::string&) {
-        written = file;
-        return true;
-    });
+    setWorkbookOpener([&](const fs::path& file) { written = file; });
     {
         ExcelSession excel;
         writeTeachingReport(excel, excel.addWorkbookSheet());

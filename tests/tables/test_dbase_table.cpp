@@ -49,7 +49,8 @@ std::variant<std::vector<std::string>, std::string> namesRead(const std::string&
         readTable(
             TableFormat::DBase, TableBytes{table, std::nullopt}, {Column("nume", ColumnRole::Text)},
             [&](const std::vector<Cell>& row) { names.push_back(row[0].text); }, TextReading{setting});
-    } catch (const TableFormatError& e) {
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::TableFormat);
         return std::string(e.what());
     }
     return names;

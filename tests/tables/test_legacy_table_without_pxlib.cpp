@@ -72,7 +72,8 @@ TEST(LegacyTableWithoutPxlib, TellsAParadoxTableAndSaysWhyItReadsNone)
             readTable(TableFormat::Paradox, s.view(), {Column("legom", ColumnRole::Number)},
                       [&](const std::vector<Cell>&) { sunk = true; });
             ADD_FAILURE() << "a Paradox table was read without pxlib";
-        } catch (const TableFormatError& e) {
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::TableFormat);
             EXPECT_NE(std::string(e.what()).find("made without pxlib"), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("Paradox tables"), std::string::npos) << e.what();
         }

@@ -41,7 +41,8 @@ TEST(ParadoxTable, WithoutItsMemoFileIsRefusedNamingIt)
             readTable(TableFormat::Paradox, TableSources{&table, nullptr, c.tableFileName}, {Column("legpost", ColumnRole::Number), Column("an", ColumnRole::Number)},
                       [&](const std::vector<Cell>&) { sunk = true; });
             ADD_FAILURE() << "a table was read without its memo file";
-        } catch (const TableFormatError& e) {
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::TableFormat);
             EXPECT_EQ(std::string(e.what()).find(c.says), 0u) << e.what();
             EXPECT_STREQ(e.typeName(), "TableFormatError");
         }

@@ -97,7 +97,7 @@ QSqlDatabase Scratch::open(const QString& tag)
     const QString schema = schemaName(tag);
     QSqlQuery create(admin_);
     if (!create.exec(QStringLiteral("create schema %1").arg(schema)))
-        throw DatabaseError(create.lastError().text().toStdString());
+        throw Error(ErrorKind::Database, create.lastError().text().toStdString());
     schemas_.push_back(schema);
     QSqlDatabase db = openPostgres(QString(), name);
     QSqlQuery(db).exec(QStringLiteral("set search_path to %1").arg(schema));
@@ -116,11 +116,13 @@ std::vector<QVariantList> rows(QSqlDatabase& db, const QString& sql, const QVari
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError((sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
+        throw Error(ErrorKind::Database,
+                    (sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
     for (auto it = bindings.begin(); it != bindings.end(); ++it)
         query.bindValue(u':' + it.key(), it.value());
     if (!query.exec())
-        throw DatabaseError((sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
+        throw Error(ErrorKind::Database,
+                    (sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
     std::vector<QVariantList> result;
     while (query.next()) {
         QVariantList row;
@@ -140,7 +142,7 @@ QMap<QString, QString> contentHashes(QSqlDatabase& db)
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.exec(QStringLiteral("select * from %1 order by %2").arg(table, key)))
-            throw DatabaseError(query.lastError().text().toStdString());
+            throw Error(ErrorKind::Database, query.lastError().text().toStdString());
         QCryptographicHash hash(QCryptographicHash::Sha256);
         while (query.next()) {
             const QSqlRecord record = query.record();

@@ -15,6 +15,7 @@
 //                                     (lookups, invokes, round_trips, busy_seconds); without
 //                                     PLATAORA_SHEET_DUMP the workbook is written and not opened
 
+#include "common/error.h"
 #include "common/text_encoding.h"
 #include "spreadsheet/com_server/server.h"
 #include "spreadsheet/hand_over/workbook_opener.h"
@@ -36,14 +37,12 @@ namespace {
 
 using namespace plataora;
 
-bool writeDump(const std::filesystem::path& workbook, const std::wstring& dumpFile, std::string& error)
+void writeDump(const std::filesystem::path& workbook, const std::wstring& dumpFile)
 {
     const auto application = spreadsheet::com_server::lastApplication();
     const auto sheet = application ? application->activeSheet() : nullptr;
-    if (!sheet) {
-        error = "there is no sheet to dump";
-        return false;
-    }
+    if (!sheet)
+        throw Error("there is no sheet to dump");
     std::ofstream(std::filesystem::path(dumpFile + L".path"), std::ios::binary) << utf8FromPath(workbook);
     std::ofstream locales(std::filesystem::path(dumpFile + L".locales"), std::ios::binary);
     for (const automation::Lcid locale : spreadsheet::com_server::callLocales()) {
@@ -53,11 +52,8 @@ bool writeDump(const std::filesystem::path& workbook, const std::wstring& dumpFi
     }
     std::ofstream dump{std::filesystem::path(dumpFile), std::ios::binary};
     dump << spreadsheet::dumpSheet(*sheet);
-    if (!dump) {
-        error = "the dump could not be written";
-        return false;
-    }
-    return true;
+    if (!dump)
+        throw Error("the dump could not be written");
 }
 
 std::wstring environment(const wchar_t* name)
@@ -82,14 +78,12 @@ void prepareFromEnvironment()
     const std::wstring dumpFile = environment(L"PLATAORA_SHEET_DUMP");
     countsFile = environment(L"PLATAORA_SERVER_COUNTS");
     if (!dumpFile.empty())
-        spreadsheet::setWorkbookOpener([dumpFile](const std::filesystem::path& file, std::string& error) {
-            return writeDump(file, dumpFile, error);
-        });
+        spreadsheet::setWorkbookOpener(
+            [dumpFile](const std::filesystem::path& file) { writeDump(file, dumpFile); });
     else if (!countsFile.empty())
-        spreadsheet::setWorkbookOpener([](const std::filesystem::path& file, std::string&) {
+        spreadsheet::setWorkbookOpener([](const std::filesystem::path& file) {
             std::error_code ignored;
             std::filesystem::remove_all(file.parent_path(), ignored);
-            return true;
         });
     if (!countsFile.empty())
         std::atexit(writeCounts);

@@ -87,13 +87,15 @@ void checkEqual(const A& actual, const B& expected, const std::string& what)
     check(false, what, detail.str());
 }
 
-// Runs `body`; the AutomationError it raises, if any.
+// Runs `body`; the automation error it raises, if any.
 template <class F>
-std::optional<AutomationError> raised(F body)
+std::optional<Error> raised(F body)
 {
     try {
         body();
-    } catch (const AutomationError& error) {
+    } catch (const Error& error) {
+        if (error.kind() != ErrorKind::Automation)
+            throw;
         return error;
     }
     return std::nullopt;
@@ -363,8 +365,8 @@ void systemObject()
     check(enumerator.type() == VarType::Unknown, "_NewEnum gives VT_UNKNOWN", enumerator.describe());
     if (enumerator.type() == VarType::Unknown) {
         auto e = raised([&] { AutomationObject(enumerator).target(); });
-        check(e && e->status() == status::noInterface, "an unknown without IDispatch is no call target",
-              e ? hex(e->status()) : "no error");
+        check(e && e->automationStatus() == status::noInterface,
+              "an unknown without IDispatch is no call target", e ? hex(e->automationStatus()) : "no error");
         // Passed on, it is the system's own object again, not one of ours served in its place.
         VARIANT passed;
         checkStatus(com::toVariant(enumerator, &passed), status::ok, "the enumerator to VARIANT");
@@ -376,8 +378,9 @@ void systemObject()
 
     // Failures, through the layer.
     auto unknown = raised([&] { getProperty(dictionary, "NoSuchMember"); });
-    check(unknown && unknown->status() == status::unknownName && unknown->message() == "Unknown name",
-          "unknown name", unknown ? hex(unknown->status()) + " " + unknown->message() : "no error");
+    check(unknown && unknown->automationStatus() == status::unknownName
+              && unknown->message() == "Unknown name",
+          "unknown name", unknown ? hex(unknown->automationStatus()) + " " + unknown->message() : "no error");
 
     ExcepInfo info;
     const HResult duplicate =
@@ -387,8 +390,10 @@ void systemObject()
     check(statusMessage(duplicate) == "Exception occurred", "exception text", statusMessage(duplicate));
 
     auto mismatch = raised([&] { setProperty(dictionary, "CompareMode", Value::text("not a number")); });
-    check(mismatch && mismatch->status() == status::typeMismatch && mismatch->message() == "Type mismatch",
-          "type mismatch", mismatch ? hex(mismatch->status()) + " " + mismatch->message() : "no error");
+    check(mismatch && mismatch->automationStatus() == status::typeMismatch
+              && mismatch->message() == "Type mismatch",
+          "type mismatch",
+          mismatch ? hex(mismatch->automationStatus()) + " " + mismatch->message() : "no error");
 
     checkStatus(invokeByName(dictionary, "RemoveAll", kDispatchMethod, {}), status::ok, "RemoveAll");
     checkEqual(getProperty(dictionary, "Count"), Value::i4(0), "Count after RemoveAll");
@@ -603,9 +608,10 @@ void unregisteredClass()
 {
     section = "unregistered ProgID";
     auto error = raised([] { createObject("Plataora.NoSuchClass"); });
-    check(error && error->status() == status::invalidClassString
+    check(error && error->automationStatus() == status::invalidClassString
               && error->message() == "Invalid class string",
-          "invalid class string", error ? hex(error->status()) + " " + error->message() : "no error");
+          "invalid class string",
+          error ? hex(error->automationStatus()) + " " + error->message() : "no error");
 
     // A ProgID that COM does not know is answered by this process's own classes.
     registerClass("Plataora.InProcessOnly", [] { return Ref<Dispatch>::adopt(new LocalObject); });
