@@ -8,9 +8,9 @@
 
 #include "app/Unit1.h"
 #include "app/window_layout.h"
-#include "spreadsheet/objects/builtin_application.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/app/speaking.h"
+#include "tests/support/handed_over_workbooks.h"
 #include "tests/support/scratch_database.h"
 
 #include <QAccessible>
@@ -111,24 +111,13 @@ class KeyboardOnly : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file, std::string&) {
-            opened.push_back(file);
-            return true;
-        });
         test::insertReferenceFixture(scratch);
         form = std::make_unique<TForm1>(QDir(scratch.workingDirectory()));
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
-    void TearDown() override
-    {
-        form.reset();
-        spreadsheet::setWorkbookOpener({});
-        for (const auto& file : opened)
-            std::filesystem::remove_all(file.parent_path());
-    }
+    void TearDown() override { form.reset(); }
 
     // A key pressed and let go where the keyboard's focus is; shortcuts are
     // tried first, as for a key from the window system.
@@ -140,10 +129,10 @@ protected:
     }
     static QWidget* focused() { return QApplication::focusWidget(); }
 
+    test::HandedOverWorkbooks workbooks;
     test::RecordingBoxes boxes;
     ScratchDatabase scratch{Engine::SQLite};
     std::unique_ptr<TForm1> form;
-    std::vector<std::filesystem::path> opened;
 };
 
 TEST_F(KeyboardOnly, TabReachesEveryControlInDesignedOrderAndWrapsAround)
@@ -201,8 +190,8 @@ TEST_F(KeyboardOnly, RefreshMoveThroughBothGridsExportAndClose)
     ASSERT_EQ(focused(), form->BitBtn2);
     press(Qt::Key_Space);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_regular_file(opened[0]));
+    ASSERT_EQ(workbooks.opened.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(workbooks.opened[0]));
 
     // Close with Enter on its button.
     press(Qt::Key_Tab);

@@ -429,7 +429,7 @@ BadInput temporaryFolderNamed(const char* name, const char* folder)
             [folder](WindowUnderTest& w) {
                 TemporaryFolderSetting::restore();
                 w.writeGoodSettings();
-                w.forgetWorkbooks();
+                w.workbooks.forget();
                 QDir().rmdir(QString::fromUtf8(folder));
             }};
 }
@@ -530,7 +530,7 @@ const BadInput kCases[] = {
          EXPECT_GT(Canceller::upAfterItsCancel(), 20);
          Canceller::stop();
          JournalPipe::moveAside();
-         w.forgetWorkbooks();
+         w.workbooks.forget();
          w.expectWorking("while the stuck readings still wait");
          JournalPipe::release();
      }},
@@ -1011,7 +1011,7 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         }
     } writableAgain{w.scratch->workingDirectory()};
     w.expectWorking("before the damage");
-    w.forgetWorkbooks();
+    w.workbooks.forget();
     w.boxes.shown.clear();
 
     c.damage(w);
@@ -1041,13 +1041,13 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         EXPECT_TRUE(report.section('\n', 0, 0).contains(QString::fromUtf8(c.exportSays)))
             << report.toStdString();
         EXPECT_TRUE(report.contains("\nType: ")) << report.toStdString();
-        EXPECT_TRUE(w.opened.empty());
+        EXPECT_TRUE(w.workbooks.opened.empty());
     } else {
         EXPECT_EQ(w.boxes.shown.size(), afterRefresh) << w.boxes.shown.join('\n').toStdString();
-        ASSERT_EQ(w.opened.size(), 1u);
-        EXPECT_EQ(w.opened[0].filename().string(), c.fileName);
-        EXPECT_TRUE(w.opened[0].is_absolute()) << w.opened[0];
-        const std::string workbook = test::readBack(w.opened[0]);
+        ASSERT_EQ(w.workbooks.opened.size(), 1u);
+        EXPECT_EQ(w.workbooks.opened[0].filename().string(), c.fileName);
+        EXPECT_TRUE(w.workbooks.opened[0].is_absolute()) << w.workbooks.opened[0];
+        const std::string workbook = test::readBack(w.workbooks.opened[0]);
         // Each line as it begins; the formatting that follows it is checked elsewhere.
         for (const std::string& line : c.workbookShows)
             EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n"
@@ -1066,7 +1066,7 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         c.repair(w);
     else
         w.writeGoodSettings();
-    w.forgetWorkbooks();
+    w.workbooks.forget();
     w.expectWorking("after the damage is mended");
 }
 
