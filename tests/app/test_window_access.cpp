@@ -7,7 +7,7 @@
 // the keyboard alone: key events sent where the focus is.
 
 #include "app/Unit1.h"
-#include "app/window_layout.h"
+#include "tests/app/designed_captions.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/app/speaking.h"
 #include "tests/support/handed_over_workbooks.h"
@@ -26,16 +26,10 @@
 #include <filesystem>
 
 using namespace plataora;
-namespace window_layout = plataora::app::window_layout;
 using plataora::test::Engine;
 using plataora::test::ScratchDatabase;
 
 namespace {
-
-QString designed(const window_layout::Control& control)
-{
-    return QString::fromUtf8(control.caption.data(), static_cast<qsizetype>(control.caption.size()));
-}
 
 QString accessible(QObject* object, QAccessible::Text text)
 {
@@ -50,12 +44,12 @@ TEST(WindowAccess, GridsAreNamedAndLabelledByTheirHeadingsAndEveryControlIsDescr
     form.show();
 
     // The names are the headings' design texts, as they stand; the captions stay.
-    EXPECT_EQ(accessible(form.DBGrid1, QAccessible::Name), designed(window_layout::Label1));
-    EXPECT_EQ(accessible(form.DBGrid2, QAccessible::Name), designed(window_layout::Label2));
-    EXPECT_EQ(form.Label1->text(), designed(window_layout::Label1));
-    EXPECT_EQ(form.Label2->text(), designed(window_layout::Label2));
-    EXPECT_EQ(accessible(form.BitBtn1, QAccessible::Name), designed(window_layout::BitBtn1));
-    EXPECT_EQ(accessible(form.BitBtn2, QAccessible::Name), designed(window_layout::BitBtn2));
+    EXPECT_EQ(accessible(form.DBGrid1, QAccessible::Name), test::designedCaption("Label1"));
+    EXPECT_EQ(accessible(form.DBGrid2, QAccessible::Name), test::designedCaption("Label2"));
+    EXPECT_EQ(form.Label1->text(), test::designedCaption("Label1"));
+    EXPECT_EQ(form.Label2->text(), test::designedCaption("Label2"));
+    EXPECT_EQ(accessible(form.BitBtn1, QAccessible::Name), test::designedCaption("BitBtn1"));
+    EXPECT_EQ(accessible(form.BitBtn2, QAccessible::Name), test::designedCaption("BitBtn2"));
     EXPECT_EQ(accessible(form.BitBtn3, QAccessible::Name), QStringLiteral("Close"));
     EXPECT_EQ(accessible(&form, QAccessible::Name), form.windowTitle());
     ASSERT_NE(QAccessible::queryAccessibleInterface(&form), nullptr);
@@ -89,7 +83,7 @@ TEST(WindowAccess, GridsAreNamedAndLabelledByTheirHeadingsAndEveryControlIsDescr
         EXPECT_FALSE(text.isEmpty());
         EXPECT_FALSE(english.contains(text)) << text.toStdString();
     }
-    EXPECT_EQ(accessible(romanianForm.DBGrid1, QAccessible::Name), designed(window_layout::Label1));
+    EXPECT_EQ(accessible(romanianForm.DBGrid1, QAccessible::Name), test::designedCaption("Label1"));
 }
 
 TEST(WindowAccess, AReaderMeetsEachHeadingBeforeItsGridAndTheButtonsInTabOrder)
