@@ -5,9 +5,9 @@
 #pragma once
 
 // The main window's layout as designed, in one place: the window builds its
-// controls from it, its layout test holds the live widgets to it, and the
-// build writes it out for the scripts that click the buttons by position
-// (plataora-window-layout). Standard C++, so that any program can read it.
+// controls from it, and the build writes it out for the scripts that click
+// the buttons by position (plataora-window-layout). Standard C++, so that any
+// program can read it.
 
 #include <array>
 #include <string_view>

@@ -9,9 +9,9 @@
 #include "app/Unit1.h"
 #include "app/language.h"
 #include "data/dataset.h"
-#include "spreadsheet/objects/builtin_application.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/support/files_and_programs.h"
+#include "tests/support/handed_over_workbooks.h"
 #include "tests/support/legacy_tables.h"
 #include "tests/support/scratch_database.h"
 
@@ -129,9 +129,7 @@ struct WindowRun {
 
 WindowRun refreshAndExportInTheWindow(const QString& folder)
 {
-    std::vector<std::filesystem::path> opened;
-    spreadsheet::registerBuiltInApplication();
-    spreadsheet::setWorkbookOpener([&opened](const std::filesystem::path& file) { opened.push_back(file); });
+    test::HandedOverWorkbooks workbooks;
     WindowRun out;
     {
         test::RecordingBoxes boxes;
@@ -148,11 +146,8 @@ WindowRun refreshAndExportInTheWindow(const QString& folder)
                 out.hours += form.Query2->valueAt(row, hours).toDouble();
         }
     }
-    spreadsheet::setWorkbookOpener({});
-    for (const auto& file : opened) {
+    for (const auto& file : workbooks.opened)
         out.workbook = test::readBack(file);
-        std::filesystem::remove_all(file.parent_path());
-    }
     return out;
 }
 

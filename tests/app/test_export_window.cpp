@@ -10,6 +10,7 @@
 #include "tests/app/recording_boxes.h"
 #include "tests/support/expected_sheet.h"
 #include "tests/support/files_and_programs.h"
+#include "tests/support/handed_over_workbooks.h"
 #include "tests/support/scratch_database.h"
 
 #include <QApplication>
@@ -33,8 +34,6 @@ protected:
     void SetUp() override
     {
         PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
-        spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         test::insertReferenceFixture(*scratch);
         QByteArray settings = "; written by hand\r\n[ANTET]\r\nAcronim=FIESC\r\n";
@@ -48,15 +47,12 @@ protected:
     {
         form.reset();
         scratch.reset();
-        spreadsheet::setWorkbookOpener({});
-        for (const auto& file : opened)
-            std::filesystem::remove_all(file.parent_path());
     }
 
+    test::HandedOverWorkbooks workbooks;
     test::RecordingBoxes boxes;
     std::unique_ptr<ScratchDatabase> scratch;
     std::unique_ptr<TForm1> form;
-    std::vector<std::filesystem::path> opened;
 };
 
 TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
@@ -75,8 +71,8 @@ TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
                      [&toldRows](int row) { toldRows.append(row); });
     form->BitBtn2->click();
     ASSERT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].filename(), "FIESC.xlsx");
+    ASSERT_EQ(workbooks.opened.size(), 1u);
+    EXPECT_EQ(workbooks.opened[0].filename(), "FIESC.xlsx");
 
     // The export leaves the grid on the summary's last record.
     EXPECT_EQ(toldRows, QList<int>{form->Query2->recordCount() - 1});
@@ -84,7 +80,7 @@ TEST_P(ExportFromWindow, RefreshThenExportHandsOverTheExpectedWorkbook)
 
     // The reference sheet, with the two groups of the names that differ in ß and ss.
     const std::vector<std::string> expected = test::referenceExportSheets("FIESC", true);
-    const std::string written = test::readBack(opened[0]);
+    const std::string written = test::readBack(workbooks.opened[0]);
     if (written != expected[0]) {
         EXPECT_EQ(written, expected[1]);
     }
@@ -100,7 +96,7 @@ TEST_P(ExportFromWindow, ExportBeforeRefreshReportsTheClosedSummary)
     EXPECT_EQ(lines[1], "Type: DatabaseError");
     EXPECT_EQ(lines[2], "File: data/dataset.cpp");
     EXPECT_TRUE(lines[3].startsWith("Line: "));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(workbooks.opened.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone
     // The failed run's application stays, hidden, with the window.
     EXPECT_GT(spreadsheet::liveBuiltInObjects(), 0u);
@@ -108,7 +104,7 @@ TEST_P(ExportFromWindow, ExportBeforeRefreshReportsTheClosedSummary)
     form->BitBtn1->click();
     form->BitBtn2->click();
     EXPECT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(workbooks.opened.size(), 1u);
     // The window lets go of the last run's objects when it goes.
     form.reset();
     EXPECT_EQ(spreadsheet::liveBuiltInObjects(), 0u);
@@ -152,7 +148,7 @@ TEST_P(ExportFromWindow, ACancelledExportReportsTheEnginesWordsAsADatabaseError)
     EXPECT_TRUE(report.startsWith(QStringLiteral("plain: ")));
     EXPECT_TRUE(report.section(QStringLiteral("\nType: "), 0, 0).contains(words)) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("\nType: DatabaseError\nFile: db/"))) << report.toStdString();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(workbooks.opened.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportFromWindow, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),

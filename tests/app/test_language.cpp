@@ -10,7 +10,7 @@
 #include "app/command_line.h"
 #include "app/language.h"
 #include "app/progress_window.h"
-#include "app/window_layout.h"
+#include "tests/app/designed_captions.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/app/speaking.h"
 
@@ -121,17 +121,7 @@ TEST(Language, DesignedCaptionsStayAndTheMissingDatabaseIsToldInTheLanguage)
         test::RecordingBoxes boxes;
         TForm1 form{QDir(folder)};
         EXPECT_EQ(form.windowTitle(), "Form1");
-        for (const auto& designed : app::window_layout::kControls) {
-            const QString caption = QString::fromUtf8(designed.caption.data(),
-                                                      static_cast<qsizetype>(designed.caption.size()));
-            const QString name = QString::fromUtf8(designed.name.data(), static_cast<qsizetype>(designed.name.size()));
-            if (const auto* label = form.findChild<QLabel*>(name)) {
-                EXPECT_EQ(label->text(), caption);
-            }
-            if (const auto* button = form.findChild<QPushButton*>(name)) {
-                EXPECT_EQ(button->text(), caption);
-            }
-        }
+        test::expectDesignedCaptions(form);
         form.BitBtn1->click();
         EXPECT_EQ(boxes.shown, QStringList{says});
     }

@@ -8,9 +8,9 @@
 // folder may change.
 
 #include "app/Unit1.h"
-#include "spreadsheet/objects/builtin_application.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/support/files_and_programs.h"
+#include "tests/support/handed_over_workbooks.h"
 #include "tests/support/legacy_tables.h"
 #include "tests/support/scratch_database.h"
 
@@ -43,18 +43,6 @@ struct Result {
 
 class LegacyExport : public ::testing::TestWithParam<LegacyCase> {
 protected:
-    void SetUp() override
-    {
-        spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
-    }
-    void TearDown() override
-    {
-        spreadsheet::setWorkbookOpener({});
-        for (const auto& file : opened)
-            std::filesystem::remove_all(file.parent_path());
-    }
-
     static QStringList rowsOf(const data::Dataset& q)
     {
         QStringList rows;
@@ -77,16 +65,16 @@ protected:
         Result r;
         r.grid1 = rowsOf(*form.Query1);
         r.grid2 = rowsOf(*form.Query2);
-        if (opened.empty()) {
+        if (workbooks.opened.empty()) {
             ADD_FAILURE() << "no workbook was handed over";
             return r;
         }
-        r.workbook = test::readBack(opened.back());
+        r.workbook = test::readBack(workbooks.opened.back());
         return r;
     }
 
+    test::HandedOverWorkbooks workbooks;
     test::RecordingBoxes boxes;
-    std::vector<std::filesystem::path> opened;
 };
 
 TEST_P(LegacyExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
@@ -128,7 +116,7 @@ TEST_P(LegacyExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
 
     const Result expected = refreshAndExport(sqlite.workingDirectory());
     const Result got = refreshAndExport(planner.path());
-    ASSERT_EQ(opened.size(), 2u);
+    ASSERT_EQ(workbooks.opened.size(), 2u);
 
     ASSERT_FALSE(expected.grid2.isEmpty());
     EXPECT_TRUE(expected.grid2.join('\n').contains(QStringLiteral("Ţăran Îlie")));

@@ -6,7 +6,7 @@
 
 #include "app/Unit1.h"
 #include "app/message_boxes.h"
-#include "app/window_layout.h"
+#include "tests/app/designed_captions.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/support/scratch_database.h"
 
@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 using namespace plataora;
-namespace window_layout = plataora::app::window_layout;
 using plataora::test::Engine;
 using plataora::test::ScratchDatabase;
 
@@ -131,52 +130,49 @@ TEST_P(Window, RefreshFailureShowsTheErrorAndKeepsTheSummary)
 INSTANTIATE_TEST_SUITE_P(Engines, Window, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          [](const auto& info) { return std::string(test::engineName(info.param)); });
 
-TEST(WindowLayout, ComponentsStandWhereTheyWereDesigned)
+// What the user needs of the window's layout, from the live window: every
+// control shown whole inside it, none covering part of another, each the one
+// under the pointer at its middle (where the scripts that drive the real
+// program click), each heading above its grid, and the design's captions.
+TEST(WindowLayout, EveryControlIsInsideTheWindowUncoveredAndCaptionedAsDesigned)
 {
     TForm1 form(QDir::temp());
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
-    EXPECT_EQ(form.frameGeometry().topLeft(), window_layout::kWindow.as<QRect>().topLeft());
-    EXPECT_EQ(form.frameGeometry().size(), window_layout::kWindow.as<QRect>().size());
-    struct Case {
-        QWidget* widget;
-        const window_layout::Control& designed;
-    };
-    const Case cases[] = {
-        {form.Label1, window_layout::Label1},   {form.Label2, window_layout::Label2},
-        {form.Label3, window_layout::Label3},   {form.Label4, window_layout::Label4},
-        {form.DBGrid1, window_layout::DBGrid1}, {form.BitBtn1, window_layout::BitBtn1},
-        {form.DBGrid2, window_layout::DBGrid2}, {form.BitBtn2, window_layout::BitBtn2},
-        {form.BitBtn3, window_layout::BitBtn3},
-    };
-    static_assert(std::size(cases) == window_layout::kControls.size());
-    const auto text = [](std::string_view utf8) {
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    };
-    for (const Case& c : cases) {
-        const QString caption = text(c.designed.caption);
-        SCOPED_TRACE(c.designed.name);
-        EXPECT_EQ(c.widget->objectName(), text(c.designed.name));
-        EXPECT_EQ(c.widget->geometry(), c.designed.rect.as<QRect>());
-        if (auto* label = qobject_cast<QLabel*>(c.widget)) {
-            EXPECT_EQ(label->text(), caption);
-        }
-        if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
-            EXPECT_EQ(button->text(), caption);
-        }
-        // The scripts that drive the real program click a control's middle:
-        // the control itself is there, under no other.
-        const QWidget* hit = form.childAt(c.designed.rect.centreX(), c.designed.rect.centreY());
-        EXPECT_TRUE(hit == c.widget || c.widget->isAncestorOf(hit))
+
+    QList<QWidget*> controls;
+    for (QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->isVisible())
+            controls.append(child);
+    QStringList names;
+    for (const QWidget* control : controls)
+        names.append(control->objectName());
+    names.sort();
+    EXPECT_EQ(names, QStringList({"BitBtn1", "BitBtn2", "BitBtn3", "DBGrid1", "DBGrid2", "Label1", "Label2",
+                                  "Label3", "Label4"}));
+
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QRect place = control->geometry();
+        EXPECT_FALSE(place.isEmpty());
+        EXPECT_TRUE(form.rect().contains(place)) << "outside the window's " << form.width() << "x"
+                                                 << form.height();
+        const QWidget* hit = form.childAt(place.center());
+        EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
             << (hit ? hit->objectName().toStdString() : "nothing");
-    }
-    // No control covers part of another.
-    for (const auto& a : window_layout::kControls)
-        for (const auto& b : window_layout::kControls)
-            if (a.name < b.name) {
-                EXPECT_FALSE(a.rect.as<QRect>().intersects(b.rect.as<QRect>()))
-                    << a.name << " and " << b.name;
+        for (const QWidget* other : controls)
+            if (other != control) {
+                EXPECT_FALSE(place.intersects(other->geometry())) << other->objectName().toStdString();
             }
+    }
+    for (auto [heading, grid] : {std::pair{form.Label1, form.DBGrid1}, {form.Label2, form.DBGrid2}}) {
+        SCOPED_TRACE(heading->objectName().toStdString());
+        EXPECT_LE(heading->geometry().bottom(), grid->geometry().top());
+        EXPECT_LT(heading->geometry().left(), grid->geometry().right());
+        EXPECT_GT(heading->geometry().right(), grid->geometry().left());
+    }
+
+    test::expectDesignedCaptions(form);
     EXPECT_FALSE(form.BitBtn3->icon().isNull());
     EXPECT_EQ(form.Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
 

@@ -7,10 +7,10 @@
 // the keyboard alone: key events sent where the focus is.
 
 #include "app/Unit1.h"
-#include "app/window_layout.h"
-#include "spreadsheet/objects/builtin_application.h"
+#include "tests/app/designed_captions.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/app/speaking.h"
+#include "tests/support/handed_over_workbooks.h"
 #include "tests/support/scratch_database.h"
 
 #include <QAccessible>
@@ -26,16 +26,10 @@
 #include <filesystem>
 
 using namespace plataora;
-namespace window_layout = plataora::app::window_layout;
 using plataora::test::Engine;
 using plataora::test::ScratchDatabase;
 
 namespace {
-
-QString designed(const window_layout::Control& control)
-{
-    return QString::fromUtf8(control.caption.data(), static_cast<qsizetype>(control.caption.size()));
-}
 
 QString accessible(QObject* object, QAccessible::Text text)
 {
@@ -50,12 +44,12 @@ TEST(WindowAccess, GridsAreNamedAndLabelledByTheirHeadingsAndEveryControlIsDescr
     form.show();
 
     // The names are the headings' design texts, as they stand; the captions stay.
-    EXPECT_EQ(accessible(form.DBGrid1, QAccessible::Name), designed(window_layout::Label1));
-    EXPECT_EQ(accessible(form.DBGrid2, QAccessible::Name), designed(window_layout::Label2));
-    EXPECT_EQ(form.Label1->text(), designed(window_layout::Label1));
-    EXPECT_EQ(form.Label2->text(), designed(window_layout::Label2));
-    EXPECT_EQ(accessible(form.BitBtn1, QAccessible::Name), designed(window_layout::BitBtn1));
-    EXPECT_EQ(accessible(form.BitBtn2, QAccessible::Name), designed(window_layout::BitBtn2));
+    EXPECT_EQ(accessible(form.DBGrid1, QAccessible::Name), test::designedCaption("Label1"));
+    EXPECT_EQ(accessible(form.DBGrid2, QAccessible::Name), test::designedCaption("Label2"));
+    EXPECT_EQ(form.Label1->text(), test::designedCaption("Label1"));
+    EXPECT_EQ(form.Label2->text(), test::designedCaption("Label2"));
+    EXPECT_EQ(accessible(form.BitBtn1, QAccessible::Name), test::designedCaption("BitBtn1"));
+    EXPECT_EQ(accessible(form.BitBtn2, QAccessible::Name), test::designedCaption("BitBtn2"));
     EXPECT_EQ(accessible(form.BitBtn3, QAccessible::Name), QStringLiteral("Close"));
     EXPECT_EQ(accessible(&form, QAccessible::Name), form.windowTitle());
     ASSERT_NE(QAccessible::queryAccessibleInterface(&form), nullptr);
@@ -89,7 +83,7 @@ TEST(WindowAccess, GridsAreNamedAndLabelledByTheirHeadingsAndEveryControlIsDescr
         EXPECT_FALSE(text.isEmpty());
         EXPECT_FALSE(english.contains(text)) << text.toStdString();
     }
-    EXPECT_EQ(accessible(romanianForm.DBGrid1, QAccessible::Name), designed(window_layout::Label1));
+    EXPECT_EQ(accessible(romanianForm.DBGrid1, QAccessible::Name), test::designedCaption("Label1"));
 }
 
 TEST(WindowAccess, AReaderMeetsEachHeadingBeforeItsGridAndTheButtonsInTabOrder)
@@ -111,21 +105,13 @@ class KeyboardOnly : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
         test::insertReferenceFixture(scratch);
         form = std::make_unique<TForm1>(QDir(scratch.workingDirectory()));
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
-    void TearDown() override
-    {
-        form.reset();
-        spreadsheet::setWorkbookOpener({});
-        for (const auto& file : opened)
-            std::filesystem::remove_all(file.parent_path());
-    }
+    void TearDown() override { form.reset(); }
 
     // A key pressed and let go where the keyboard's focus is; shortcuts are
     // tried first, as for a key from the window system.
@@ -137,10 +123,10 @@ protected:
     }
     static QWidget* focused() { return QApplication::focusWidget(); }
 
+    test::HandedOverWorkbooks workbooks;
     test::RecordingBoxes boxes;
     ScratchDatabase scratch{Engine::SQLite};
     std::unique_ptr<TForm1> form;
-    std::vector<std::filesystem::path> opened;
 };
 
 TEST_F(KeyboardOnly, TabReachesEveryControlInDesignedOrderAndWrapsAround)
@@ -198,8 +184,8 @@ TEST_F(KeyboardOnly, RefreshMoveThroughBothGridsExportAndClose)
     ASSERT_EQ(focused(), form->BitBtn2);
     press(Qt::Key_Space);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_regular_file(opened[0]));
+    ASSERT_EQ(workbooks.opened.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(workbooks.opened[0]));
 
     // Close with Enter on its button.
     press(Qt::Key_Tab);

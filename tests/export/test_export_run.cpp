@@ -15,6 +15,7 @@
 #include "tests/export/recording_dispatch.h"
 #include "tests/support/expected_sheet.h"
 #include "tests/support/files_and_programs.h"
+#include "tests/support/handed_over_workbooks.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,6 @@ class ExportRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
         dir = std::filesystem::temp_directory_path()
             / ("plataora-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -50,10 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        spreadsheet::setWorkbookOpener({});
         state.reset();
-        for (const auto& file : opened)
-            std::filesystem::remove_all(file.parent_path());
         std::filesystem::remove_all(dir);
     }
 
@@ -88,8 +84,8 @@ protected:
         return spreadsheet::dumpSheet(*app->activeSheet());
     }
 
+    test::HandedOverWorkbooks workbooks;
     std::filesystem::path dir;
-    std::vector<std::filesystem::path> opened;
     RecordingUi ui;
     std::optional<ExportState> state;
 };
@@ -237,7 +233,7 @@ G6: formula "=SUM(G5:G5)" = 4 halign=right bold border-bottom=continuous fill=#C
                 writeSettings(c.settings);
             MemorySummary summary(c.records);
             ui.events.clear();
-            opened.clear();
+            workbooks.forget();
             const MemoryNorms& norms = run(summary, c.norms, rowsPerBlock);
             EXPECT_EQ(sheet(), c.expected);
             EXPECT_EQ(norms.asked, c.normsAsked);
@@ -246,8 +242,8 @@ G6: formula "=SUM(G5:G5)" = 4 halign=right bold border-bottom=continuous fill=#C
             auto app = application();
             ASSERT_TRUE(app);
             EXPECT_TRUE(app->visible());
-            ASSERT_EQ(opened.size(), 1u);
-            EXPECT_TRUE(std::filesystem::exists(opened[0]));
+            ASSERT_EQ(workbooks.opened.size(), 1u);
+            EXPECT_TRUE(std::filesystem::exists(workbooks.opened[0]));
             // The grid's record is left on the last record, its end reached.
             EXPECT_EQ(summary.atEnd, !c.records.empty());
         }
@@ -313,7 +309,7 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         auto app = application();
         ASSERT_TRUE(app);
         EXPECT_FALSE(app->visible());
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(workbooks.opened.empty());
     }
     std::weak_ptr<spreadsheet::Application> failedRun = application();
     ASSERT_FALSE(failedRun.expired()); // still held, hidden, by the export state
@@ -415,7 +411,7 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
                         "Error\nFile: export/export_run.cpp");
         EXPECT_EQ(sheet(), headingBlock("FIESC"));
         EXPECT_FALSE(application()->visible());
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(workbooks.opened.empty());
     }
 
     // A block the spreadsheet refuses in its middle, for a database text longer
@@ -468,7 +464,7 @@ TEST_F(ExportRun, SecondRunStartsAfreshInANewApplication)
     EXPECT_EQ(sheet(),
               headingBlock("FIESC") + dataRow(2, "FIESC", "3", "P", "VLAD Ana", "Prof.", "3")
                   + totalsRow(3, "FIESC", "VLAD Ana", "Prof.", "", 2, 2, "3"));
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(workbooks.opened.size(), 2u);
 
     // The run's objects stay referenced by its state, and by nothing else.
     const std::weak_ptr<spreadsheet::Application> held = secondApp;
@@ -640,14 +636,14 @@ G4: formula "=SUM(G2:G3)" = 3.5 halign=right bold border-bottom=continuous fill=
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t handedOver = opened.size();
+        const std::size_t handedOver = workbooks.opened.size();
         MemorySummary summary(c.records);
         run(summary, {}, c.rowsPerBlock);
         ASSERT_EQ(ui.events, (std::vector<std::string>{"busy", "normal"}));
         ui.events.clear();
         ASSERT_EQ(sheet(), c.expected);
-        ASSERT_EQ(opened.size(), handedOver + 1);
-        const std::filesystem::path workbook = opened.back();
+        ASSERT_EQ(workbooks.opened.size(), handedOver + 1);
+        const std::filesystem::path workbook = workbooks.opened.back();
 
         test::ScratchFolder temp;
         test::ScopedEnvironment home("HOME", temp.path().string());
@@ -793,7 +789,7 @@ TEST_F(TotalsRows, ARefusedUnionIsReportedAndTheRowsWrittenStay)
     }
     EXPECT_EQ(recordedSheet(), unstyled);
     EXPECT_FALSE(made->visible());
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(workbooks.opened.empty());
 }
 
 TEST(ExportFormatting, HoursAndReferences)

@@ -9,6 +9,7 @@
 // working folder may change: the database is only read.
 
 #include "tests/robustness/window_under_test.h"
+#include "tests/support/faulty_route.h"
 #include "tests/support/legacy_tables.h"
 
 #include "common/error.h"
@@ -23,7 +24,6 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -32,16 +32,13 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace plataora;
 using plataora::test::Engine;
+using plataora::test::FaultyRoute;
 using plataora::test::WindowUnderTest;
 
 namespace {
@@ -361,16 +358,9 @@ class SilentServer {
 public:
     static int listen()
     {
-        fd() = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd() < 0 || ::bind(fd(), reinterpret_cast<sockaddr*>(&address), length) != 0
-            || ::listen(fd(), 8) != 0
-            || ::getsockname(fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return -1;
-        return ntohs(address.sin_port);
+        const test::LoopbackListener listener = test::listenOnLoopback(8);
+        fd() = listener.fd;
+        return listener.port;
     }
     static void close()
     {
@@ -385,243 +375,6 @@ private:
         static int value = -1;
         return value;
     }
-};
-
-/// A loopback route to the throwaway server that breaks as a network or a
-/// server may: it forwards every connection, or takes new ones and never
-/// answers them, or loses cancel requests, or holds a statement back until a
-/// cancel request has reached the server ahead of it.
-class FaultyRoute {
-public:
-    enum class Mode { Forward, TakeNoNewConnections, LoseCancelRequests, CancelBeforeStatement };
-
-    explicit FaultyRoute(int serverPort) : serverPort_(serverPort)
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = loopback(0);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || ::listen(listener_, 16) != 0
-            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~FaultyRoute()
-    {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        for (const auto& link : links_)
-            closeLink(*link);
-        if (listener_ >= 0)
-            ::close(listener_);
-    }
-    FaultyRoute(const FaultyRoute&) = delete;
-    FaultyRoute& operator=(const FaultyRoute&) = delete;
-
-    int port() const { return port_; }
-    void setMode(Mode mode) { mode_ = mode; }
-    /// Ends every connection, as the program's own end with it; returns once done.
-    void cutAll()
-    {
-        cut_ = true;
-        while (cut_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    /// Statements that reached the server only after a cancel request did.
-    int statementsHeldBack() const { return heldBack_; }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    struct Link {
-        int client = -1;
-        int server = -1;
-        bool taken = false; // taken and never answered
-        Clock::time_point takenAt;
-        bool startup = true; // packets without a type byte until the startup message
-        bool cancelRequest = false;
-        QByteArray fromClient; // not yet a whole message
-        QByteArray heldBack;
-    };
-
-    static sockaddr_in loopback(int port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        return address;
-    }
-    static quint32 bigEndian(const QByteArray& b, int at)
-    {
-        return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16
-            | quint32(quint8(b[at + 2])) << 8 | quint32(quint8(b[at + 3]));
-    }
-    static void sendAll(int fd, const QByteArray& bytes)
-    {
-        for (qsizetype sent = 0; fd >= 0 && sent < bytes.size();) {
-            const ssize_t n = ::send(fd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += n;
-        }
-    }
-    static void closeLink(Link& link)
-    {
-        for (int* fd : {&link.client, &link.server}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
-    }
-
-    void accept()
-    {
-        const int client = ::accept(listener_, nullptr, nullptr);
-        if (client < 0)
-            return;
-        auto link = std::make_unique<Link>();
-        link->client = client;
-        if (mode_ == Mode::TakeNoNewConnections) {
-            link->taken = true;
-            link->takenAt = Clock::now();
-        } else {
-            link->server = ::socket(AF_INET, SOCK_STREAM, 0);
-            const sockaddr_in server = loopback(serverPort_);
-            if (::connect(link->server, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0)
-                closeLink(*link);
-        }
-        links_.push_back(std::move(link));
-    }
-
-    /// Passes the client's whole messages on, or holds them back, or drops the link.
-    void fromClient(Link& link)
-    {
-        for (;;) {
-            QByteArray& in = link.fromClient;
-            const int header = link.startup ? 4 : 5;
-            if (in.size() < header)
-                return;
-            const qsizetype size = (link.startup ? 0 : 1) + bigEndian(in, header - 4);
-            if (size < header || in.size() < size || (link.startup && size < 8))
-                return;
-            const QByteArray message = in.left(size);
-            in.remove(0, size);
-            if (link.startup) {
-                constexpr quint32 kCancelRequest = 80877102, kSslRequest = 80877103, kGssRequest = 80877104;
-                const quint32 code = bigEndian(message, 4);
-                if (code == kCancelRequest) {
-                    if (mode_ == Mode::LoseCancelRequests) {
-                        closeLink(link);
-                        return;
-                    }
-                    link.cancelRequest = true;
-                } else if (code != kSslRequest && code != kGssRequest) {
-                    link.startup = false;
-                }
-            } else if (link.heldBack.isEmpty() && mode_ == Mode::CancelBeforeStatement && message[0] == 'Q'
-                       && message.mid(5).startsWith("EXECUTE ")) {
-                link.heldBack = message;
-                continue;
-            } else if (!link.heldBack.isEmpty()) {
-                link.heldBack += message;
-                continue;
-            }
-            sendAll(link.server, message);
-        }
-    }
-
-    void releaseHeldBack(bool afterACancel)
-    {
-        for (const auto& link : links_) {
-            if (link->heldBack.isEmpty())
-                continue;
-            sendAll(link->server, link->heldBack);
-            link->heldBack.clear();
-            if (afterACancel)
-                ++heldBack_;
-        }
-    }
-
-    void run()
-    {
-        Clock::time_point releaseAt = Clock::time_point::max();
-        while (!stop_) {
-            if (cut_) {
-                for (const auto& link : links_)
-                    closeLink(*link);
-                cut_ = false;
-            }
-            // Taken connections end when the route mends, and, so that no
-            // test waits for ever, after 45 seconds.
-            for (const auto& link : links_) {
-                if (link->taken
-                    && (mode_ != Mode::TakeNoNewConnections
-                        || Clock::now() - link->takenAt > std::chrono::seconds(45)))
-                    closeLink(*link);
-            }
-            if (mode_ != Mode::CancelBeforeStatement)
-                releaseHeldBack(false);
-            // The cancel has reached the server, which has signalled the session: the
-            // statement follows a moment later, as it would from a runner a step behind.
-            if (Clock::now() >= releaseAt) {
-                releaseHeldBack(true);
-                releaseAt = Clock::time_point::max();
-            }
-            std::erase_if(links_, [](const auto& link) { return link->client < 0; });
-
-            std::vector<pollfd> watched{{listener_, POLLIN, 0}};
-            // For each watched socket: its link, and whether it is the link's server side.
-            std::vector<std::pair<Link*, bool>> whose{{nullptr, false}};
-            for (const auto& link : links_) {
-                if (link->taken)
-                    continue;
-                watched.push_back({link->client, POLLIN, 0});
-                whose.emplace_back(link.get(), false);
-                if (link->server >= 0) {
-                    watched.push_back({link->server, POLLIN, 0});
-                    whose.emplace_back(link.get(), true);
-                }
-            }
-            if (::poll(watched.data(), watched.size(), 20) <= 0)
-                continue;
-            for (std::size_t i = 0; i < watched.size(); ++i) {
-                if (watched[i].revents == 0)
-                    continue;
-                Link* link = whose[i].first;
-                if (!link) {
-                    accept();
-                    continue;
-                }
-                const int from = whose[i].second ? link->server : link->client;
-                if (from < 0)
-                    continue;
-                char buffer[16384];
-                const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
-                if (n <= 0) {
-                    if (link->cancelRequest)
-                        releaseAt = Clock::now() + std::chrono::milliseconds(500);
-                    closeLink(*link);
-                } else if (whose[i].second) {
-                    sendAll(link->client, QByteArray(buffer, n));
-                } else {
-                    link->fromClient.append(buffer, n);
-                    fromClient(*link);
-                }
-            }
-        }
-    }
-
-    int serverPort_;
-    int listener_ = -1;
-    int port_ = -1;
-    std::atomic<Mode> mode_{Mode::Forward};
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> cut_{false};
-    std::atomic<int> heldBack_{0};
-    std::vector<std::unique_ptr<Link>> links_;
-    std::thread thread_;
 };
 
 /// The reference data again, in place of damaged rows.
@@ -676,7 +429,7 @@ BadInput temporaryFolderNamed(const char* name, const char* folder)
             [folder](WindowUnderTest& w) {
                 TemporaryFolderSetting::restore();
                 w.writeGoodSettings();
-                w.forgetWorkbooks();
+                w.workbooks.forget();
                 QDir().rmdir(QString::fromUtf8(folder));
             }};
 }
@@ -777,7 +530,7 @@ const BadInput kCases[] = {
          EXPECT_GT(Canceller::upAfterItsCancel(), 20);
          Canceller::stop();
          JournalPipe::moveAside();
-         w.forgetWorkbooks();
+         w.workbooks.forget();
          w.expectWorking("while the stuck readings still wait");
          JournalPipe::release();
      }},
@@ -1258,7 +1011,7 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         }
     } writableAgain{w.scratch->workingDirectory()};
     w.expectWorking("before the damage");
-    w.forgetWorkbooks();
+    w.workbooks.forget();
     w.boxes.shown.clear();
 
     c.damage(w);
@@ -1288,13 +1041,13 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         EXPECT_TRUE(report.section('\n', 0, 0).contains(QString::fromUtf8(c.exportSays)))
             << report.toStdString();
         EXPECT_TRUE(report.contains("\nType: ")) << report.toStdString();
-        EXPECT_TRUE(w.opened.empty());
+        EXPECT_TRUE(w.workbooks.opened.empty());
     } else {
         EXPECT_EQ(w.boxes.shown.size(), afterRefresh) << w.boxes.shown.join('\n').toStdString();
-        ASSERT_EQ(w.opened.size(), 1u);
-        EXPECT_EQ(w.opened[0].filename().string(), c.fileName);
-        EXPECT_TRUE(w.opened[0].is_absolute()) << w.opened[0];
-        const std::string workbook = test::readBack(w.opened[0]);
+        ASSERT_EQ(w.workbooks.opened.size(), 1u);
+        EXPECT_EQ(w.workbooks.opened[0].filename().string(), c.fileName);
+        EXPECT_TRUE(w.workbooks.opened[0].is_absolute()) << w.workbooks.opened[0];
+        const std::string workbook = test::readBack(w.workbooks.opened[0]);
         // Each line as it begins; the formatting that follows it is checked elsewhere.
         for (const std::string& line : c.workbookShows)
             EXPECT_NE(("\n" + workbook).find("\n" + line), std::string::npos) << line << "\nin\n"
@@ -1313,7 +1066,7 @@ TEST_P(BadInputMatrix, ClearMessageUsableWindowNothingChanged)
         c.repair(w);
     else
         w.writeGoodSettings();
-    w.forgetWorkbooks();
+    w.workbooks.forget();
     w.expectWorking("after the damage is mended");
 }
 

@@ -6,6 +6,7 @@
 // spreadsheet objects, so memory stays flat. Run under LeakSanitizer (the
 // sanitizer build), a leak fails the whole executable at exit.
 
+#include "spreadsheet/objects/builtin_application.h"
 #include "tests/robustness/window_under_test.h"
 
 #include <cstdio>
@@ -40,7 +41,7 @@ TEST(RepeatedExports, TwoHundredExportsLeaveNothingBehind)
     long rssAfterWarmUp = 0;
     for (int i = 1; i <= kExports; ++i) {
         w.exportSummary();
-        w.forgetWorkbooks();
+        w.workbooks.forget();
         if (i == kWarmUp) {
             liveAfterWarmUp = spreadsheet::liveBuiltInObjects();
             rssAfterWarmUp = residentKiB();

@@ -75,7 +75,7 @@ TEST(ServerRestart, ExportReportsTheLostServerAndTheNextRefreshReconnects)
             EXPECT_TRUE(report.section('\n', 0, 0).contains("connection", Qt::CaseInsensitive))
                 << report.toStdString();
             EXPECT_TRUE(report.contains("Type: DatabaseError")) << report.toStdString();
-            EXPECT_TRUE(w.opened.empty());
+            EXPECT_TRUE(w.workbooks.opened.empty());
             EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
             // While it is down, a refresh says it cannot reach the server.

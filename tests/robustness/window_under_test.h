@@ -5,12 +5,12 @@
 #pragma once
 
 // The main window on a scratch database, with its message boxes recorded and
-// the hand-over's opener replaced, so that a test can click and look.
+// the handed-over workbooks recorded, so that a test can click and look.
 
 #include "app/Unit1.h"
-#include "spreadsheet/objects/builtin_application.h"
 #include "tests/app/recording_boxes.h"
 #include "tests/support/files_and_programs.h"
+#include "tests/support/handed_over_workbooks.h"
 #include "tests/support/scratch_database.h"
 
 #include <QApplication>
@@ -31,8 +31,6 @@ class WindowUnderTest {
 public:
     explicit WindowUnderTest(Engine engine)
     {
-        spreadsheet::registerBuiltInApplication();
-        spreadsheet::setWorkbookOpener([this](const std::filesystem::path& file) { opened.push_back(file); });
         scratch = std::make_unique<ScratchDatabase>(engine);
         insertReferenceFixture(*scratch);
         writeGoodSettings();
@@ -43,8 +41,6 @@ public:
     {
         form.reset();
         scratch.reset();
-        spreadsheet::setWorkbookOpener({});
-        forgetWorkbooks();
     }
 
     void writeGoodSettings() const
@@ -55,14 +51,6 @@ public:
         scratch->writeSettings(settings);
     }
 
-    /// Removes the handed-over workbooks and their folders.
-    void forgetWorkbooks()
-    {
-        for (const auto& file : opened)
-            std::filesystem::remove_all(file.parent_path());
-        opened.clear();
-    }
-
     void refresh() { form->BitBtn1->click(); }
     void exportSummary() { form->BitBtn2->click(); }
 
@@ -71,18 +59,18 @@ public:
     {
         SCOPED_TRACE(when);
         const qsizetype boxesBefore = boxes.shown.size();
-        const std::size_t openedBefore = opened.size();
+        const std::size_t openedBefore = workbooks.opened.size();
         refresh();
         exportSummary();
         EXPECT_EQ(boxes.shown.size(), boxesBefore) << boxes.shown.join('\n').toStdString();
-        EXPECT_EQ(opened.size(), openedBefore + 1);
+        EXPECT_EQ(workbooks.opened.size(), openedBefore + 1);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
+    HandedOverWorkbooks workbooks;
     RecordingBoxes boxes;
     std::unique_ptr<ScratchDatabase> scratch;
     std::unique_ptr<TForm1> form;
-    std::vector<std::filesystem::path> opened;
 };
 
 /// The bytes of a file, or "(none)" where there is none.
