@@ -5,7 +5,7 @@
 #include "db/connection.h"
 
 #include "common/error.h"
-#include "db/command_progress.h"
+#include "db/cancel.h"
 #include "db/legacy_tables.h"
 #include "db/path_from_qt.h"
 #include "settings/settings.h"

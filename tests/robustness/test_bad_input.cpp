@@ -1401,7 +1401,10 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
     for (const char* write : {"insert into personal (legom, nume) values (990, 'Intrus')",
                               "create table intrus (a integer)", "update personal set nume = 'Intrus'"}) {
         try {
-            w.form->database().read(QString::fromLatin1(write), {});
+            // As a command of the window sends it, with what Ravelis.ini names now.
+            app::Command command(w.form->commandProgress(), w.form->database(),
+                                 app::databaseSourceFor(QDir(w.scratch->workingDirectory())));
+            command.runAndWait(db::Request{command.source(), QStringLiteral("Query"), QString::fromLatin1(write), {}});
             ADD_FAILURE() << "the program's connection wrote: " << write;
         } catch (const DatabaseError& e) {
             if (c.refused) {
