@@ -218,13 +218,13 @@ void DatabaseWorker::giveUp(Reply& reply)
     reply.raiseGivenUp();
 }
 
-std::shared_ptr<Reply> DatabaseWorker::reset()
+void DatabaseWorker::resetAndWait()
 {
-    return post([](const std::shared_ptr<OnItsThread>& onItsThread, const std::shared_ptr<Reply>& reply) {
+    post([](const std::shared_ptr<OnItsThread>& onItsThread, const std::shared_ptr<Reply>& reply) {
         onItsThread->database.reset();
         const std::lock_guard lock(reply->mutex);
         reply->finishLocked(StatementResult());
-    });
+    })->waitUntilDone();
 }
 
 void DatabaseWorker::setLockWait(int milliseconds)

@@ -85,10 +85,11 @@ public:
     /// goes to a new database thread with connections of its own.
     [[noreturn]] void giveUp(Reply& reply);
 
-    /// Settings of the database thread, which take effect before the next
-    /// request runs. reset() closes the connection, so that the next request
-    /// opens it afresh; its reply says when it has.
-    std::shared_ptr<Reply> reset();
+    /// Closes the connection, so that the next request opens it afresh, and
+    /// waits, blocking this thread, until the database thread has closed it.
+    void resetAndWait();
+    /// How long a statement waits for a lock held elsewhere; takes effect
+    /// from the next opening.
     void setLockWait(int milliseconds);
     /// Whether SQLite statements look at the cancel token between steps (a
     /// benchmark measures what the looks cost).

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -303,6 +304,57 @@ TEST_P(StatementRunner, AReadStuckInTheSystemIsGivenUpOnAfterCancelAndTheNextOne
     settled.start();
     while (QSqlDatabase::connectionNames().size() > connectionsBefore.size() + 1 && settled.elapsed() < 10000)
         QThread::msleep(20);
+}
+
+TEST_P(StatementRunner, TheCommandsOneTokenStopsItsStatementsWhereverTheyRun)
+{
+    // No window waits here: the token alone, cancelled from another thread,
+    // reaches the engine, for a statement run by the worker and for one
+    // started ahead beside it on a child of the token.
+    db::CancelToken token;
+    std::shared_ptr<db::Reply> run = database->run(request(endlessStatement(GetParam())), token);
+    std::unique_ptr<db::StartedAhead> ahead = database->startAhead(request(endlessStatement(GetParam())), token);
+    std::shared_ptr<db::Reply> started = ahead->take();
+    std::thread canceller([token] {
+        QThread::msleep(300);
+        token.cancel();
+    });
+    struct Case {
+        const char* name;
+        std::shared_ptr<db::Reply> reply;
+    };
+    for (const Case& c : {Case{"run", run}, Case{"started ahead", started}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.reply->waitFor(std::chrono::seconds(10))) << "the cancel did not reach the engine";
+        EXPECT_FALSE(c.reply->notStarted());
+        const std::string error = errorOf([&] { c.reply->take(); });
+        EXPECT_NE(error.find(cancelledMessage(GetParam())), std::string::npos) << error;
+    }
+    canceller.join();
+}
+
+TEST_P(StatementRunner, TheDatabaseIsOpenedFromTheSourceEachRequestBrings)
+{
+    // The caller reads the settings; the worker gets them by value. An open
+    // connection is used whatever a later request brings, until a new
+    // refresh looks again: then what the request names is opened, and a
+    // setting the caller could not read is said where it has to be opened.
+    const db::DatabaseSource unreadable{
+        source.workingFolder, {}, std::make_exception_ptr(DatabaseError("Ravelis.ini cannot be read"))};
+    const auto read = [&](const db::DatabaseSource& from) {
+        return errorOf([&] {
+            app::Command command(progress, *database, from);
+            command.runAndWait(db::Request{from, QStringLiteral("Query"), QStringLiteral("select 5"), {}});
+        });
+    };
+    EXPECT_EQ(read(source), "(no error)");
+    EXPECT_EQ(read(unreadable), "(no error)") << "the open connection is used";
+    {
+        app::Command command(progress, *database, unreadable);
+        command.reopenIfReplacedAndWait();
+    }
+    EXPECT_EQ(read(unreadable), "Ravelis.ini cannot be read");
+    EXPECT_EQ(read(source), "(no error)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementRunner, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),

@@ -73,7 +73,7 @@ void settings(WindowUnderTest& w, const QByteArray& contents) { w.scratch->write
 void pointAt(WindowUnderTest& w, const QString& file)
 {
     settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + file.toUtf8() + "\r\n");
-    w.form->database().reset();
+    w.form->database().resetAndWait();
 }
 
 void writeFile(WindowUnderTest& w, const QString& name, const QByteArray& contents)
@@ -714,7 +714,7 @@ const BadInput kCases[] = {
      [](WindowUnderTest& w) {
          // A shorter wait: the ten seconds the program waits are the same code path.
          w.form->database().setLockWait(5000);
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          LockHolder::start(w);
      },
      // The writer is alive: its journal beside the file needs no recovery.
@@ -735,7 +735,7 @@ const BadInput kCases[] = {
     // on the window's buttons meanwhile starts no command inside it.
     {"DatabaseLockedByAnotherProgramCancelled",
      [](WindowUnderTest& w) {
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          LockHolder::start(w);
          Canceller::start([&w] {
              w.form->BitBtn1->click();
@@ -759,7 +759,7 @@ const BadInput kCases[] = {
     // database thread while the old one still waits.
     {"DatabaseReadStuckInTheSystem",
      [](WindowUnderTest& w) {
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          JournalPipe::make(w);
          // The buttons are clicked also while the command still ends after
          // its Cancel: the progress window stays, and no command starts.
@@ -866,7 +866,7 @@ const BadInput kCases[] = {
      {"D7: text \"POPESCU Nou\""},
      [](WindowUnderTest& w) {
          // Leaving write-ahead-log mode takes the database for the writer alone.
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          w.scratch->exec(
              {"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
      }},
@@ -880,7 +880,7 @@ const BadInput kCases[] = {
      "FIESC.xlsx",
      {"D7: text \"POPESCU Ion\""},
      [](WindowUnderTest& w) {
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          ASSERT_TRUE(w.scratch->writer().open());
          w.scratch->exec({"pragma journal_mode=delete"});
      }},
@@ -897,7 +897,7 @@ const BadInput kCases[] = {
      {"D7: text \"POPESCU Ion\""},
      [](WindowUnderTest& w) {
          ASSERT_TRUE(makeReadOnly(w.scratch->workingDirectory(), false));
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          ASSERT_TRUE(w.scratch->writer().open());
          w.scratch->exec({"pragma journal_mode=delete"});
      }},
@@ -1169,7 +1169,7 @@ const BadInput kCases[] = {
          QByteArray contents = hugeSettings();
          contents.prepend(QByteArray(16 * 1024 * 1024 + 1 - contents.size(), ';'));
          settings(w, contents);
-         w.form->database().reset();
+         w.form->database().resetAndWait();
      },
      "Ravelis.ini is too large to be a settings file: 16777217 bytes, where a settings file has at most 16 "
      "MB",
@@ -1384,7 +1384,7 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
     settings(w,
              "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + w.scratch->connectionSetting().toUtf8()
                  + c.tail + "\r\n");
-    w.form->database().reset();
+    w.form->database().resetAndWait();
 
     w.refresh();
     if (c.refused) {
@@ -1428,7 +1428,7 @@ TEST(PostgreSQLLocks, AStatementWaitingForALockGivesUpInBoundedTime)
     WindowUnderTest w(Engine::PostgreSQL);
     // A short wait: the ten seconds the program waits are the same setting.
     w.form->database().setLockWait(300);
-    w.form->database().reset();
+    w.form->database().resetAndWait();
     w.scratch->exec({"begin", "lock table posturi in access exclusive mode"});
     w.refresh();
     ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();

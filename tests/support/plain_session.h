@@ -42,7 +42,7 @@ public:
     }
     /// What the next refresh does first.
     void reopenIfReplaced() { waitFor(worker.reopenIfReplaced(source, {})); }
-    void reset() { waitFor(worker.reset()); }
+    void reset() { worker.resetAndWait(); }
 };
 
 } // namespace plataora::test
