@@ -11,7 +11,6 @@
 #include "app/reports.h"
 #include "app/window_layout.h"
 #include "common/error.h"
-#include "db/command_progress.h"
 #include "data/report_queries.h"
 
 #include <QAccessibleWidget>
@@ -180,8 +179,7 @@ QTableView* makeGrid(QWidget* parent, const window_layout::Control& designed, Da
 } // namespace
 
 TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
-    : QWidget(parent), workingDirectory_(workingDirectory),
-      database_(workingDirectory, [this] { return readConnectionSetting(); })
+    : QWidget(parent), workingDirectory_(workingDirectory)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -192,8 +190,7 @@ TForm1::TForm1(const QDir& workingDirectory, QWidget* parent)
     Query1 = new Dataset(QStringLiteral("Query1"), this);
     Query2 = new Dataset(QStringLiteral("Query2"), this);
     qNorma = new Dataset(QStringLiteral("qNorma"), this);
-    database_.setProgress(&commandProgress_);
-    plataora::app::prepareReports(database_, *Query1, *Query2, *qNorma);
+    plataora::app::prepareReports(*Query1, *Query2);
     DataSource1 = new DatasetModel(Query1, unallocatedHoursColumns(), this);
     DataSource2 = new DatasetModel(Query2, {}, this);
 
@@ -301,22 +298,20 @@ void TForm1::showEvent(QShowEvent* event)
         resize(kDesignedOuterSize - frame);
 }
 
-plataora::db::DatabaseSetting TForm1::readConnectionSetting() const
-{
-    return plataora::app::connectionSettingFor(workingDirectory_);
-}
+// Each command reads the database that Ravelis.ini names when it starts: read
+// here, on the window's thread, and handed to the database with each statement.
 
 void TForm1::BitBtn1Click()
 {
     progress_->setCommand(BitBtn1->text());
-    const plataora::db::CommandProgress::Command command(commandProgress_);
-    plataora::app::refreshReports(database_, *Query1, *Query2);
+    plataora::app::Command command(commandProgress_, database_, plataora::app::databaseSourceFor(workingDirectory_));
+    plataora::app::refreshReports(command, *Query1, *Query2);
 }
 
 void TForm1::BitBtn2Click()
 {
     progress_->setCommand(BitBtn2->text());
-    const plataora::db::CommandProgress::Command command(commandProgress_);
+    plataora::app::Command command(commandProgress_, database_, plataora::app::databaseSourceFor(workingDirectory_));
     plataora::app::WindowExportUi ui;
-    plataora::app::exportSummary(lastExport_, *Query2, *qNorma, workingDirectory_, ui);
+    plataora::app::exportSummary(command, lastExport_, *Query2, *qNorma, workingDirectory_, ui);
 }

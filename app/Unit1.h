@@ -4,9 +4,9 @@
 
 #pragma once
 
+#include "app/command_progress.h"
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "db/command_progress.h"
 #include "db/database.h"
 #include "export/export_state.h"
 
@@ -54,21 +54,20 @@ public:
     /// Export: the summary into a new workbook.
     void BitBtn2Click();
 
-    plataora::db::Database& database() { return database_; }
-    plataora::db::CommandProgress& commandProgress() { return commandProgress_; }
+    plataora::db::DatabaseWorker& database() { return database_; }
+    plataora::app::CommandProgress& commandProgress() { return commandProgress_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    plataora::db::DatabaseSetting readConnectionSetting() const;
     /// Names, descriptions and reading order for screen readers: properties
     /// only, the captions and places stay as designed.
     void describeForAssistiveTechnology();
 
     QDir workingDirectory_;
-    plataora::db::CommandProgress commandProgress_;
-    plataora::db::Database database_;
+    plataora::app::CommandProgress commandProgress_;
+    plataora::db::DatabaseWorker database_;
     std::unique_ptr<plataora::app::ProgressWindow> progress_;
     bool outerSizeApplied_ = false;
     /// The last export run: its spreadsheet objects stay referenced until the

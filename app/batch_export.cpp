@@ -12,7 +12,7 @@
 #include "automation/automation.h"
 #include "common/error.h"
 #include "data/dataset.h"
-#include "db/command_progress.h"
+#include "app/command_progress.h"
 #include "db/database.h"
 #include "db/path_from_qt.h"
 #include "export/export_run.h"
@@ -52,7 +52,7 @@ QString caption(const window_layout::Control& control)
 /// The progress window's place on a terminal: one line, shown once a command
 /// has run for about a second (the window's own rule), rubbed out when it
 /// ends. A log file gets none of it, only the summary.
-class TerminalProgress : public db::ProgressUi {
+class TerminalProgress : public ProgressUi {
 public:
     explicit TerminalProgress(QString programName)
         : programName_(std::move(programName)), terminal_(PLATAORA_ISATTY(PLATAORA_FILENO(stderr)) != 0)
@@ -139,28 +139,28 @@ int exportToFile(const QDir& workingFolder, const QString& file, bool replace, c
     automation::preferRegisteredClasses(true);
     spreadsheet::setSaveDestination(spreadsheet::SaveDestination{db::pathFromQt(file), replace});
 
-    db::CommandProgress commandProgress;
+    CommandProgress commandProgress;
     TerminalProgress progress(programName);
     commandProgress.setUi(&progress);
-    db::Database database(workingFolder, [&workingFolder] { return connectionSettingFor(workingFolder); });
-    database.setProgress(&commandProgress);
+    db::DatabaseWorker database;
     data::Dataset unallocated(QStringLiteral("Query1"));
     data::Dataset summary(QStringLiteral("Query2"));
     data::Dataset norms(QStringLiteral("qNorma"));
-    prepareReports(database, unallocated, summary, norms);
+    prepareReports(unallocated, summary);
 
     TerminalExportUi ui(programName);
     std::optional<ExportState> run;
     try {
+        // As the window does: each command reads what Ravelis.ini names when it starts.
         {
             progress.setCommand(caption(window_layout::BitBtn1));
-            const db::CommandProgress::Command command(commandProgress);
-            refreshReports(database, unallocated, summary);
+            Command command(commandProgress, database, databaseSourceFor(workingFolder));
+            refreshReports(command, unallocated, summary);
         }
         {
             progress.setCommand(caption(window_layout::BitBtn2));
-            const db::CommandProgress::Command command(commandProgress);
-            exportSummary(run, summary, norms, workingFolder, ui);
+            Command command(commandProgress, database, databaseSourceFor(workingFolder));
+            exportSummary(command, run, summary, norms, workingFolder, ui);
         }
     } catch (const Error& e) {
         // As the window's error box words it.

@@ -69,7 +69,7 @@ void GroupedNormLookup::load()
 {
     query_.close();
     query_.setLines(data::normsByNameQueryLines());
-    query_.open();
+    openAndWait_(query_);
     const int count = query_.recordCount();
     norms_.reserve(static_cast<std::size_t>(count));
     const int nameField = query_.fieldIndex(QStringLiteral("nume"));

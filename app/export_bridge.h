@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "export/export_interfaces.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,13 +60,17 @@ private:
 /// instead of one per person.
 class GroupedNormLookup : public NormLookup {
 public:
-    explicit GroupedNormLookup(data::Dataset& query) : query_(query) { }
+    /// `openAndWait` runs the query and waits for its result.
+    GroupedNormLookup(data::Dataset& query, std::function<void(data::Dataset&)> openAndWait)
+        : query_(query), openAndWait_(std::move(openAndWait))
+    { }
     double normFor(const std::string& personName) override;
 
 private:
     void load();
 
     data::Dataset& query_;
+    std::function<void(data::Dataset&)> openAndWait_;
     bool loaded_ = false;
     std::unordered_map<std::string, double> norms_;
 };

@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "db/command_progress.h"
+#include "app/command_progress.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@ namespace plataora::app {
 /// has run for about a second, modal, with a Cancel button that stops the
 /// running statement. The window thread, waiting for the database thread,
 /// answers it from its event loop.
-class ProgressWindow : public db::ProgressUi {
+class ProgressWindow : public ProgressUi {
 public:
     explicit ProgressWindow(QWidget* owner);
     ~ProgressWindow() override;

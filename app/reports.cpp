@@ -35,38 +35,37 @@ db::DatabaseSetting connectionSettingFor(const QDir& workingFolder)
             QString::fromStdString(settings::read(folder, settings::kCodePage))};
 }
 
-void prepareReports(db::Database& database, data::Dataset& unallocated, data::Dataset& summary,
-                    data::Dataset& norms)
+void prepareReports(data::Dataset& unallocated, data::Dataset& summary)
 {
-    for (data::Dataset* query : {&unallocated, &summary, &norms})
-        query->setDatabase(&database);
     unallocated.setLines(data::unallocatedHoursQueryLines());
     summary.setLines(data::payByTheHourQueryLines());
 }
 
-void refreshReports(db::Database& database, data::Dataset& unallocated, data::Dataset& summary)
+void refreshReports(Command& command, data::Dataset& unallocated, data::Dataset& summary)
 {
     // Always the database that is there now; the export goes on reading the
     // one the last refresh showed.
-    database.reopenIfReplaced();
+    command.reopenIfReplacedAndWait();
     // The second report's query runs on a connection of its own while the
     // first is read; if the first fails, the second is stopped and its grid
     // keeps its rows.
-    const data::Dataset::Ahead summaryAhead = summary.startAhead();
+    const Command::Ahead summaryAhead = command.startAhead(summary);
     unallocated.close();
-    unallocated.open();
+    command.openAndWait(unallocated);
     summary.close();
-    summary.open();
+    command.openAndWait(summary);
 }
 
-void exportSummary(std::optional<ExportState>& run, data::Dataset& summary, data::Dataset& norms,
-                   const QDir& workingFolder, ExportUi& ui)
+void exportSummary(Command& command, std::optional<ExportState>& run, data::Dataset& summary,
+                   data::Dataset& norms, const QDir& workingFolder, ExportUi& ui)
 {
     DatasetExportSource source(summary);
     // Let go of every object of the previous run, not only the four the new
     // run replaces: a range or column still held keeps that run's application
     // alive, hidden, until the program ends.
-    run.emplace(std::make_unique<GroupedNormLookup>(norms));
+    run.emplace(std::make_unique<GroupedNormLookup>(norms, [&command](data::Dataset& query) {
+        command.openAndWait(query);
+    }));
     run->run(source, db::pathFromQt(workingFolder.absolutePath()), ui);
 }
 

@@ -29,7 +29,7 @@
 // once the command is done. Exits 1 where the command reported an error or wrote
 // no workbook.
 
-#include "db/command_progress.h"
+#include "app/command_progress.h"
 #include "data/dataset.h"
 #include "db/default_database.h"
 #include "db/legacy_tables.h"

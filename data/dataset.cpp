@@ -5,7 +5,6 @@
 #include "data/dataset.h"
 
 #include "common/error.h"
-#include "db/database.h"
 
 namespace plataora::data {
 
@@ -50,55 +49,15 @@ void Dataset::setParameter(const QString& placeholder, const QVariant& value)
 
 Dataset::~Dataset() = default;
 
-Dataset::Ahead::~Ahead()
+db::Request Dataset::request(const db::DatabaseSource& source) const
 {
-    if (dataset_)
-        dataset_->startedAhead_.reset();
+    return db::Request{source, name_, text(), parameters_};
 }
 
-Dataset::Ahead Dataset::startAhead()
-{
-    startedAhead_.reset();
-    if (database_) {
-        try {
-            startedAhead_ = database_->start(text(), parameters_);
-        } catch (const std::exception&) {
-            // open() meets the same trouble and says what it is.
-            startedAhead_.reset();
-        }
-    }
-    return Ahead(*this);
-}
-
-void Dataset::open()
+void Dataset::open(db::StatementResult result)
 {
     if (open_)
         return;
-    if (!database_)
-        throw Error(ErrorKind::Database,
-                    Message(translatable("Dataset", "%1: No database connection"), name_.toStdString()));
-    // A writer that changes the file during a read without locks is noticed
-    // afterwards; the next read goes through a fresh connection, which then
-    // reads with the writer (or without it, when it has finished).
-    constexpr int kAttempts = 3;
-    db::StatementResult result;
-    for (int attempt = 1;; ++attempt) {
-        std::unique_ptr<db::StartedStatement> started = std::move(startedAhead_);
-        db::Database::Reading reading = started && started->isFor(text(), parameters_)
-            ? database_->take(std::move(started))
-            : database_->read(text(), parameters_);
-        result = std::move(reading.result);
-        if (reading.undisturbed)
-            break;
-        if (attempt == kAttempts)
-            throw Error(ErrorKind::Database,
-                        Message(translatable("Dataset",
-                                             "%1: the database kept changing while it was read; "
-                                             "refresh again when the program writing to it "
-                                             "has finished"),
-                                name_.toStdString()));
-    }
-
     emit aboutToReset();
     fieldNames_ = std::move(result.names);
     cells_ = std::move(result.cells);

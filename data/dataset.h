@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "db/database.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -14,15 +16,13 @@
 #include <utility>
 #include <vector>
 
-namespace plataora::db {
-class Database;
-class StartedStatement;
-}
 
 namespace plataora::data {
 
-/// A named query over the database, read whole when it opens, with a current
-/// record that a grid follows. Lives on the window thread.
+/// A named query over the database and its whole result, with a current
+/// record that a grid follows. It runs nothing itself: the caller sends its
+/// request() to the database and opens it with the result (see
+/// app::Command::openAndWait). Lives on the window thread.
 class Dataset : public QObject {
     Q_OBJECT
 
@@ -32,10 +32,6 @@ public:
 
     const QString& name() const { return name_; }
 
-    /// The database open() reads from. A result it finds torn by a writer
-    /// elsewhere is read again on a fresh connection.
-    void setDatabase(db::Database* database) { database_ = database; }
-
     // The query text, kept as the lines it was given; each ends in CR LF.
     void clearText();
     void addLine(const QString& line);
@@ -44,34 +40,15 @@ public:
     QString text() const;
     /// A value bound to a named placeholder (":nume"); never spliced into the text.
     void setParameter(const QString& placeholder, const QVariant& value);
+    const db::Parameters& parameters() const { return parameters_; }
 
-    /// Runs the query and reads its whole result; the current record is the first.
-    /// The engine's message is raised unchanged as an Error of kind Database.
-    void open();
+    /// The query, for the database that `source` names.
+    db::Request request(const db::DatabaseSource& source) const;
+    /// Shows the query's whole result; the current record is the first. An
+    /// open dataset keeps its rows.
+    void open(db::StatementResult result);
     void close();
     bool isOpen() const { return open_; }
-
-    /// What startAhead() started, for as long as it may be taken: when it goes,
-    /// the statement is cancelled if open() has not taken its result.
-    class Ahead {
-    public:
-        explicit Ahead(Dataset& dataset) : dataset_(&dataset) { }
-        ~Ahead();
-        Ahead(Ahead&& other) noexcept : dataset_(std::exchange(other.dataset_, nullptr)) { }
-        Ahead(const Ahead&) = delete;
-        Ahead& operator=(const Ahead&) = delete;
-        Ahead& operator=(Ahead&&) = delete;
-
-    private:
-        Dataset* dataset_;
-    };
-
-    /// Starts the query on its own thread and connection ahead of open(), which
-    /// then takes its result if the text and parameters are still the same, as
-    /// long as the Ahead returned is kept. Nothing changes until then: an open
-    /// dataset keeps its rows. Where nothing can be started ahead (see
-    /// db::runsOnItsOwnConnection), open() runs the query itself.
-    [[nodiscard]] Ahead startAhead();
 
     void first();
     void next();
@@ -121,10 +98,8 @@ private:
     void notifyCurrentRow();
 
     QString name_;
-    db::Database* database_ = nullptr;
     QStringList lines_;
-    std::vector<std::pair<QString, QVariant>> parameters_;
-    std::unique_ptr<db::StartedStatement> startedAhead_;
+    db::Parameters parameters_;
     bool open_ = false;
     QStringList fieldNames_;
     std::vector<QVariant> cells_; // row-major

@@ -5,8 +5,8 @@
 #include "db/connection.h"
 
 #include "common/error.h"
+#include "db/cancel.h"
 #include "db/cancelled.h"
-#include "db/command_progress.h"
 #include "db/legacy_tables.h"
 #include "db/path_from_qt.h"
 #include "settings/settings.h"

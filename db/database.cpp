@@ -14,52 +14,88 @@
 namespace plataora::db {
 
 /// What lives on the database thread and is used there only.
-struct Database::OnItsThread {
-    OnItsThread(QDir workingDirectory, DefaultDatabase::SettingReader readSetting)
-        : database(std::move(workingDirectory), std::move(readSetting))
-    { }
+struct DatabaseWorker::OnItsThread {
     DefaultDatabase database;
-    bool cancelChecks = true;
+    /// The opening that a statement started ahead tried within a command, and
+    /// that failed: the command's next statement says so at once rather than
+    /// wait for it again (a lock held elsewhere, a server that does not answer).
+    struct FailedOpening {
+        CancelToken token;
+        std::exception_ptr failure;
+    };
+    std::optional<FailedOpening> failedOpening;
+
+    QSqlDatabase connection(const Request& request, const CancelToken& token)
+    {
+        if (failedOpening && failedOpening->token == token)
+            std::rethrow_exception(failedOpening->failure);
+        return database.connection(request.source, token);
+    }
 };
 
 namespace {
 
-/// A piece of work for the database thread, and what it gives back.
-template <class T>
-struct Job : Completion {
-    std::optional<T> value;
-    std::exception_ptr failure;
-};
-
-/// A result for work that gives none.
-struct Nothing { };
+/// Where a statement on a connection of its own could not open it: the
+/// window's connection, which it was cloned from, is closed too, so that the
+/// next request opens it again and says what it tried. Runs on the statement
+/// thread; the closing on the database thread, before the next request.
+template <class OnItsThread>
+std::function<void()> closeWhenItFailed(const std::shared_ptr<OnItsThread>& onItsThread)
+{
+    KeptThreads* const thread = &KeptThreads::databaseThread();
+    return [thread, weak = std::weak_ptr<OnItsThread>(onItsThread)] {
+        try {
+            thread->post([weak] {
+                if (const auto onItsThread = weak.lock())
+                    onItsThread->database.reset();
+            });
+        } catch (const Error&) {
+            // No thread: nothing of it is open.
+        }
+    };
+}
 
 } // namespace
 
-Database::Database(QDir workingDirectory, DefaultDatabase::SettingReader readConnectionSetting)
-    : workingDirectory_(std::move(workingDirectory)), readConnectionSetting_(std::move(readConnectionSetting)),
-      onItsThread_(makeOnItsThread())
+StartedAhead::StartedAhead(std::shared_ptr<Reply> reply, CancelToken token, QString text, Parameters parameters)
+    : reply_(std::move(reply)), token_(std::move(token)), text_(std::move(text)), parameters_(std::move(parameters))
 { }
 
-std::shared_ptr<Database::OnItsThread> Database::makeOnItsThread() const
+StartedAhead::~StartedAhead()
 {
-    auto made = std::make_shared<OnItsThread>(workingDirectory_, readConnectionSetting_);
+    if (!reply_)
+        return;
+    // Not taken: it is stopped, and the caller waits a moment for that.
+    using namespace std::chrono_literals;
+    token_.cancel();
+    reply_->waitFor(2s);
+}
+
+bool StartedAhead::isFor(const QString& text, const Parameters& parameters) const
+{
+    return reply_ && text == text_ && parameters == parameters_;
+}
+
+DatabaseWorker::DatabaseWorker() : onItsThread_(makeOnItsThread()) { }
+
+std::shared_ptr<DatabaseWorker::OnItsThread> DatabaseWorker::makeOnItsThread() const
+{
+    auto made = std::make_shared<OnItsThread>();
     if (lockWaitMs_)
         made->database.setLockWait(*lockWaitMs_);
-    made->cancelChecks = cancelChecks_;
     return made;
 }
 
-Database::~Database()
+DatabaseWorker::~DatabaseWorker()
 {
     // Its connections close on the thread that opened them; what is left of it
     // goes there too.
-    auto job = std::make_shared<Job<Nothing>>();
+    auto done = std::make_shared<Completion>();
     try {
-        KeptThreads::databaseThread().post([job, onItsThread = std::move(onItsThread_)]() mutable {
+        KeptThreads::databaseThread().post([done, onItsThread = std::move(onItsThread_)]() mutable {
             onItsThread.reset();
-            const std::lock_guard lock(job->mutex);
-            job->finishLocked();
+            const std::lock_guard lock(done->mutex);
+            done->finishLocked();
         });
     } catch (const Error&) {
         return; // no thread ever ran: nothing was opened
@@ -68,164 +104,139 @@ Database::~Database()
     // busy with work the window gave up on, and the job closes them when it
     // comes to it, or the program's end does.
     using namespace std::chrono_literals;
-    job->waitFor(1s);
+    done->waitFor(1s);
 }
 
-CommandProgress& Database::progress() { return progress_ ? *progress_ : ownProgress_; }
-
 template <class Work>
-auto Database::onDatabaseThread(Work work) -> decltype(work())
+std::shared_ptr<Reply> DatabaseWorker::post(Work work)
 {
-    using T = decltype(work());
-    auto job = std::make_shared<Job<T>>();
-    KeptThreads::databaseThread().post([job, held = std::optional<Work>(std::move(work))]() mutable {
-        std::optional<T> value;
-        std::exception_ptr failure;
-        try {
-            value.emplace((*held)());
-        } catch (...) {
-            failure = std::current_exception();
+    auto reply = std::make_shared<Reply>();
+    const auto fail = [](Reply& reply, std::exception_ptr failure) {
+        const std::lock_guard lock(reply.mutex);
+        reply.finishLocked(std::move(failure));
+    };
+    try {
+        KeptThreads::databaseThread().post(
+            [reply, fail, onItsThread = onItsThread_, held = std::optional<Work>(std::move(work))]() mutable {
+                try {
+                    (*held)(onItsThread, reply);
+                } catch (const Error&) {
+                    fail(*reply, std::current_exception());
+                } catch (const std::exception& e) {
+                    fail(*reply, std::make_exception_ptr(Error(ErrorKind::Database, e.what())));
+                }
+                held.reset(); // what it holds goes on this thread
+            });
+    } catch (const Error&) {
+        fail(*reply, std::current_exception());
+    }
+    return reply;
+}
+
+std::shared_ptr<Reply> DatabaseWorker::run(Request request, CancelToken token)
+{
+    const bool cancelChecks = cancelChecks_;
+    return post([request = std::move(request), token = std::move(token),
+                 cancelChecks](const std::shared_ptr<OnItsThread>& onItsThread, const std::shared_ptr<Reply>& reply) {
+        QSqlDatabase db = onItsThread->connection(request, token);
+        if (db.driverName() == QLatin1String("QPSQL")) {
+            runOnItsOwnConnection(reply, db.connectionName(), true, request.text, request.parameters, token,
+                                  closeWhenItFailed(onItsThread));
+            return;
         }
-        held.reset(); // what it holds goes on this thread
-        const std::lock_guard lock(job->mutex);
-        job->value = std::move(value);
-        job->failure = std::move(failure);
-        job->finishLocked();
+        // A writer that changes the file during a read without locks is
+        // noticed afterwards; the next read goes through a fresh connection,
+        // which then reads with the writer (or without it, when it has finished).
+        constexpr int kAttempts = 3;
+        for (int attempt = 1;; ++attempt) {
+            // Here, not where the summary starts on a connection of its own:
+            // the check's scan then runs beside the summary's, not before it.
+            onItsThread->database.checkNumbers(db, token);
+            StatementResult result =
+                runHere(db, request.text, request.parameters, cancelChecks ? token : CancelToken());
+            if (onItsThread->database.readUndisturbed()) {
+                const std::lock_guard lock(reply->mutex);
+                reply->finishLocked(std::move(result));
+                return;
+            }
+            if (attempt == kAttempts)
+                throw Error(ErrorKind::Database, Message(translatable("Dataset",
+                                                         "%1: the database kept changing while it was read; "
+                                                         "refresh again when the program writing to it "
+                                                         "has finished"),
+                                            request.name.toStdString()));
+            db = onItsThread->connection(request, token);
+        }
     });
-    // A statement stops at once on Cancel, and a folder's reading between
-    // two rows: work that has not ended by then is stuck in the system. So
-    // is work that runs far longer than any reading of the reports takes,
-    // which is cancelled for the planner, who may have gone.
-    using namespace std::chrono_literals;
-    constexpr auto kCancelGrace = 3s;
-    constexpr auto kUnanswered = 10min;
-    KeptThreads& thread = KeptThreads::databaseThread();
-    if (progress().wait(*job, {}, kCancelGrace, kUnanswered) == CommandProgress::WaitEnd::GaveUp) {
-        KeptThreads::replaceDatabaseThread(thread);
+}
+
+std::unique_ptr<StartedAhead> DatabaseWorker::startAhead(Request request, CancelToken token)
+{
+    const CancelToken own = token.child();
+    QString text = request.text;
+    Parameters parameters = request.parameters;
+    auto reply = post([request = std::move(request), command = std::move(token),
+                       own](const std::shared_ptr<OnItsThread>& onItsThread, const std::shared_ptr<Reply>& reply) {
+        QSqlDatabase db;
+        try {
+            db = onItsThread->connection(request, own);
+        } catch (...) {
+            onItsThread->failedOpening = OnItsThread::FailedOpening{command, std::current_exception()};
+            throw;
+        }
+        if (!runsOnItsOwnConnection(db)) {
+            const std::lock_guard lock(reply->mutex);
+            reply->finishNotStartedLocked();
+            return;
+        }
+        // On its own connection, a file is read under locks: no writer
+        // disturbs the reading (see DefaultDatabase::readUndisturbed).
+        runOnItsOwnConnection(reply, db.connectionName(), db.driverName() == QLatin1String("QPSQL"), request.text,
+                              request.parameters, own, closeWhenItFailed(onItsThread));
+    });
+    return std::make_unique<StartedAhead>(std::move(reply), own, std::move(text), std::move(parameters));
+}
+
+std::shared_ptr<Reply> DatabaseWorker::reopenIfReplaced(DatabaseSource source, CancelToken)
+{
+    return post([source = std::move(source)](const std::shared_ptr<OnItsThread>& onItsThread,
+                                             const std::shared_ptr<Reply>& reply) {
+        onItsThread->database.reopenIfReplaced(source);
+        const std::lock_guard lock(reply->mutex);
+        reply->finishLocked(StatementResult());
+    });
+}
+
+void DatabaseWorker::giveUp(Reply& reply)
+{
+    if (reply.stuckOnDatabaseThread()) {
+        KeptThreads::replaceDatabaseThread(KeptThreads::databaseThread());
         // The stuck work keeps what it holds, and lets go of it on its own
         // thread, where its connections were opened, once it ends.
         onItsThread_ = makeOnItsThread();
-        throw Error(ErrorKind::Database, readNotFinished());
     }
-    if (job->failure)
-        std::rethrow_exception(job->failure);
-    return std::move(*job->value);
+    reply.raiseGivenUp();
 }
 
-Database::Reading Database::read(const QString& text, const Parameters& parameters)
+void DatabaseWorker::resetAndWait()
 {
-    struct Here {
-        std::optional<Reading> reading;
-        QString serverConnection; // a server's statement runs on a connection of its own
-    };
-    const CancelToken token = progress().token();
-    rethrowFailedStart(token);
-    Here here = onDatabaseThread([onItsThread = onItsThread_, token, text, parameters] {
-        QSqlDatabase db = onItsThread->database.connection(token);
-        Here out;
-        if (db.driverName() == QLatin1String("QPSQL")) {
-            out.serverConnection = db.connectionName();
-            return out;
-        }
-        // Here, not where the summary starts on a connection of its own: the
-        // check's scan then runs beside the summary's, not before it.
-        onItsThread->database.checkNumbers(db, token);
-        Reading reading;
-        reading.result = runHere(db, text, parameters, onItsThread->cancelChecks ? token : CancelToken());
-        reading.undisturbed = onItsThread->database.readUndisturbed();
-        out.reading = std::move(reading);
-        return out;
-    });
-    if (here.reading)
-        return std::move(*here.reading);
-    return take(startStatement(here.serverConnection, true, text, parameters));
-}
-
-std::unique_ptr<StartedStatement> Database::start(const QString& text, const Parameters& parameters)
-{
-    const CancelToken token = progress().token();
-    rethrowFailedStart(token);
-    std::pair<QString, bool> started;
-    try {
-        started = onDatabaseThread([onItsThread = onItsThread_, token] {
-            QSqlDatabase db = onItsThread->database.connection(token);
-            return runsOnItsOwnConnection(db)
-                ? std::pair(db.connectionName(), db.driverName() == QLatin1String("QPSQL"))
-                : std::pair(QString(), false);
-        });
-    } catch (...) {
-        if (progress().running())
-            failedStart_ = FailedStart{token, std::current_exception()};
-        throw;
-    }
-    const auto& [name, onServer] = started;
-    if (name.isEmpty())
-        return nullptr;
-    return startStatement(name, onServer, text, parameters);
-}
-
-Database::Reading Database::take(std::unique_ptr<StartedStatement> started)
-{
-    Reading reading;
-    try {
-        reading.result = started->wait(progress());
-    } catch (const Error&) {
-        if (started->couldNotConnect())
-            forgetConnection();
-        throw;
-    }
-    reading.undisturbed = onDatabaseThread([onItsThread = onItsThread_] {
-        return onItsThread->database.readUndisturbed();
-    });
-    return reading;
-}
-
-void Database::rethrowFailedStart(const CancelToken& token) const
-{
-    if (failedStart_ && failedStart_->token.flag() == token.flag())
-        std::rethrow_exception(failedStart_->failure);
-}
-
-void Database::forgetConnection()
-{
-    onDatabaseThread([onItsThread = onItsThread_] {
+    post([](const std::shared_ptr<OnItsThread>& onItsThread, const std::shared_ptr<Reply>& reply) {
         onItsThread->database.reset();
-        return Nothing{};
-    });
+        const std::lock_guard lock(reply->mutex);
+        reply->finishLocked(StatementResult());
+    })->waitUntilDone();
 }
 
-void Database::reopenIfReplaced()
-{
-    onDatabaseThread([onItsThread = onItsThread_] {
-        onItsThread->database.reopenIfReplaced();
-        return Nothing{};
-    });
-}
-
-void Database::reset()
-{
-    onDatabaseThread([onItsThread = onItsThread_] {
-        onItsThread->database.reset();
-        return Nothing{};
-    });
-}
-
-void Database::setLockWait(int milliseconds)
+void DatabaseWorker::setLockWait(int milliseconds)
 {
     lockWaitMs_ = milliseconds;
-    onDatabaseThread([onItsThread = onItsThread_, milliseconds] {
+    post([milliseconds](const std::shared_ptr<OnItsThread>& onItsThread, const std::shared_ptr<Reply>& reply) {
         onItsThread->database.setLockWait(milliseconds);
-        return Nothing{};
+        const std::lock_guard lock(reply->mutex);
+        reply->finishLocked(StatementResult());
     });
 }
 
-void Database::setCancelChecks(bool on)
-{
-    cancelChecks_ = on;
-    onDatabaseThread([onItsThread = onItsThread_, on] {
-        onItsThread->cancelChecks = on;
-        return Nothing{};
-    });
-}
+void DatabaseWorker::setCancelChecks(bool on) { cancelChecks_ = on; }
 
 } // namespace plataora::db

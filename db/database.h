@@ -4,56 +4,92 @@
 
 #pragma once
 
-#include "db/command_progress.h"
+#include "db/cancel.h"
 #include "db/default_database.h"
 #include "db/statement_runner.h"
 
-#include <QDir>
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
 namespace plataora::db {
 
-/// The window's way to its database. The connection the setting names (an
-/// SQLite file, a server, or the in-memory copy of a folder of tables) is
-/// opened, read and closed on the database thread only; the window thread
-/// hands it work and waits for it in the event loop of the command's progress
-/// (see CommandProgress). Window thread only.
-class Database {
+class KeptThreads;
+
+/// A statement for the database, with everything it needs, by value: the
+/// database as the caller resolved it on its own thread, the query's name
+/// (which its messages begin with), its text and its bound values.
+struct Request {
+    DatabaseSource source;
+    QString name;
+    QString text;
+    Parameters parameters;
+};
+
+/// A statement started ahead of the moment its result is wanted (see
+/// DatabaseWorker::startAhead). One that goes without being taken is stopped:
+/// its token is cancelled, and the caller waits a moment for it to end, so
+/// that nothing of it is left running.
+class StartedAhead {
 public:
-    /// `readConnectionSetting` is called on the database thread.
-    Database(QDir workingDirectory, DefaultDatabase::SettingReader readConnectionSetting);
-    ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+    StartedAhead(std::shared_ptr<Reply> reply, CancelToken token, QString text, Parameters parameters);
+    ~StartedAhead();
+    StartedAhead(const StartedAhead&) = delete;
+    StartedAhead& operator=(const StartedAhead&) = delete;
 
-    /// The progress of the window's commands, which serves the waits and whose
-    /// Cancel stops the work; nullptr: waits without progress, never cancelled.
-    void setProgress(CommandProgress* progress) { progress_ = progress; }
+    /// Whether it runs this text with these parameters.
+    bool isFor(const QString& text, const Parameters& parameters) const;
+    /// Its reply, for the caller to wait for; once only.
+    std::shared_ptr<Reply> take() { return std::move(reply_); }
 
-    /// A statement's whole result, and whether it can be trusted (see
-    /// DefaultDatabase::readUndisturbed: false where it must be read again).
-    struct Reading {
-        StatementResult result;
-        bool undisturbed = true;
-    };
+private:
+    std::shared_ptr<Reply> reply_;
+    CancelToken token_;
+    QString text_;
+    Parameters parameters_;
+};
 
-    /// Runs the statement on the database thread (a server's on a statement
-    /// thread; see StartedStatement), opening the connection where needed. The
-    /// engine's message is raised unchanged as an Error of kind Database.
-    Reading read(const QString& text, const Parameters& parameters);
-    /// Starts the statement on a connection of its own where the engine allows
-    /// it (see runsOnItsOwnConnection); null elsewhere.
-    std::unique_ptr<StartedStatement> start(const QString& text, const Parameters& parameters);
-    /// The result of a statement start() started.
-    Reading take(std::unique_ptr<StartedStatement> started);
+/// The window's one worker for its database. What it works with (the
+/// window's connection, opened from the source a request brings) lives on
+/// the database thread and is used there only. The window thread hands it a
+/// request and gets back at once a Reply, which the thread that runs the
+/// request answers with the result or the failure; waiting for it is the
+/// caller's (see app::CommandProgress::waitFor). The command's token, which
+/// every request carries, is its cancel: the engines observe it.
+/// Window thread only.
+class DatabaseWorker {
+public:
+    DatabaseWorker();
+    ~DatabaseWorker();
+    DatabaseWorker(const DatabaseWorker&) = delete;
+    DatabaseWorker& operator=(const DatabaseWorker&) = delete;
 
-    /// See DefaultDatabase.
-    void reopenIfReplaced();
-    void reset();
+    /// Runs the request on the database thread, opening the connection where
+    /// none is open; a server's statement goes on from there to a statement
+    /// thread, over a connection of its own (see runOnItsOwnConnection). A
+    /// reading that a writer elsewhere disturbed (see
+    /// DefaultDatabase::readUndisturbed) is read again there, on a fresh
+    /// connection. The engine's message comes back unchanged as an Error of kind Database.
+    std::shared_ptr<Reply> run(Request request, CancelToken token);
+    /// Starts the request on a statement thread over a connection of its own,
+    /// where the engine allows it (see runsOnItsOwnConnection); elsewhere its
+    /// reply says notStarted(). It observes a child of `token`.
+    std::unique_ptr<StartedAhead> startAhead(Request request, CancelToken token);
+    /// A new refresh: see DefaultDatabase::reopenIfReplaced.
+    std::shared_ptr<Reply> reopenIfReplaced(DatabaseSource source, CancelToken token);
+
+    /// After a wait for the reply given up on, some seconds after a cancel:
+    /// raises the error that says so. Work still on the database thread is
+    /// stuck in the system: it is left to end on its own, and the next request
+    /// goes to a new database thread with connections of its own.
+    [[noreturn]] void giveUp(Reply& reply);
+
+    /// Closes the connection, so that the next request opens it afresh, and
+    /// waits, blocking this thread, until the database thread has closed it.
+    void resetAndWait();
+    /// How long a statement waits for a lock held elsewhere; takes effect
+    /// from the next opening.
     void setLockWait(int milliseconds);
     /// Whether SQLite statements look at the cancel token between steps (a
     /// benchmark measures what the looks cost).
@@ -62,35 +98,14 @@ public:
 private:
     struct OnItsThread;
     std::shared_ptr<OnItsThread> makeOnItsThread() const;
-    CommandProgress& progress();
-    /// Runs the work on the database thread and waits for it. Work that has
-    /// not ended a while after the command's Cancel is stuck in the system: it
-    /// is given up on, and left to end on its own, and the next work goes to
-    /// a new database thread with connections of its own.
+    /// Runs `work` on the database thread, which answers `reply` or hands it
+    /// on; a failure answers it.
     template <class Work>
-    auto onDatabaseThread(Work work) -> decltype(work());
-    /// After a server statement whose connection failed: the window's own
-    /// connection is closed too, so that the next command opens it again and
-    /// says what it tried.
-    void forgetConnection();
-    /// Where start() could not open the database for this command: its failure.
-    void rethrowFailedStart(const CancelToken& token) const;
+    std::shared_ptr<Reply> post(Work work);
 
-    QDir workingDirectory_;
-    DefaultDatabase::SettingReader readConnectionSetting_;
     std::optional<int> lockWaitMs_;
     bool cancelChecks_ = true;
     std::shared_ptr<OnItsThread> onItsThread_;
-    CommandProgress* progress_ = nullptr;
-    CommandProgress ownProgress_;
-    /// The opening that start() tried within a command and that failed: the
-    /// command's next statement says so at once rather than wait for it again
-    /// (a lock held elsewhere, a server that does not answer).
-    struct FailedStart {
-        CancelToken token;
-        std::exception_ptr failure;
-    };
-    std::optional<FailedStart> failedStart_;
 };
 
 } // namespace plataora::db

@@ -81,14 +81,11 @@ void refuseTextWhereNumbersBelong(QSqlDatabase& db, const QString& file, const C
 
 } // namespace
 
-DefaultDatabase::DefaultDatabase(QDir workingDirectory, SettingReader readConnectionSetting)
-    : workingDirectory_(std::move(workingDirectory)), readSetting_(std::move(readConnectionSetting)),
-      name_(newConnectionName())
-{ }
+DefaultDatabase::DefaultDatabase() : name_(newConnectionName()) { }
 
 DefaultDatabase::~DefaultDatabase() { reset(); }
 
-QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
+QSqlDatabase DefaultDatabase::connection(const DatabaseSource& source, const CancelToken& token)
 {
     if (legacyTables_) {
         if (tablesLookedAt_ && QSqlDatabase::contains(name_)) {
@@ -107,9 +104,11 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
-    const DatabaseSetting setting = readSetting_ ? readSetting_() : DatabaseSetting();
-    openedSetting_ = setting;
-    ConnectionSettings settings = parseConnectionSetting(setting.connection, workingDirectory_);
+    if (source.unreadable)
+        std::rethrow_exception(source.unreadable);
+    const DatabaseSetting& setting = source.setting;
+    openedSource_ = source;
+    ConnectionSettings settings = parseConnectionSetting(setting.connection, source.workingFolder);
     settings.lockWaitMs = lockWaitMs_;
     if (settings.engine == ConnectionSettings::Engine::Paradox
         || settings.engine == ConnectionSettings::Engine::DBase) {
@@ -150,7 +149,7 @@ void DefaultDatabase::checkNumbers(QSqlDatabase& db, const CancelToken& token)
     numbersChecked_ = true;
 }
 
-void DefaultDatabase::reopenIfReplaced()
+void DefaultDatabase::reopenIfReplaced(const DatabaseSource& source)
 {
     // A new refresh: the tables' files are looked at again at their next use,
     // and a database file's numbers too, where it changed.
@@ -158,17 +157,9 @@ void DefaultDatabase::reopenIfReplaced()
     numbersChecked_ = false;
     // The settings file may since name another database (or folder of tables):
     // what it names now is what the planner means.
-    if (legacyTables_ || QSqlDatabase::contains(name_)) {
-        bool same = false;
-        try {
-            same = (readSetting_ ? readSetting_() : DatabaseSetting()) == openedSetting_;
-        } catch (const std::exception&) {
-            // Opening afresh reads the setting again and reports what is wrong.
-        }
-        if (!same) {
-            reset();
-            return;
-        }
+    if ((legacyTables_ || QSqlDatabase::contains(name_)) && !(source == openedSource_)) {
+        reset();
+        return;
     }
     if (openFile_.isEmpty() || !QSqlDatabase::contains(name_))
         return;

@@ -4,47 +4,61 @@
 
 #pragma once
 
-#include "db/command_progress.h"
+#include "db/cancel.h"
 #include "db/connection.h"
 
 #include <QDir>
 #include <QSqlDatabase>
 #include <QString>
 
-#include <functional>
+#include <exception>
 #include <memory>
 
 namespace plataora::db {
 
 class LegacyTables;
 
+/// The database a request reads, as the caller resolved it on its own thread
+/// (the window's, from its working folder's settings file) and handed over by
+/// value: the folder, where a relative setting points and Ravelis.db lies, and
+/// what the settings file says, or why it could not be read, which the
+/// opening raises (a connection already open is used without it).
+struct DatabaseSource {
+    QDir workingFolder;
+    DatabaseSetting setting;
+    std::exception_ptr unreadable;
+    bool operator==(const DatabaseSource& other) const
+    {
+        return !unreadable && !other.unreadable
+            && workingFolder.absolutePath() == other.workingFolder.absolutePath() && setting == other.setting;
+    }
+};
+
 /// The database the queries run against when they name none: opened on first
-/// use from the connection setting, then shared by every query of the window.
-/// Lives on the thread that uses its connection (the window's: the database
-/// thread, see Database).
+/// use from the source the request brings, then shared by every query of the
+/// window. Lives on the thread that uses its connection (the window's: the
+/// database thread, see DatabaseWorker).
 class DefaultDatabase {
 public:
-    using SettingReader = std::function<DatabaseSetting()>;
-
-    DefaultDatabase(QDir workingDirectory, SettingReader readConnectionSetting);
+    DefaultDatabase();
     ~DefaultDatabase();
     DefaultDatabase(const DefaultDatabase&) = delete;
     DefaultDatabase& operator=(const DefaultDatabase&) = delete;
 
-    /// The open connection; opens it (reading the setting) if needed. Over
+    /// The open connection; opens what `source` names if none is open. Over
     /// Paradox or dBASE tables it holds what the files held at the first call
     /// since the last reopenIfReplaced(): every statement of one refresh, and
     /// the export after it, read one version of the tables. A cancelled token
     /// stops their reading.
-    QSqlDatabase connection(const CancelToken& token = CancelToken());
+    QSqlDatabase connection(const DatabaseSource& source, const CancelToken& token = CancelToken());
     /// Closes the connection, so that the next use opens it afresh.
     void reset();
-    /// Where the connection setting now names another database, or the database
+    /// Where `source` now names another database than the open one, or the database
     /// file at the path is no longer the one that is open (replaced or removed)
     /// or no longer in the journal mode it was opened in, closes it, so that the
     /// next use opens what is there now or says that nothing is. Over Paradox
     /// or dBASE tables, the next use looks at their files again.
-    void reopenIfReplaced();
+    void reopenIfReplaced(const DatabaseSource& source);
     /// After a read: false (and the connection closed, so that the next use
     /// opens it afresh) where what was read cannot be trusted because a writer
     /// changed the file under a connection that reads without locks.
@@ -62,14 +76,12 @@ public:
 
 private:
 
-    QDir workingDirectory_;
-    SettingReader readSetting_;
     QString name_;
     int lockWaitMs_ = ConnectionSettings().lockWaitMs;
     /// The open SQLite file (empty for a server) and how it was opened.
     QString openFile_;
-    /// The setting the open database was opened with.
-    DatabaseSetting openedSetting_;
+    /// What the open database was opened from.
+    DatabaseSource openedSource_;
     OpenedDatabase opened_;
     std::unique_ptr<LegacyTables> legacyTables_;
     /// The tables' files were looked at, and their copy is current, since the

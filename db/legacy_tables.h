@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/message.h"
-#include "db/command_progress.h"
+#include "db/cancel.h"
 #include "tables/table.h"
 
 #include <QByteArray>

@@ -5,8 +5,8 @@
 #include "db/statement_runner.h"
 
 #include "common/error.h"
+#include "db/cancel.h"
 #include "db/cancelled.h"
-#include "db/command_progress.h"
 #include "db/connection.h"
 #include "db/kept_threads.h"
 
@@ -28,23 +28,13 @@
 
 namespace plataora::db {
 
-/// What the window thread and a statement's thread share. The window thread
-/// may give up on a server that ignores the cancel, so the statement's thread
-/// holds it too. `done` is set by the statement's thread, under `mutex`.
-struct StatementState : Completion {
-    bool onServer = false;
-    // While a server statement's connection is open: what it takes to cancel
-    // it, held also by a canceller at work (see keepCancelling).
+/// What it takes to cancel a server statement while its connection is open,
+/// held also by a canceller at work (see keepCancelling). Under the reply's mutex.
+struct Reply::ServerCancel {
     std::shared_ptr<PGcancel> cancel;
     int backendPid = 0;
     std::vector<std::pair<std::string, std::string>> address; // password included: never shown
     bool cancellersStarted = false;
-    // Also read by the engine between the steps of an SQLite statement (an
-    // sqlite3_interrupt is forgotten by a statement not yet at its first step).
-    std::atomic<bool> cancelAsked{false};
-    bool couldNotConnect = false;
-    StatementResult result;
-    std::optional<Error> error;
 };
 
 namespace {
@@ -105,15 +95,6 @@ std::optional<Error> readAll(QSqlDatabase& db, const QString& text, const Parame
 
 std::atomic<unsigned> gStatementCount{0};
 
-void finish(StatementState& shared, StatementResult result, std::optional<Error> error, bool couldNotConnect)
-{
-    const std::lock_guard lock(shared.mutex);
-    shared.result = std::move(result);
-    shared.error = std::move(error);
-    shared.couldNotConnect = couldNotConnect;
-    shared.finishLocked();
-}
-
 /// The parameters the connection was opened with, for another connection of
 /// the same role to the same server and database, which gives up connecting
 /// after a few seconds.
@@ -132,8 +113,8 @@ std::vector<std::pair<std::string, std::string>> parametersOf(PGconn* connection
     return out;
 }
 
-void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const QString& from, const QString& name,
-                           const QString& text, const Parameters& parameters)
+void runStatement(Reply& reply, const QString& from, const QString& name, const QString& text,
+                  const Parameters& parameters, const CancelToken& token, const std::function<void()>& afterConnectionFailed)
 {
     StatementResult result;
     std::optional<Error> error;
@@ -150,18 +131,18 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
                 && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
             PGconn* connection = isConnection ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
             const bool file = sqliteHandleOf(db) != nullptr;
-            const CancelCheck check(db, &shared->cancelAsked);
+            const CancelCheck check(db, token.flag());
             if (connection) {
                 std::shared_ptr<PGcancel> cancel;
                 if (PGcancel* made = PQgetCancel(connection))
                     cancel.reset(made, &PQfreeCancel);
                 auto address = parametersOf(connection);
-                const std::lock_guard lock(shared->mutex);
-                shared->cancel = std::move(cancel);
-                shared->backendPid = PQbackendPID(connection);
-                shared->address = std::move(address);
+                const std::lock_guard lock(reply.mutex);
+                reply.serverCancel->cancel = std::move(cancel);
+                reply.serverCancel->backendPid = PQbackendPID(connection);
+                reply.serverCancel->address = std::move(address);
             }
-            const auto cancelAsked = [&] { return shared->cancelAsked.load(); };
+            const auto cancelAsked = [&] { return token.cancelled(); };
             const CancelledOn engine = file ? CancelledOn::SQLite : CancelledOn::Server;
             if (cancelAsked())
                 error = cancelled(engine);
@@ -180,20 +161,28 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
             // locked; a server says in its own words that it cancelled it.
             if (error && cancelAsked() && error->kind() != ErrorKind::Cancelled)
                 error = file ? cancelled(engine) : Error(ErrorKind::Cancelled, error->text());
-            const std::lock_guard lock(shared->mutex);
-            shared->cancel.reset(); // freed here or by the last canceller still holding it
-            shared->address.clear();
+            const std::lock_guard lock(reply.mutex);
+            // Freed here or by the last canceller still holding it.
+            reply.serverCancel->cancel.reset();
+            reply.serverCancel->address.clear();
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
 
-    finish(*shared, std::move(result), std::move(error), couldNotConnect);
+    if (couldNotConnect && afterConnectionFailed)
+        afterConnectionFailed();
+    const std::lock_guard lock(reply.mutex);
+    reply.couldNotConnect = couldNotConnect;
+    if (error)
+        reply.finishLocked(std::make_exception_ptr(*error));
+    else
+        reply.finishLocked(std::move(result));
 }
 
 /// Asks the server, through a session of the statement's own role opened for
 /// this, to cancel whatever the statement's backend runs (the same role may).
-void cancelByProcessId(StatementState& shared,
+void cancelByProcessId(Reply& shared,
                        const std::vector<std::pair<std::string, std::string>>& address, int backendPid)
 {
     std::vector<const char*> keywords;
@@ -210,7 +199,7 @@ void cancelByProcessId(StatementState& shared,
         // Connecting may have taken seconds: a backend that has ended since
         // may have left its process id to another.
         const std::lock_guard lock(shared.mutex);
-        stillRunning = !shared.done && shared.cancel;
+        stillRunning = !shared.done && shared.serverCancel->cancel;
     }
     if (stillRunning && PQstatus(connection) == CONNECTION_OK) {
         const std::string pid = std::to_string(backendPid);
@@ -232,7 +221,7 @@ enum class CancelBy { Request, ProcessId };
 /// be lost on the way, or reach the session before the statement does (sent
 /// after the statement's thread last looked at the flag, it finds nothing to
 /// cancel): then the next one stops the statement.
-void keepCancelling(const std::shared_ptr<StatementState>& shared, CancelBy by,
+void keepCancelling(const std::shared_ptr<Reply>& shared, CancelBy by,
                     std::chrono::seconds firstAfter)
 {
     using Clock = std::chrono::steady_clock;
@@ -249,10 +238,10 @@ void keepCancelling(const std::shared_ptr<StatementState>& shared, CancelBy by,
             if (shared->changed.wait_until(lock, next, [&] { return shared->done; })
                 || Clock::now() - started > kGiveUpAfter)
                 return;
-            cancel = shared->cancel;
-            backendPid = shared->backendPid;
+            cancel = shared->serverCancel->cancel;
+            backendPid = shared->serverCancel->backendPid;
             if (by == CancelBy::ProcessId && cancel)
-                address = shared->address;
+                address = shared->serverCancel->address;
         }
         // Without a connection yet, the statement's thread sees the flag before it starts.
         if (cancel) {
@@ -267,18 +256,17 @@ void keepCancelling(const std::shared_ptr<StatementState>& shared, CancelBy by,
     }
 }
 
-/// Asks the engine to stop the statement, and returns at once: SQLite and a
-/// server statement not yet sent see the flag; a server statement under way
-/// is cancelled by two cancellers (see keepCancelling), by cancel request at
-/// once, and from the third second on also by its process id, as a last resort.
-void askToCancel(const std::shared_ptr<StatementState>& shared)
+/// What the token's cancel does for a server statement, and returns at once
+/// (a statement not yet sent sees the token's flag): two cancellers (see
+/// keepCancelling), by cancel request at once, and from the third second on
+/// also by its process id, as a last resort.
+void startCancellers(const std::shared_ptr<Reply>& shared)
 {
     {
         const std::lock_guard lock(shared->mutex);
-        shared->cancelAsked = true;
-        if (!shared->onServer || shared->done || shared->cancellersStarted)
+        if (shared->done || shared->serverCancel->cancellersStarted)
             return;
-        shared->cancellersStarted = true;
+        shared->serverCancel->cancellersStarted = true;
     }
     using namespace std::chrono_literals;
     try {
@@ -288,24 +276,6 @@ void askToCancel(const std::shared_ptr<StatementState>& shared)
         // No thread to send it from: the flag stays, and the server stops the
         // statement once its connection closes.
     }
-}
-
-std::shared_ptr<StatementState> startOnWorker(const QString& from, bool onServer, const QString& text,
-                                              const Parameters& parameters)
-{
-    auto shared = std::make_shared<StatementState>();
-    shared->onServer = onServer;
-    const QString name = from + QStringLiteral("/statement-%1").arg(++gStatementCount);
-    KeptThreads::statementThreads().post([shared, from, name, text, parameters] {
-        try {
-            runOnItsOwnConnection(shared, from, name, text, parameters);
-        } catch (const Error& e) {
-            finish(*shared, {}, e, false);
-        } catch (const std::exception& e) {
-            finish(*shared, {}, Error(ErrorKind::Database, e.what()), false);
-        }
-    });
-    return shared;
 }
 
 } // namespace
@@ -331,51 +301,71 @@ StatementResult runHere(QSqlDatabase& db, const QString& text, const Parameters&
     return result;
 }
 
-StartedStatement::StartedStatement(std::shared_ptr<StatementState> state, QString text, Parameters parameters)
-    : state_(std::move(state)), text_(std::move(text)), parameters_(std::move(parameters))
+std::chrono::milliseconds Reply::cancelGrace()
 {
-}
-
-StartedStatement::~StartedStatement()
-{
-    if (!state_)
-        return;
-    // Not waited for: the server is asked to stop it, and the window waits a
-    // moment for that, so that nothing of it is left running.
     using namespace std::chrono_literals;
-    askToCancel(state_);
-    state_->waitFor(2s);
+    const std::lock_guard lock(mutex);
+    // How long a statement on a connection of its own may take after a
+    // cancel; work on the database thread stops at once on Cancel (a
+    // statement between its steps, a folder's reading between two rows).
+    return onStatementThread ? 5s : 3s;
 }
 
-bool StartedStatement::isFor(const QString& text, const Parameters& parameters) const
+StatementResult Reply::take()
 {
-    return state_ && text == text_ && parameters == parameters_;
+    const std::lock_guard lock(mutex);
+    if (failure_)
+        std::rethrow_exception(failure_);
+    return std::move(*result_);
 }
 
-StatementResult StartedStatement::wait(CommandProgress& progress)
+bool Reply::notStarted()
 {
-    const std::shared_ptr<StatementState> state = std::move(state_);
-    using namespace std::chrono_literals;
-    // How long a server that was asked to cancel may take before the window
-    // stops waiting for it.
-    constexpr auto kCancelGrace = 5s;
-    if (progress.wait(*state, [state] { askToCancel(state); }, kCancelGrace) == CommandProgress::WaitEnd::GaveUp) {
-        // A file's statement stops at once on Cancel: this one waits in the system.
-        if (!state->onServer)
-            throw Error(ErrorKind::Database, readNotFinished());
-        // The statement's thread goes back to the others once the server
-        // answers or the connection drops; what it leaves is its own.
-        throw Error(ErrorKind::Cancelled,
-                    Message(translatable("StatementRunner",
-                                         "%1; the server has not stopped it yet, and "
-                                         "its connection will close when it does"),
-                            cancelWords(CancelledOn::Server)));
+    const std::lock_guard lock(mutex);
+    return notStarted_;
+}
+
+bool Reply::stuckOnDatabaseThread()
+{
+    const std::lock_guard lock(mutex);
+    return !done && !onStatementThread;
+}
+
+void Reply::raiseGivenUp()
+{
+    bool serverStatement = false;
+    {
+        const std::lock_guard lock(mutex);
+        serverStatement = onStatementThread && onServer;
     }
-    const std::lock_guard lock(state->mutex);
-    couldNotConnect_ = state->couldNotConnect;
-    if (state->error)
-        throw *state->error;
-    return std::move(state->result);
+    // A file's statement stops at once on Cancel: this one waits in the system.
+    if (!serverStatement)
+        throw Error(ErrorKind::Database, readNotFinished());
+    // The statement's thread goes back to the others once the server answers
+    // or the connection drops; what it leaves is its own.
+    throw Error(ErrorKind::Cancelled, Message(translatable("StatementRunner",
+                                                           "%1; the server has not stopped it yet, and "
+                                                           "its connection will close when it does"),
+                                              cancelWords(CancelledOn::Server)));
+}
+
+void Reply::finishLocked(StatementResult result)
+{
+    result_ = std::move(result);
+    Completion::finishLocked();
+}
+
+void Reply::finishLocked(std::exception_ptr failure)
+{
+    failure_ = std::move(failure);
+    Completion::finishLocked();
+}
+
+void Reply::finishNotStartedLocked()
+{
+    notStarted_ = true;
+    result_.emplace();
+    Completion::finishLocked();
 }
 
 Message readNotFinished()
@@ -404,11 +394,35 @@ bool runsOnItsOwnConnection(const QSqlDatabase& db)
              || name.contains(QLatin1String("immutable=1")));
 }
 
-std::unique_ptr<StartedStatement> startStatement(const QString& connectionName, bool onServer,
-                                                 const QString& text, const Parameters& parameters)
+void runOnItsOwnConnection(std::shared_ptr<Reply> reply, const QString& connectionName, bool onServer,
+                           QString text, Parameters parameters, CancelToken token,
+                           std::function<void()> afterConnectionFailed)
 {
-    return std::make_unique<StartedStatement>(startOnWorker(connectionName, onServer, text, parameters), text,
-                                              parameters);
+    {
+        const std::lock_guard lock(reply->mutex);
+        reply->onStatementThread = true;
+        reply->onServer = onServer;
+        reply->serverCancel = std::make_shared<Reply::ServerCancel>();
+    }
+    if (onServer)
+        token.onCancel([weak = std::weak_ptr<Reply>(reply)] {
+            if (const auto reply = weak.lock())
+                startCancellers(reply);
+        });
+    const QString name = connectionName + QStringLiteral("/statement-%1").arg(++gStatementCount);
+    KeptThreads::statementThreads().post([reply, connectionName, name, text = std::move(text),
+                                          parameters = std::move(parameters), token = std::move(token),
+                                          afterConnectionFailed = std::move(afterConnectionFailed)] {
+        try {
+            runStatement(*reply, connectionName, name, text, parameters, token, afterConnectionFailed);
+        } catch (const Error&) {
+            const std::lock_guard lock(reply->mutex);
+            reply->finishLocked(std::current_exception());
+        } catch (const std::exception& e) {
+            const std::lock_guard lock(reply->mutex);
+            reply->finishLocked(std::make_exception_ptr(Error(ErrorKind::Database, e.what())));
+        }
+    });
 }
 
 } // namespace plataora::db

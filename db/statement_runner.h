@@ -5,21 +5,22 @@
 #pragma once
 
 #include "common/error.h"
+#include "db/cancel.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace plataora::db {
-
-class CancelToken;
-class CommandProgress;
 
 /// Values bound to a statement's named placeholders (":nume").
 using Parameters = std::vector<std::pair<QString, QVariant>>;
@@ -39,39 +40,46 @@ struct StatementResult {
 StatementResult runHere(QSqlDatabase& db, const QString& text, const Parameters& parameters,
                         const CancelToken& token);
 
-/// What the window thread and a statement's thread share.
-struct StatementState;
-
-/// A statement running on a statement thread over a connection of its own,
-/// opened like the given one (a clone made on that thread). On a server every
-/// statement runs so, and Cancel cancels it on the server; an SQLite statement
-/// runs so when it is started ahead of the moment its result is wanted, so
-/// that the engine works on it while the window does something else (the other
-/// report's statement, say). One that is never waited for is cancelled (on a
-/// server) or interrupted (SQLite) when it goes.
-class StartedStatement {
+/// One request's answer, shared by the thread that waits for it (the
+/// window's) and the threads that run it: done once it holds the result or
+/// the failure. A request starts on the database thread; a statement on a
+/// connection of its own (every statement on a server, one started ahead)
+/// goes on from there to a statement thread, where the command's token
+/// cancels it on the server too (see runOnItsOwnConnection).
+class Reply : public Completion {
 public:
-    StartedStatement(std::shared_ptr<StatementState> state, QString text, Parameters parameters);
-    ~StartedStatement();
-    StartedStatement(const StartedStatement&) = delete;
-    StartedStatement& operator=(const StartedStatement&) = delete;
+    /// How long after a cancel the wait for the answer may go on before it
+    /// is given up on: a file's statement, and the reading of a folder of
+    /// tables, stop at once; a server is given time to answer its cancel.
+    std::chrono::milliseconds cancelGrace();
+    /// Once done: the result, or the failure raised (an Error).
+    StatementResult take();
+    /// Once done: a statement asked to start ahead was not (its connection
+    /// runs it only on the database thread); nothing was read.
+    bool notStarted();
+    /// A wait given up on after a cancel: the error that says so. Where the
+    /// work was still on the database thread, the caller moves on to a new one.
+    bool stuckOnDatabaseThread();
+    [[noreturn]] void raiseGivenUp();
 
-    /// Whether it runs this text with these parameters.
-    bool isFor(const QString& text, const Parameters& parameters) const;
+    // Set by the threads that run it, under `mutex`.
+    void finishLocked(StatementResult result);
+    void finishLocked(std::exception_ptr failure);
+    void finishNotStartedLocked();
+    bool onStatementThread = false;
+    bool onServer = false;
+    /// The server statement's connection could not be opened (the server is
+    /// gone or refuses connections): the connection it was cloned from is
+    /// stale too.
+    bool couldNotConnect = false;
 
-    /// Waits for its result in the progress window's event loop; the command's
-    /// Cancel cancels it, and a server that has not stopped it five seconds
-    /// later is given up on. Once only.
-    StatementResult wait(CommandProgress& progress);
-    /// After wait(): its connection could not be opened (the server is gone or
-    /// refuses connections), so the connection it was cloned from is stale too.
-    bool couldNotConnect() const { return couldNotConnect_; }
+    struct ServerCancel; // what it takes to cancel it on a server
+    std::shared_ptr<ServerCancel> serverCancel;
 
 private:
-    std::shared_ptr<StatementState> state_;
-    QString text_;
-    Parameters parameters_;
-    bool couldNotConnect_ = false;
+    std::optional<StatementResult> result_;
+    std::exception_ptr failure_;
+    bool notStarted_ = false;
 };
 
 /// Why a command ended without its work: the system has not finished a read
@@ -85,9 +93,14 @@ Message readNotFinished();
 /// locks. On the connection's thread.
 bool runsOnItsOwnConnection(const QSqlDatabase& db);
 
-/// Starts the statement on a statement thread, over a clone of the named
-/// connection (the connection's thread keeps it open meanwhile).
-std::unique_ptr<StartedStatement> startStatement(const QString& connectionName, bool onServer,
-                                                 const QString& text, const Parameters& parameters);
+/// Runs the statement on a statement thread, over a clone of the named
+/// connection (whose thread keeps it open meanwhile), and answers `reply`.
+/// The token stops it: SQLite between its steps, a server by cancel request
+/// and, from the third second on, by `pg_cancel_backend` as a last resort.
+/// `afterConnectionFailed` runs on the statement thread where its connection
+/// could not be opened, before the reply is answered.
+void runOnItsOwnConnection(std::shared_ptr<Reply> reply, const QString& connectionName, bool onServer,
+                           QString text, Parameters parameters, CancelToken token,
+                           std::function<void()> afterConnectionFailed);
 
 } // namespace plataora::db

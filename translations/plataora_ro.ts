@@ -425,10 +425,6 @@ folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de
 <context>
     <name>Dataset</name>
     <message>
-        <source>%1: No database connection</source>
-        <translation>%1: Nu există o conexiune la baza de date</translation>
-    </message>
-    <message>
         <source>%1: the database kept changing while it was read; refresh again when the program writing to it has finished</source>
         <translation>%1: baza de date s-a tot modificat în timp ce era citită; actualizați din nou după ce programul care scrie în ea a terminat</translation>
     </message>

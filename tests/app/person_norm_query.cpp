@@ -15,7 +15,7 @@ double PersonNormQuery::normFor(const std::string& personName)
     for (const QString& line : data::normQueryLines())
         query_.addLine(line);
     query_.setParameter(QString::fromLatin1(data::kNormNameParameter), QString::fromStdString(personName));
-    query_.open();
+    openAndWait_(query_);
     if (query_.recordCount() != 1)
         return 0;
     return query_.fieldAsFloat(QStringLiteral("norma"));

@@ -10,6 +10,7 @@
 #include "data/dataset.h"
 #include "export/export_interfaces.h"
 
+#include <functional>
 #include <string>
 
 namespace plataora::test {
@@ -18,11 +19,15 @@ namespace plataora::test {
 /// name as a bound parameter, and opened; one row gives the norm.
 class PersonNormQuery : public NormLookup {
 public:
-    explicit PersonNormQuery(data::Dataset& query) : query_(query) { }
+    /// `openAndWait` runs the query and waits for its result.
+    PersonNormQuery(data::Dataset& query, std::function<void(data::Dataset&)> openAndWait)
+        : query_(query), openAndWait_(std::move(openAndWait))
+    { }
     double normFor(const std::string& personName) override;
 
 private:
     data::Dataset& query_;
+    std::function<void(data::Dataset&)> openAndWait_;
 };
 
 } // namespace plataora::test

@@ -11,6 +11,7 @@
 #include "db/database.h"
 #include "export/export_run.h"
 #include "tests/app/person_norm_query.h"
+#include "tests/support/plain_session.h"
 #include "tests/support/scratch_database.h"
 #include "tools/sample_data.h"
 
@@ -143,14 +144,12 @@ TEST_P(NormLookups, GroupedLookupAgreesWithThePerPersonQueryForEveryName)
     scratch.exec(statements);
     scratch.exec(c.collation);
 
-    db::Database database(QDir(scratch.workingDirectory()),
-                            [&] { return scratch.connectionSetting(); });
+    test::PlainSession database(QDir(scratch.workingDirectory()), scratch.connectionSetting());
+    const auto openAndWait = [&database](data::Dataset& query) { database.open(query); };
     data::Dataset perPersonQuery(QStringLiteral("qNorma"));
     data::Dataset groupedQuery(QStringLiteral("qNorma"));
-    for (data::Dataset* q : {&perPersonQuery, &groupedQuery})
-        q->setDatabase(&database);
-    test::PersonNormQuery perPerson(perPersonQuery);
-    app::GroupedNormLookup grouped(groupedQuery);
+    test::PersonNormQuery perPerson(perPersonQuery, openAndWait);
+    app::GroupedNormLookup grouped(groupedQuery, openAndWait);
 
     // The export looks up the names as the summary delivers them: every
     // spelling in `personal`, byte for byte. A few names of nobody too.

@@ -113,7 +113,7 @@ TEST_P(Window, RefreshFailureShowsTheErrorAndKeepsTheSummary)
     ASSERT_EQ(form->DBGrid2->model()->rowCount(), 7);
     scratch->exec({QStringLiteral("drop table posturi")});
     if (GetParam() == Engine::SQLite)
-        form->database().reset(); // let the read connection see the new schema now
+        form->database().resetAndWait(); // let the read connection see the new schema now
 
     form->BitBtn1->click();
     ASSERT_EQ(boxes.shown.size(), 1);

@@ -17,6 +17,7 @@
 #include "data/report_queries.h"
 #include "fuzz/legacy_table_fuzz.h"
 #include "tests/support/legacy_tables.h"
+#include "tests/support/plain_session.h"
 #include "tests/support/scratch_database.h"
 
 #include <QFile>
@@ -42,12 +43,11 @@ const LegacyKind kAllKinds[] = {LegacyKind::Paradox1250, LegacyKind::Paradox852,
 
 /// Every row of a query, each field with its type, so that an integer read as
 /// a real (or a text) would show.
-QStringList rowsOf(db::Database& database, const QStringList& lines)
+QStringList rowsOf(test::PlainSession& database, const QStringList& lines)
 {
     data::Dataset q(QStringLiteral("Query"));
-    q.setDatabase(&database);
     q.setLines(lines);
-    q.open();
+    database.open(q);
     QStringList rows;
     for (int r = 0; r < q.rowCount(); ++r) {
         QStringList fields;
@@ -62,7 +62,7 @@ QStringList rowsOf(db::Database& database, const QStringList& lines)
 }
 
 /// The report and norm queries give the same rows over both databases.
-void expectSameRows(db::Database& fromFile, db::Database& fromTables)
+void expectSameRows(test::PlainSession& fromFile, test::PlainSession& fromTables)
 {
     for (const QStringList& lines : {data::unallocatedHoursQueryLines(), data::payByTheHourQueryLines(),
                                      data::normsByNameQueryLines()}) {
@@ -91,11 +91,6 @@ protected:
         test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
     }
 
-    db::DefaultDatabase sqliteDatabase()
-    {
-        return db::DefaultDatabase(QDir(scratch->workingDirectory()), [] { return QString(); });
-    }
-
     QString setting() const { return test::legacySettingPrefix(GetParam()) + QStringLiteral(":Tabele"); }
 
     std::unique_ptr<test::ScratchDatabase> scratch;
@@ -108,20 +103,19 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
     test::addOldEngineFiles(GetParam(), folder);
     const auto before = test::filesUnder(folder);
     ASSERT_GE(before.size(), 3u);
-    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
-    db::Database fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    test::PlainSession fromFile(QDir(scratch->workingDirectory()), QString());
+    test::PlainSession fromTables(QDir(scratch->workingDirectory()), setting());
 
     expectSameRows(fromFile, fromTables);
     // The per-person norm query, with its bound name.
     data::Dataset norm(QStringLiteral("qNorma"));
-    norm.setDatabase(&fromTables);
     norm.setLines(data::normQueryLines());
     norm.setParameter(QString::fromLatin1(data::kNormNameParameter), QStringLiteral("Ţăran Îlie"));
-    norm.open();
+    fromTables.open(norm);
     EXPECT_EQ(norm.fieldAsFloat(QStringLiteral("norma")), 0.0);
     norm.close();
     norm.setParameter(QString::fromLatin1(data::kNormNameParameter), QStringLiteral("Popescu Ion"));
-    norm.open();
+    fromTables.open(norm);
     EXPECT_EQ(norm.fieldAsFloat(QStringLiteral("norma")), 14.5);
 
     EXPECT_TRUE(test::filesUnder(folder) == before) << "the tables' folder changed";
@@ -129,7 +123,7 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
 
 TEST_P(LegacyFolder, OneRefreshReadsOneVersionAndTheNextSeesWhatChanged)
 {
-    db::Database database(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    test::PlainSession database(QDir(scratch->workingDirectory()), setting());
     const QStringList before = rowsOf(database, data::payByTheHourQueryLines());
     EXPECT_EQ(rowsOf(database, data::payByTheHourQueryLines()), before);
 
@@ -166,8 +160,8 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadInTheOneItsTextsDecide)
                 b[29] = 0;
         });
     }
-    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
-    db::Database fromTables(QDir(scratch->workingDirectory()), [this] { return setting(); });
+    test::PlainSession fromFile(QDir(scratch->workingDirectory()), QString());
+    test::PlainSession fromTables(QDir(scratch->workingDirectory()), setting());
     EXPECT_EQ(rowsOf(fromTables, data::payByTheHourQueryLines()), rowsOf(fromFile, data::payByTheHourQueryLines()));
 }
 
@@ -175,18 +169,18 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadInTheOneItsTextsDecide)
 // with the values it takes; once mended, the next refresh reads the folder.
 TEST_P(LegacyFolder, ACodePageSettingIsTakenOnlyWhereItNamesOne)
 {
-    QString codePage = QStringLiteral("437");
-    db::Database fromTables(QDir(scratch->workingDirectory()),
-                            [&] { return db::DatabaseSetting(setting(), codePage); });
+    test::PlainSession fromTables(QDir(scratch->workingDirectory()),
+                                  db::DatabaseSetting(setting(), QStringLiteral("437")));
     const std::string refused = errorOf([&] { rowsOf(fromTables, data::payByTheHourQueryLines()); });
     EXPECT_NE(refused.find("Ravelis.ini ([BAZA] CodePage) says \"437\", which is no code page"), std::string::npos)
         << refused;
     EXPECT_NE(refused.find("852 (DOS), 1250 (Windows) or UTF-8"), std::string::npos) << refused;
 
     const bool in852 = GetParam() == LegacyKind::Paradox852 || GetParam() == LegacyKind::DBase852;
-    codePage = in852 ? QStringLiteral("cp852") : QStringLiteral("Windows-1250");
+    // Read again by the window when the next refresh starts.
+    fromTables.source.setting.codePage = in852 ? QStringLiteral("cp852") : QStringLiteral("Windows-1250");
     fromTables.reopenIfReplaced();
-    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    test::PlainSession fromFile(QDir(scratch->workingDirectory()), QString());
     EXPECT_EQ(rowsOf(fromTables, data::payByTheHourQueryLines()), rowsOf(fromFile, data::payByTheHourQueryLines()));
 }
 
@@ -214,9 +208,9 @@ TEST_P(LargeLegacyFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThen
     // More than one piece (Paradox: about two), more than the pieces kept at once (dBASE's memo file).
     ASSERT_GT(largest, GetParam() == LegacyKind::Paradox1250 ? qint64{1} << 18 : qint64{1} << 20);
 
-    db::Database fromFile(QDir(scratch->workingDirectory()), [] { return QString(); });
+    test::PlainSession fromFile(QDir(scratch->workingDirectory()), QString());
     const QString setting = test::legacySettingPrefix(GetParam()) + QStringLiteral(":Mari");
-    db::Database fromTables(QDir(scratch->workingDirectory()), [&] { return setting; });
+    test::PlainSession fromTables(QDir(scratch->workingDirectory()), setting);
     expectSameRows(fromFile, fromTables);
     // The digest made from the pieces as they were read is the one a check of
     // the unchanged files makes: no query above copied the tables in again.

@@ -11,6 +11,7 @@
 #include "data/dataset.h"
 #include "db/default_database.h"
 #include "data/report_queries.h"
+#include "tests/support/plain_session.h"
 #include "tests/support/scratch_database.h"
 
 #include <QCryptographicHash>
@@ -35,8 +36,8 @@ protected:
         PLATAORA_SKIP_UNLESS_POSTGRES_FOR(GetParam() == Engine::PostgreSQL);
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         test::insertReferenceFixture(*scratch);
-        database = std::make_unique<db::Database>(QDir(scratch->workingDirectory()),
-                                                    [this] { return scratch->connectionSetting(); });
+        database = std::make_unique<test::PlainSession>(QDir(scratch->workingDirectory()),
+                                                        scratch->connectionSetting());
     }
     void TearDown() override
     {
@@ -47,7 +48,6 @@ protected:
     std::unique_ptr<data::Dataset> query(const QString& name, const QStringList& lines)
     {
         auto dataset = std::make_unique<data::Dataset>(name);
-        dataset->setDatabase(database.get());
         dataset->setLines(lines);
         return dataset;
     }
@@ -73,19 +73,19 @@ protected:
     {
         auto dataset = query(QStringLiteral("qNorma"), data::normQueryLines());
         dataset->setParameter(QString::fromLatin1(data::kNormNameParameter), name);
-        dataset->open();
+        database->open(*dataset);
         EXPECT_EQ(dataset->recordCount(), 1);
         return dataset->fieldAsFloat(QStringLiteral("norma"));
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<db::Database> database;
+    std::unique_ptr<test::PlainSession> database;
 };
 
 TEST_P(ReportQueries, UnallocatedHoursListOnlyOpenEntriesOfExistingPositions)
 {
     auto q = query(QStringLiteral("Query1"), data::unallocatedHoursQueryLines());
-    q->open();
+    database->open(*q);
     EXPECT_EQ(q->fieldNames(),
               QStringList({"numarpost", "denpost", "an", "sectia", "semestrul", "materia", "curs", "seminar",
                            "laborator", "proiect", "oreconv", "formatia"}));
@@ -96,7 +96,7 @@ TEST_P(ReportQueries, UnallocatedHoursListOnlyOpenEntriesOfExistingPositions)
 TEST_P(ReportQueries, SummaryGroupsByDepartmentPositionAndPersonInNameOrder)
 {
     auto q = query(QStringLiteral("Query2"), data::payByTheHourQueryLines());
-    q->open();
+    database->open(*q);
     EXPECT_EQ(q->fieldNames(),
               QStringList({"departament", "numarpost", "denpost", "nume", "functdid", "oreconv"}));
     QStringList got = rows(*q);
@@ -154,13 +154,13 @@ TEST_P(ReportQueries, RefreshNeverWritesTheDatabase)
     for (int i = 0; i < 2; ++i) {
         auto q1 = query(QStringLiteral("Query1"), data::unallocatedHoursQueryLines());
         auto q2 = query(QStringLiteral("Query2"), data::payByTheHourQueryLines());
-        q1->open();
-        q2->open();
+        database->open(*q1);
+        database->open(*q2);
     }
     // The program's own connection refuses a write.
     QString refusal;
     try {
-        database->read(QStringLiteral("delete from personal"), {});
+        database->run(QStringLiteral("delete from personal"));
         ADD_FAILURE() << "the program's connection wrote";
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::Database);
@@ -204,7 +204,7 @@ TEST_P(ReportQueries, DatasetErrorsCarryTheQueryName)
             EXPECT_FALSE(e.text().isSentence());
         }
     }
-    q->open();
+    database->open(*q);
     try {
         (void)q->fieldAsText(QStringLiteral("x"));
         ADD_FAILURE() << "no error for a missing field";
@@ -220,7 +220,7 @@ TEST_P(ReportQueries, MissingTableReportsTheEnginesMessage)
     scratch->exec({QStringLiteral("drop table posturi")});
     auto q = query(QStringLiteral("Query1"), data::unallocatedHoursQueryLines());
     try {
-        q->open();
+        database->open(*q);
         FAIL() << "the query opened without its table";
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::Database);
@@ -353,22 +353,21 @@ TEST(ConnectionSetting, AWriterArrivingDuringAReadWithoutLocksIsNoticed)
     test::insertReferenceFixture(scratch);
     scratch.exec({QStringLiteral("pragma journal_mode=wal")});
     scratch.writer().close();
-    db::Database database(QDir(scratch.workingDirectory()), [] { return QString(); });
+    test::PlainSession database(QDir(scratch.workingDirectory()), QString());
     data::Dataset names(QStringLiteral("Query2"));
-    names.setDatabase(&database);
     names.setLines({QStringLiteral("select nume from personal where legom = 1")});
     const auto sideFiles = [&] {
         return QDir(scratch.workingDirectory()).entryList({QStringLiteral("Ravelis.db-*")}, QDir::Files);
     };
 
-    names.open();
+    database.open(names);
     EXPECT_EQ(names.fieldAsText(QStringLiteral("nume")), QStringLiteral("Popescu Ion"));
     EXPECT_TRUE(sideFiles().isEmpty()) << sideFiles().join(' ').toStdString();
 
     ASSERT_TRUE(scratch.writer().open());
     scratch.exec({QStringLiteral("update personal set nume = 'Popescu Nou' where legom = 1")});
     names.close();
-    names.open(); // the connection from before the writer came is still open
+    database.open(names); // the connection from before the writer came is still open
     EXPECT_EQ(names.fieldAsText(QStringLiteral("nume")), QStringLiteral("Popescu Nou"));
 }
 
@@ -390,9 +389,9 @@ TEST(ConnectionSetting, UnopenableDatabasesSayWhatWasTried)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting.toStdString());
-        db::DefaultDatabase db(QDir(dir.path()), [&] { return c.setting; });
+        db::DefaultDatabase db;
         try {
-            db.connection();
+            db.connection({QDir(dir.path()), c.setting, {}});
             ADD_FAILURE() << "opened";
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), ErrorKind::Database);

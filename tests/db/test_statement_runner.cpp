@@ -5,8 +5,8 @@
 // The statement runner on both engines: every statement runs off the window
 // thread, a cancel reaches the engine as its own cancel, the engine's words
 // pass through unchanged, and nothing is left running afterwards.
+#include "app/command_progress.h"
 #include "common/error.h"
-#include "db/command_progress.h"
 #include "db/database.h"
 #include "db/kept_threads.h"
 #include "tests/support/scratch_database.h"
@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,7 +50,7 @@ std::string cancelledMessage(Engine engine)
 }
 
 /// A progress window whose user clicks Cancel as soon as it shows.
-class CancellingUi : public db::ProgressUi {
+class CancellingUi : public app::ProgressUi {
 public:
     void show(std::function<void()> cancel) override
     {
@@ -80,10 +81,9 @@ protected:
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         scratch->createSchema();
         connectionsBefore = QSqlDatabase::connectionNames();
-        database = std::make_unique<db::Database>(QDir(scratch->workingDirectory()),
-                                                  [this] { return scratch->connectionSetting(); });
+        database = std::make_unique<db::DatabaseWorker>();
+        source = db::DatabaseSource{QDir(scratch->workingDirectory()), scratch->connectionSetting(), {}};
         progress.setUi(&ui);
-        database->setProgress(&progress);
     }
 
     void TearDown() override
@@ -148,11 +148,23 @@ protected:
         return kept.join(QLatin1Char('\n')).toStdString();
     }
 
+    db::Request request(const QString& text, const db::Parameters& parameters = {}) const
+    {
+        return db::Request{source, QStringLiteral("Query"), text, parameters};
+    }
+    /// A command of its own that runs the statement.
+    db::StatementResult readInACommand(const QString& text)
+    {
+        app::Command command(progress, *database, source);
+        return command.runAndWait(request(text));
+    }
+
     std::unique_ptr<ScratchDatabase> scratch;
     QStringList connectionsBefore;
     CancellingUi ui;
-    db::CommandProgress progress;
-    std::unique_ptr<db::Database> database;
+    app::CommandProgress progress;
+    std::unique_ptr<db::DatabaseWorker> database;
+    db::DatabaseSource source;
 };
 
 TEST_P(StatementRunner, ACancelReachesTheEngineBeforeTheFirstStepAndDuringTheRun)
@@ -178,12 +190,12 @@ TEST_P(StatementRunner, ACancelReachesTheEngineBeforeTheFirstStepAndDuringTheRun
         SCOPED_TRACE(c.name);
         if (!c.lockedBy.isEmpty())
             scratch->exec(c.lockedBy);
-        const db::CommandProgress::Command command(progress);
+        app::Command command(progress, *database, source);
         if (c.cancelFirst)
             progress.token().cancel();
         QElapsedTimer clock;
         clock.start();
-        const std::string error = errorOf([&] { database->read(c.statement, {}); }, ErrorKind::Cancelled);
+        const std::string error = errorOf([&] { command.runAndWait(request(c.statement)); }, ErrorKind::Cancelled);
         EXPECT_NE(error.find(cancelledMessage(GetParam())), std::string::npos) << error;
         // A cancel during the run came from the progress window, about a
         // second in, and ended the wait for a lock well before the ten
@@ -197,8 +209,7 @@ TEST_P(StatementRunner, ACancelReachesTheEngineBeforeTheFirstStepAndDuringTheRun
             scratch->exec({QStringLiteral("rollback")});
     }
     // The next command runs as if nothing had happened.
-    const db::CommandProgress::Command command(progress);
-    EXPECT_EQ(database->read(QStringLiteral("select 7"), {}).result.cells.at(0).toInt(), 7);
+    EXPECT_EQ(readInACommand(QStringLiteral("select 7")).cells.at(0).toInt(), 7);
 }
 
 TEST_P(StatementRunner, TheEnginesErrorPassesThroughUnchanged)
@@ -211,34 +222,34 @@ TEST_P(StatementRunner, TheEnginesErrorPassesThroughUnchanged)
         SCOPED_TRACE(statement.toStdString());
         const std::string expected = engineSays(statement);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(withoutStatementName(errorOf([&] { database->read(statement, {}); })), expected);
+        EXPECT_EQ(withoutStatementName(errorOf([&] { readInACommand(statement); })), expected);
     }
 }
 
 TEST_P(StatementRunner, TwoStatementsRunSideBySide)
 {
-    const db::CommandProgress::Command command(progress);
+    app::Command command(progress, *database, source);
     const QString counting = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c "
                                             "where x < 300000) select count(*) as n from c");
-    std::unique_ptr<db::StartedStatement> ahead = database->start(counting, {});
-    ASSERT_TRUE(ahead) << "a file or a server runs a statement on a connection of its own";
-    const db::Database::Reading first =
-        database->read(QStringLiteral("select cast(:a as text) as a"), {{QStringLiteral(":a"), QStringLiteral("ș ț")}});
-    EXPECT_EQ(first.result.names, QStringList{QStringLiteral("a")});
-    EXPECT_EQ(first.result.cells.at(0).toString(), QStringLiteral("ș ț"));
+    std::unique_ptr<db::StartedAhead> ahead = database->startAhead(request(counting), command.token());
+    const db::StatementResult first = command.runAndWait(
+        request(QStringLiteral("select cast(:a as text) as a"), {{QStringLiteral(":a"), QStringLiteral("ș ț")}}));
+    EXPECT_EQ(first.names, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(first.cells.at(0).toString(), QStringLiteral("ș ț"));
     ASSERT_TRUE(ahead->isFor(counting, {}));
-    const db::Database::Reading second = database->take(std::move(ahead));
-    EXPECT_EQ(second.result.names, QStringList{QStringLiteral("n")});
-    EXPECT_EQ(second.result.cells.at(0).toInt(), 300000);
+    const std::shared_ptr<db::Reply> reply = ahead->take();
+    const db::StatementResult second = command.waitFor(*reply);
+    EXPECT_FALSE(reply->notStarted()) << "a file or a server runs a statement on a connection of its own";
+    EXPECT_EQ(second.names, QStringList{QStringLiteral("n")});
+    EXPECT_EQ(second.cells.at(0).toInt(), 300000);
 }
 
 TEST_P(StatementRunner, WhenTheFirstFailsTheOneStartedBesideItIsStopped)
 {
-    const db::CommandProgress::Command command(progress);
-    std::unique_ptr<db::StartedStatement> ahead = database->start(endlessStatement(GetParam()), {});
-    ASSERT_TRUE(ahead);
+    app::Command command(progress, *database, source);
+    std::unique_ptr<db::StartedAhead> ahead = database->startAhead(request(endlessStatement(GetParam())), command.token());
     const QString failing = QStringLiteral("select * from no_such_table");
-    EXPECT_EQ(withoutStatementName(errorOf([&] { database->read(failing, {}); })), engineSays(failing));
+    EXPECT_EQ(withoutStatementName(errorOf([&] { command.runAndWait(request(failing)); })), engineSays(failing));
     // Forgotten, as the window forgets it: stopped, which TearDown sees.
     ahead.reset();
 }
@@ -260,19 +271,18 @@ TEST_P(StatementRunner, AReadStuckInTheSystemIsGivenUpOnAfterCancelAndTheNextOne
     const QString counting = QStringLiteral("select count(*) from personal");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(database->read(QStringLiteral("select 1"), {}).result.cells.at(0).toInt(), 1);
+        ASSERT_EQ(readInACommand(QStringLiteral("select 1")).cells.at(0).toInt(), 1);
         ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
         {
-            const db::CommandProgress::Command command(progress);
+            app::Command command(progress, *database, source);
             QElapsedTimer clock;
             clock.start();
             const std::string error = errorOf([&] {
                 if (c.startedAhead) {
-                    std::unique_ptr<db::StartedStatement> ahead = database->start(counting, {});
-                    ASSERT_TRUE(ahead);
-                    database->take(std::move(ahead));
+                    std::unique_ptr<db::StartedAhead> ahead = database->startAhead(request(counting), command.token());
+                    command.waitFor(*ahead->take());
                 } else {
-                    database->read(counting, {});
+                    command.runAndWait(request(counting));
                 }
             });
             EXPECT_NE(error.find("The database did not answer"), std::string::npos) << error;
@@ -284,10 +294,7 @@ TEST_P(StatementRunner, AReadStuckInTheSystemIsGivenUpOnAfterCancelAndTheNextOne
         // The next command works while the stuck reading still waits.
         const QByteArray aside = pipe + "-aside";
         ASSERT_EQ(::rename(pipe.constData(), aside.constData()), 0);
-        {
-            const db::CommandProgress::Command command(progress);
-            EXPECT_EQ(database->read(counting, {}).result.cells.at(0).toInt(), 0);
-        }
+        EXPECT_EQ(readInACommand(counting).cells.at(0).toInt(), 0);
         // Let the stuck reading go on; it ends and lets go of its connection.
         const int writer = ::open(aside.constData(), O_WRONLY | O_NONBLOCK);
         EXPECT_GE(writer, 0) << "no reading waits for the pipe";
@@ -299,6 +306,57 @@ TEST_P(StatementRunner, AReadStuckInTheSystemIsGivenUpOnAfterCancelAndTheNextOne
     settled.start();
     while (QSqlDatabase::connectionNames().size() > connectionsBefore.size() + 1 && settled.elapsed() < 10000)
         QThread::msleep(20);
+}
+
+TEST_P(StatementRunner, TheCommandsOneTokenStopsItsStatementsWhereverTheyRun)
+{
+    // No window waits here: the token alone, cancelled from another thread,
+    // reaches the engine, for a statement run by the worker and for one
+    // started ahead beside it on a child of the token.
+    db::CancelToken token;
+    std::shared_ptr<db::Reply> run = database->run(request(endlessStatement(GetParam())), token);
+    std::unique_ptr<db::StartedAhead> ahead = database->startAhead(request(endlessStatement(GetParam())), token);
+    std::shared_ptr<db::Reply> started = ahead->take();
+    std::thread canceller([token] {
+        QThread::msleep(300);
+        token.cancel();
+    });
+    struct Case {
+        const char* name;
+        std::shared_ptr<db::Reply> reply;
+    };
+    for (const Case& c : {Case{"run", run}, Case{"started ahead", started}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.reply->waitFor(std::chrono::seconds(10))) << "the cancel did not reach the engine";
+        EXPECT_FALSE(c.reply->notStarted());
+        const std::string error = errorOf([&] { c.reply->take(); }, ErrorKind::Cancelled);
+        EXPECT_NE(error.find(cancelledMessage(GetParam())), std::string::npos) << error;
+    }
+    canceller.join();
+}
+
+TEST_P(StatementRunner, TheDatabaseIsOpenedFromTheSourceEachRequestBrings)
+{
+    // The caller reads the settings; the worker gets them by value. An open
+    // connection is used whatever a later request brings, until a new
+    // refresh looks again: then what the request names is opened, and a
+    // setting the caller could not read is said where it has to be opened.
+    const db::DatabaseSource unreadable{
+        source.workingFolder, {}, std::make_exception_ptr(Error(ErrorKind::Database, "Ravelis.ini cannot be read"))};
+    const auto read = [&](const db::DatabaseSource& from) {
+        return errorOf([&] {
+            app::Command command(progress, *database, from);
+            command.runAndWait(db::Request{from, QStringLiteral("Query"), QStringLiteral("select 5"), {}});
+        });
+    };
+    EXPECT_EQ(read(source), "(no error)");
+    EXPECT_EQ(read(unreadable), "(no error)") << "the open connection is used";
+    {
+        app::Command command(progress, *database, unreadable);
+        command.reopenIfReplacedAndWait();
+    }
+    EXPECT_EQ(read(unreadable), "Ravelis.ini cannot be read");
+    EXPECT_EQ(read(source), "(no error)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementRunner, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),

@@ -70,7 +70,7 @@ void settings(WindowUnderTest& w, const QByteArray& contents) { w.scratch->write
 void pointAt(WindowUnderTest& w, const QString& file)
 {
     settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + file.toUtf8() + "\r\n");
-    w.form->database().reset();
+    w.form->database().resetAndWait();
 }
 
 void writeFile(WindowUnderTest& w, const QString& name, const QByteArray& contents)
@@ -467,7 +467,7 @@ const BadInput kCases[] = {
      [](WindowUnderTest& w) {
          // A shorter wait: the ten seconds the program waits are the same code path.
          w.form->database().setLockWait(5000);
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          LockHolder::start(w);
      },
      // The writer is alive: its journal beside the file needs no recovery.
@@ -488,7 +488,7 @@ const BadInput kCases[] = {
     // on the window's buttons meanwhile starts no command inside it.
     {"DatabaseLockedByAnotherProgramCancelled",
      [](WindowUnderTest& w) {
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          LockHolder::start(w);
          Canceller::start([&w] {
              w.form->BitBtn1->click();
@@ -512,7 +512,7 @@ const BadInput kCases[] = {
     // database thread while the old one still waits.
     {"DatabaseReadStuckInTheSystem",
      [](WindowUnderTest& w) {
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          JournalPipe::make(w);
          // The buttons are clicked also while the command still ends after
          // its Cancel: the progress window stays, and no command starts.
@@ -619,7 +619,7 @@ const BadInput kCases[] = {
      {"D7: text \"POPESCU Nou\""},
      [](WindowUnderTest& w) {
          // Leaving write-ahead-log mode takes the database for the writer alone.
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          w.scratch->exec(
              {"pragma journal_mode=delete", "update personal set nume = 'Popescu Ion' where legom = 1"});
      }},
@@ -633,7 +633,7 @@ const BadInput kCases[] = {
      "FIESC.xlsx",
      {"D7: text \"POPESCU Ion\""},
      [](WindowUnderTest& w) {
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          ASSERT_TRUE(w.scratch->writer().open());
          w.scratch->exec({"pragma journal_mode=delete"});
      }},
@@ -650,7 +650,7 @@ const BadInput kCases[] = {
      {"D7: text \"POPESCU Ion\""},
      [](WindowUnderTest& w) {
          ASSERT_TRUE(makeReadOnly(w.scratch->workingDirectory(), false));
-         w.form->database().reset();
+         w.form->database().resetAndWait();
          ASSERT_TRUE(w.scratch->writer().open());
          w.scratch->exec({"pragma journal_mode=delete"});
      }},
@@ -922,7 +922,7 @@ const BadInput kCases[] = {
          QByteArray contents = hugeSettings();
          contents.prepend(QByteArray(16 * 1024 * 1024 + 1 - contents.size(), ';'));
          settings(w, contents);
-         w.form->database().reset();
+         w.form->database().resetAndWait();
      },
      "Ravelis.ini is too large to be a settings file: 16777217 bytes, where a settings file has at most 16 "
      "MB",
@@ -1137,7 +1137,7 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
     settings(w,
              "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + w.scratch->connectionSetting().toUtf8()
                  + c.tail + "\r\n");
-    w.form->database().reset();
+    w.form->database().resetAndWait();
 
     w.refresh();
     if (c.refused) {
@@ -1154,7 +1154,10 @@ TEST_P(HostileAddresses, NoAddressGivesASessionThatCanWrite)
     for (const char* write : {"insert into personal (legom, nume) values (990, 'Intrus')",
                               "create table intrus (a integer)", "update personal set nume = 'Intrus'"}) {
         try {
-            w.form->database().read(QString::fromLatin1(write), {});
+            // As a command of the window sends it, with what Ravelis.ini names now.
+            app::Command command(w.form->commandProgress(), w.form->database(),
+                                 app::databaseSourceFor(QDir(w.scratch->workingDirectory())));
+            command.runAndWait(db::Request{command.source(), QStringLiteral("Query"), QString::fromLatin1(write), {}});
             ADD_FAILURE() << "the program's connection wrote: " << write;
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), ErrorKind::Database);
@@ -1179,7 +1182,7 @@ TEST(PostgreSQLLocks, AStatementWaitingForALockGivesUpInBoundedTime)
     WindowUnderTest w(Engine::PostgreSQL);
     // A short wait: the ten seconds the program waits are the same setting.
     w.form->database().setLockWait(300);
-    w.form->database().reset();
+    w.form->database().resetAndWait();
     w.scratch->exec({"begin", "lock table posturi in access exclusive mode"});
     w.refresh();
     ASSERT_EQ(w.boxes.shown.size(), 1) << w.boxes.shown.join('\n').toStdString();

@@ -26,7 +26,7 @@ using app::Language;
 void pointAt(WindowUnderTest& w, const QByteArray& setting)
 {
     w.scratch->writeSettings("[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=" + setting + "\r\n");
-    w.form->database().reset();
+    w.form->database().resetAndWait();
 }
 
 struct Spoken {

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -32,7 +33,8 @@ int main(int argc, char** argv)
     using namespace plataora::db;
     try {
         const QString setting = QString::fromLocal8Bit(argv[1]);
-        Database database(QDir::current(), [setting] { return setting; });
+        DatabaseWorker database;
+        const DatabaseSource source{QDir::current(), setting, {}};
         const std::vector<QString> queries{
             unallocatedHoursQueryLines().join(QLatin1Char('\n')),
             payByTheHourQueryLines().join(QLatin1Char('\n')),
@@ -42,7 +44,9 @@ int main(int argc, char** argv)
         std::vector<int> rows(queries.size(), -1);
         for (int round = 0; round < rounds; ++round) {
             for (std::size_t q = 0; q < queries.size(); ++q) {
-                const StatementResult result = database.read(queries[q], {}).result;
+                const std::shared_ptr<Reply> reply = database.run(Request{source, "Query", queries[q], {}}, {});
+                reply->waitUntilDone(); // no window to answer meanwhile
+                const StatementResult result = reply->take();
                 if (rows[q] >= 0 && result.rows != rows[q])
                     throw std::runtime_error("a query's rows changed between rounds");
                 rows[q] = result.rows;
