@@ -8,6 +8,7 @@
 #include "db/command_progress.h"
 #include "db/legacy_tables.h"
 #include "db/path_from_qt.h"
+#include "db/table_detection.h"
 #include "settings/settings.h"
 
 #include <QFile>
