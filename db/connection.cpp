@@ -478,6 +478,7 @@ OpenedDatabase openSqliteFile(const ConnectionSettings& settings, const QString&
                               const std::atomic<bool>* cancel)
 {
     OpenedDatabase opened;
+    opened.engine = ConnectionSettings::Engine::SQLite;
     // Taken before the file is opened: any later change shows as a difference.
     opened.fileState = fileStateAt(pathFromQt(settings.sqliteFile));
     requireSqliteFile(settings);
@@ -509,6 +510,7 @@ OpenedDatabase openServer(const ConnectionSettings& settings, const QString& con
         throw;
     }
     OpenedDatabase opened;
+    opened.engine = ConnectionSettings::Engine::PostgreSQL;
     opened.db = db;
     return opened;
 }

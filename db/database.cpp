@@ -123,7 +123,7 @@ Database::Reading Database::read(const QString& text, const Parameters& paramete
     Here here = onDatabaseThread([onItsThread = onItsThread_, token, text, parameters] {
         QSqlDatabase db = onItsThread->database.connection(token);
         Here out;
-        if (db.driverName() == QLatin1String("QPSQL")) {
+        if (onItsThread->database.opened().engine == ConnectionSettings::Engine::PostgreSQL) {
             out.serverConnection = db.connectionName();
             return out;
         }
@@ -149,8 +149,9 @@ std::unique_ptr<StartedStatement> Database::start(const QString& text, const Par
     try {
         started = onDatabaseThread([onItsThread = onItsThread_, token] {
             QSqlDatabase db = onItsThread->database.connection(token);
-            return runsOnItsOwnConnection(db)
-                ? std::pair(db.connectionName(), db.driverName() == QLatin1String("QPSQL"))
+            const OpenedDatabase& opened = onItsThread->database.opened();
+            return runsOnItsOwnConnection(opened)
+                ? std::pair(db.connectionName(), opened.engine == ConnectionSettings::Engine::PostgreSQL)
                 : std::pair(QString(), false);
         });
     } catch (...) {

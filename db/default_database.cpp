@@ -116,6 +116,8 @@ QSqlDatabase DefaultDatabase::connection(const CancelToken& token)
                                                      parseCodePageSetting(setting.codePage));
         QSqlDatabase db = tables->connection(token);
         legacyTables_ = std::move(tables);
+        opened_ = OpenedDatabase();
+        opened_.engine = settings.engine;
         tablesLookedAt_ = true;
         openFile_.clear();
         return db;

@@ -155,7 +155,7 @@ void runOnItsOwnConnection(const std::shared_ptr<StatementState>& shared, const 
             const bool isConnection = handle.isValid()
                 && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
             PGconn* connection = isConnection ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
-            const bool file = sqliteHandleOf(db) != nullptr;
+            const bool file = !shared->onServer;
             const CancelCheck check(db, &shared->cancelAsked);
             if (connection) {
                 std::shared_ptr<PGcancel> cancel;
@@ -389,22 +389,14 @@ Message readNotFinished()
                     "database can be reached again."));
 }
 
-bool runsOnItsOwnConnection(const QSqlDatabase& db)
+bool runsOnItsOwnConnection(const OpenedDatabase& opened)
 {
-    if (!db.isOpen())
-        return false;
-    if (db.driverName() == QLatin1String("QPSQL"))
-        return true;
-    if (db.driverName() != QLatin1String("QSQLITE"))
-        return false;
     // Another connection to the same file reads what this one would, under the
-    // same locks, except where there is no file (a database in memory, such as
-    // the copy of a folder of tables) or no locks (a file read as immutable,
-    // whose reads the window checks against its own connection's moment of
-    // opening).
-    const QString name = db.databaseName();
-    return !(name.isEmpty() || name == QLatin1String(":memory:") || name.contains(QLatin1String("mode=memory"))
-             || name.contains(QLatin1String("immutable=1")));
+    // same locks, except where there is no file (the copy of a folder of tables
+    // lives in memory) or no locks (a file read as immutable, whose reads the
+    // window checks against its own connection's moment of opening).
+    using Engine = ConnectionSettings::Engine;
+    return opened.engine == Engine::PostgreSQL || (opened.engine == Engine::SQLite && !opened.unlocked);
 }
 
 std::unique_ptr<StartedStatement> startStatement(const QString& connectionName, bool onServer,

@@ -20,6 +20,7 @@ namespace plataora::db {
 
 class CancelToken;
 class CommandProgress;
+struct OpenedDatabase;
 
 /// Values bound to a statement's named placeholders (":nume").
 using Parameters = std::vector<std::pair<QString, QVariant>>;
@@ -81,8 +82,8 @@ Message readNotFinished();
 /// Whether a statement over this connection can run on a connection of its
 /// own: on a PostgreSQL server, or over an SQLite file; not where the database
 /// lives only in that connection's memory, or where a file is read without
-/// locks. On the connection's thread.
-bool runsOnItsOwnConnection(const QSqlDatabase& db);
+/// locks.
+bool runsOnItsOwnConnection(const OpenedDatabase& opened);
 
 /// Starts the statement on a statement thread, over a clone of the named
 /// connection (the connection's thread keeps it open meanwhile).
