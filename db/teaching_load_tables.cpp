@@ -14,19 +14,36 @@ legacy::ColumnRole TeachingLoadColumn::role() const
                                                             : legacy::ColumnRole::Number;
 }
 
+int TeachingLoadColumn::width() const
+{
+    const std::string_view type(sqlType);
+    constexpr std::string_view text = "varchar(";
+    if (!type.starts_with(text))
+        return 0;
+    int width = 0;
+    for (const char c : type.substr(text.size(), type.size() - text.size() - 1))
+        width = width * 10 + (c - '0');
+    return width;
+}
+
 const std::vector<TeachingLoadTable>& teachingLoadTables()
 {
     constexpr bool kAddedOrJoined = true;
+    constexpr bool kShown = false;
+    constexpr const char* kHours = "numeric(6,2)";
     static const std::vector<TeachingLoadTable> specs = {
         {"personal",
+         "legom",
          {{"legom", "integer", kAddedOrJoined}, {"nume", "varchar(100)"}, {"functdid", "varchar(30)"}}},
         {"posturi",
+         "legpost",
          {{"legpost", "integer", kAddedOrJoined},
           {"numarpost", "integer"},
           {"denpost", "varchar(30)"},
           {"acoperire", "varchar(2)"},
           {"legtit", "integer", kAddedOrJoined}}},
         {"catalog_ore",
+         "idcatalog",
          {{"legpost", "integer", kAddedOrJoined},
           {"legdeclora", "integer", kAddedOrJoined},
           {"comasat", "varchar(1)"},
@@ -34,11 +51,11 @@ const std::vector<TeachingLoadTable>& teachingLoadTables()
           {"sectia", "varchar(20)"},
           {"semestrul", "integer"},
           {"materia", "varchar(100)"},
-          {"curs", "real"},
-          {"seminar", "real"},
-          {"laborator", "real"},
-          {"proiect", "real"},
-          {"oreconv", "real", kAddedOrJoined},
+          {"curs", "real", kShown, kHours},
+          {"seminar", "real", kShown, kHours},
+          {"laborator", "real", kShown, kHours},
+          {"proiect", "real", kShown, kHours},
+          {"oreconv", "real", kAddedOrJoined, "numeric(8,2)"},
           {"formatia", "varchar(20)"},
           {"catedra", "varchar(60)"}}},
     };
