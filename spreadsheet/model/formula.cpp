@@ -4,7 +4,7 @@
 
 #include "spreadsheet/model/formula.h"
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 #include "common/text_case.h"
 
 #include "spreadsheet/model/number_text.h"

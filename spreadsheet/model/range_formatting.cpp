@@ -4,7 +4,7 @@
 
 #include "spreadsheet/model/range_formatting.h"
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 #include "spreadsheet/model/model_error.h"
 
 namespace plataora::spreadsheet {

@@ -4,7 +4,7 @@
 
 #include "spreadsheet/objects/application_object.h"
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 #include "spreadsheet/hand_over/hand_over.h"
 #include "spreadsheet/model/application.h"
 #include "spreadsheet/objects/invoke_failure.h"

@@ -4,7 +4,7 @@
 
 #include "spreadsheet/objects/worksheet_object.h"
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/objects/invoke_failure.h"
 #include "spreadsheet/objects/range_object.h"
