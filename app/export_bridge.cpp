@@ -6,7 +6,6 @@
 
 #include "app/language.h"
 #include "app/message_boxes.h"
-#include "data/report_queries.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -55,35 +54,6 @@ double DatasetExportSource::fieldAsFloat(std::string_view field)
     if (const QVariant* value = currentValue(field))
         return data::Dataset::floatOf(*value, fieldName(field));
     return dataset_.fieldAsFloat(fieldName(field));
-}
-
-double GroupedNormLookup::normFor(const std::string& personName)
-{
-    if (!loaded_)
-        load();
-    const auto found = norms_.find(personName);
-    return found == norms_.end() ? 0.0 : found->second;
-}
-
-void GroupedNormLookup::load()
-{
-    query_.close();
-    query_.setLines(data::normsByNameQueryLines());
-    openAndWait_(query_);
-    const int count = query_.recordCount();
-    norms_.reserve(static_cast<std::size_t>(count));
-    const int nameField = query_.fieldIndex(QStringLiteral("nume"));
-    const int normField = query_.fieldIndex(QStringLiteral("norma"));
-    for (int row = 0; row < count; ++row) {
-        const QVariant& name = query_.valueAt(row, nameField);
-        if (name.isNull())
-            continue;
-        norms_.emplace(name.toString().toStdString(),
-                       data::Dataset::floatOf(query_.valueAt(row, normField), QStringLiteral("norma")));
-    }
-    // The rows are in the map; the dataset need not hold them twice.
-    query_.close();
-    loaded_ = true;
 }
 
 void WindowExportUi::setBusyCursor(bool busy)

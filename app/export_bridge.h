@@ -5,12 +5,12 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "data/norms_by_name.h"
 #include "export/export_interfaces.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,38 +41,17 @@ private:
     std::vector<std::pair<std::string, int>> columns_;
 };
 
-/// Every person's norm from one grouped query, run on the first lookup of an
-/// export and then answered from memory.
-///
-/// It gives what the per-person norm query gives for every name the export looks
-/// up: the names of `personal`, as the summary delivers them. The grouped query has the
-/// same conditions without the name condition and groups by `nume` on the
-/// column's own equality, which may fold case or accents, so a group can hold
-/// several spellings under one of them. Every row of `personal` is joined back
-/// to its group on that same equality, the one `pe.nume = :nume` applies, so
-/// each spelling gets the sum the per-person query would give for it. A name no
-/// row matches gets 0, as the per-person query's NULL sum reads as 0; rows
-/// without a name reach no group, as NULL = :nume is never true. The hours may
-/// be added in another order than the per-person query adds them, which can
-/// change the last bits of a floating sum, far below the hundredth the sheet
-/// shows. One statement reads one consistent snapshot, so every norm on the
-/// sheet comes from the same moment. The cost is one pass over the catalogue
-/// instead of one per person.
+/// The export's norms, every person's from one grouped query (data::NormsByName).
 class GroupedNormLookup : public NormLookup {
 public:
     /// `openAndWait` runs the query and waits for its result.
     GroupedNormLookup(data::Dataset& query, std::function<void(data::Dataset&)> openAndWait)
-        : query_(query), openAndWait_(std::move(openAndWait))
+        : norms_(query, std::move(openAndWait))
     { }
-    double normFor(const std::string& personName) override;
+    double normFor(const std::string& personName) override { return norms_.normFor(personName); }
 
 private:
-    void load();
-
-    data::Dataset& query_;
-    std::function<void(data::Dataset&)> openAndWait_;
-    bool loaded_ = false;
-    std::unordered_map<std::string, double> norms_;
+    data::NormsByName norms_;
 };
 
 /// The window's busy cursor and plain message box.

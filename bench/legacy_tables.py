@@ -54,13 +54,14 @@ def write_folders(build, root, entries, timings):
     for folder in folders.values():
         os.makedirs(folder, exist_ok=True)
     database = os.path.join(folders["sqlite"], "Ravelis.db")
-    subprocess.run([os.path.join(build, "tools", "plataora-sample"), "--sqlite", database, "--entries", str(entries)],
-                   check=True, capture_output=True)
+    sample = os.path.join(build, "tools", "plataora-sample")
+    subprocess.run([sample, "--sqlite", database, "--entries", str(entries)], check=True, capture_output=True)
+    columns = subprocess.run([sample, "--columns"], check=True, capture_output=True, text=True).stdout
     # The two writers run side by side (each takes one core); each is timed on its own.
     commands = {
         "paradox": [os.path.join(build, "tools", "plataora-paradox-tables"), "--sqlite", database,
                     "--out", os.path.join(folders["paradox"], "Tabele")],
-        "dbase": ["/usr/bin/python3", os.path.join(HERE, "..", "tools", "dbase_tables.py"), database,
+        "dbase": ["/usr/bin/python3", os.path.join(HERE, "..", "tools", "dbase_tables.py"), columns, database,
                   os.path.join(folders["dbase"], "Tabele")],
     }
 

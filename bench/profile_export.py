@@ -24,7 +24,7 @@ HZ = 499
 # the order matters: work done for the norm query or the file is charged there
 # even where it converts text or allocates on the way.
 PARTS = [
-    ("norm query (engine, and reading its rows)", ["GroupedNormLookup::load"]),
+    ("norm query (engine, and reading its rows)", ["NormsByName::load"]),
     ("formula results", ["Formula", "FormulaResult"]),
     ("writing the file (libxlsxwriter, zlib, number formatting)", ["libxlsxwriter", "libz.so", "XlsxWriter"]),
     ("UTF-8 conversions", ["decodeUtf8", "encodeUtf8", "fromUtf8", "toStdString", "toUtf8", "Utf8", "utf8"]),

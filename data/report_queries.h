@@ -17,7 +17,7 @@ QStringList payByTheHourQueryLines();
 /// Total of one person's base-norm hours; the name is bound to ":nume".
 QStringList normQueryLines();
 
-/// Base-norm hours of every name at once, one row per `nume` (the export's GroupedNormLookup).
+/// Base-norm hours of every name at once, one row per `nume` (NormsByName, the export's GroupedNormLookup).
 QStringList normsByNameQueryLines();
 
 inline constexpr const char* kNormNameParameter = ":nume";

@@ -9,6 +9,7 @@
 #include "db/cancelled.h"
 #include "db/legacy_tables.h"
 #include "db/path_from_qt.h"
+#include "db/table_detection.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -346,121 +347,161 @@ bool sqliteFileInWalMode(const QString& path)
         && header[18] == 2 && header[19] == 2;
 }
 
-OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName,
-                            const std::atomic<bool>* cancel)
+namespace {
+
+/// Why the database could not be opened: a sentence of ours whose %1 is what
+/// was tried, then its own arguments.
+template <typename... Arguments>
+Error openFailure(const ConnectionSettings& settings, Sentence sentence, Arguments&&... arguments)
 {
-    // A sentence of ours whose %1 is what was tried, or the engine's own words.
-    const auto fail = [&](Sentence sentence, auto&&... arguments) -> Error {
-        return Error(ErrorKind::Database,
-                     Message(sentence, settings.describe(), std::forward<decltype(arguments)>(arguments)...));
-    };
-    const auto engineFailure = [&](const QString& reason) -> Error {
-        return fail(translatable("Connection", "Cannot open %1: %2"), reason.toStdString());
-    };
+    return Error(ErrorKind::Database, Message(sentence, settings.describe(), std::forward<Arguments>(arguments)...));
+}
 
-    if (settings.engine == ConnectionSettings::Engine::Paradox
-        || settings.engine == ConnectionSettings::Engine::DBase)
-        throw fail(translatable("Connection",
-                                "Cannot open %1: a folder of tables is opened through its own "
-                                "in-memory copy."));
+/// The engine's own words about why it could not open the database.
+Error engineFailure(const ConnectionSettings& settings, const QString& reason)
+{
+    return openFailure(settings, translatable("Connection", "Cannot open %1: %2"), reason.toStdString());
+}
 
-    if (settings.engine == ConnectionSettings::Engine::SQLite) {
-        const QString& path = settings.sqliteFile;
-        const QString name = QFileInfo(path).fileName();
-        OpenedDatabase opened;
-        // Taken before the file is opened: any later change shows as a difference.
-        opened.fileState = fileStateAt(pathFromQt(path));
-        const QFileInfo info(path);
-        if (!info.exists())
-            throw fail(translatable("Connection", "Cannot open %1: the file does not exist."));
-        if (!info.isFile())
-            throw fail(translatable("Connection", "Cannot open %1: it is not a file."));
-        // SQLite takes an empty file for an empty database, and the first query
-        // would only say that a table is missing.
-        if (info.size() == 0)
-            throw fail(translatable("Connection", "Cannot open %1: the file is empty."));
+/// Opens the connection, or removes it again and raises the engine's words.
+QSqlDatabase openOrDrop(QSqlDatabase db, const QString& connectionName, const ConnectionSettings& settings)
+{
+    if (db.open())
+        return db;
+    const QString reason = db.lastError().text();
+    dropConnection(db, connectionName);
+    throw engineFailure(settings, reason);
+}
 
-        // A reader in write-ahead-log mode keeps its place in the -shm file
-        // beside the database, and SQLite makes that file and a -wal file
-        // where they are missing, and leaves them behind. Where both are
-        // missing no one has the database open, and everything is in the file
-        // itself: it is then read without locks or side files, and each read
-        // is checked afterwards against a writer that came meanwhile
-        // (readUndisturbed). Where they exist, a writer is at work and SQLite
-        // reads with it through them.
-        QString databaseName = path;
-        QString options =
-            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs);
-        const bool wal = sqliteFileInWalMode(path);
-        opened.walMode = wal;
-        const bool sharedIndex = QFileInfo::exists(path + QStringLiteral("-shm"));
-        if (wal && !sharedIndex) {
-            if (nonEmptyFileAt(path + QStringLiteral("-wal")))
-                throw fail(
-                    translatable("Connection",
-                                 "Cannot open %1: its last changes were never merged into it (%2-wal lies "
-                                 "beside it): a program stopped while writing to it, or holds it for "
-                                 "itself. Once no program writes to it, open it with one that can write "
-                                 "to it, for example sqlite3, which merges them; this program only reads."),
-                    name.toStdString());
-            databaseName = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
-                + QStringLiteral("?mode=ro&immutable=1");
-            options += QStringLiteral(";QSQLITE_OPEN_URI");
-            opened.unlocked = true;
-        }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(databaseName);
-        db.setConnectOptions(options);
-        if (!db.open()) {
-            const QString reason = db.lastError().text();
-            dropConnection(db, connectionName);
-            throw engineFailure(reason);
-        }
-        // SQLite opens any file lazily; reading the schema tells a database from
-        // something else now rather than at the first query.
-        QSqlQuery probe(db);
-        bool read = false;
-        {
-            const CancelCheck check(db, cancel);
-            read = probe.exec(QStringLiteral("select count(*) from sqlite_master"));
-        }
-        if (!read) {
-            const std::string reason = probe.lastError().databaseText().toStdString();
-            const bool locked = (probe.lastError().nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY;
-            probe = QSqlQuery();
-            dropConnection(db, connectionName);
-            if (cancel && cancel->load())
-                throw cancelled(CancelledOn::SQLite);
-            // A writer at work holds the file for itself while it commits,
-            // and may leave its journal beside it meanwhile: it is alive, and
-            // nothing needs recovery.
-            if (locked)
-                throw fail(translatable("Connection",
+void requireSqliteFile(const ConnectionSettings& settings)
+{
+    const QFileInfo info(settings.sqliteFile);
+    if (!info.exists())
+        throw openFailure(settings, translatable("Connection", "Cannot open %1: the file does not exist."));
+    if (!info.isFile())
+        throw openFailure(settings, translatable("Connection", "Cannot open %1: it is not a file."));
+    // SQLite takes an empty file for an empty database, and the first query
+    // would only say that a table is missing.
+    if (info.size() == 0)
+        throw openFailure(settings, translatable("Connection", "Cannot open %1: the file is empty."));
+}
+
+/// How Qt's driver is told to open an SQLite file.
+struct SqliteOpening {
+    QString databaseName;
+    QString options;
+};
+
+/// A reader in write-ahead-log mode keeps its place in the -shm file beside
+/// the database, and SQLite makes that file and a -wal file where they are
+/// missing, and leaves them behind. Where both are missing no one has the
+/// database open, and everything is in the file itself: it is then read
+/// without locks or side files, and each read is checked afterwards against a
+/// writer that came meanwhile (readUndisturbed). Where they exist, a writer is
+/// at work and SQLite reads with it through them.
+SqliteOpening sqliteOpening(const ConnectionSettings& settings, OpenedDatabase& opened)
+{
+    const QString& path = settings.sqliteFile;
+    SqliteOpening opening{
+        path, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs)};
+    opened.walMode = sqliteFileInWalMode(path);
+    if (!opened.walMode || QFileInfo::exists(path + QStringLiteral("-shm")))
+        return opening;
+    if (nonEmptyFileAt(path + QStringLiteral("-wal")))
+        throw openFailure(
+            settings,
+            translatable("Connection",
+                         "Cannot open %1: its last changes were never merged into it (%2-wal lies "
+                         "beside it): a program stopped while writing to it, or holds it for "
+                         "itself. Once no program writes to it, open it with one that can write "
+                         "to it, for example sqlite3, which merges them; this program only reads."),
+            QFileInfo(path).fileName().toStdString()); // narrow-path-ok: a message's text
+    opening.databaseName =
+        QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro&immutable=1");
+    opening.options += QStringLiteral(";QSQLITE_OPEN_URI");
+    opened.unlocked = true;
+    return opening;
+}
+
+/// Why the schema of an SQLite file could not be read, in words that say what to do.
+Error unreadableSqliteFile(const ConnectionSettings& settings, const OpenedDatabase& opened,
+                           const std::string& reason, bool locked, bool wasCancelled)
+{
+    if (wasCancelled)
+        return cancelled(CancelledOn::SQLite);
+    const QString& path = settings.sqliteFile;
+    const QString name = QFileInfo(path).fileName();
+    // A writer at work holds the file for itself while it commits, and may
+    // leave its journal beside it meanwhile: it is alive, and nothing needs
+    // recovery.
+    if (locked)
+        return openFailure(settings,
+                           translatable("Connection",
                                         "Cannot open %1: another program is writing to it. Try again when "
                                         "it has finished. (%2)"),
                            reason);
-            if (!wal && nonEmptyFileAt(path + QStringLiteral("-journal")))
-                throw fail(
-                    translatable("Connection",
-                                 "Cannot open %1: it needs recovery: a program stopped while writing to it "
-                                 "and left %2-journal beside it. Open it once with a program that can "
-                                 "write to it, for example sqlite3, which completes the recovery; this "
-                                 "program only reads. (%3)"),
-                    name.toStdString(), reason);
-            if (wal)
-                throw fail(
-                    translatable("Connection",
-                                 "Cannot open %1: SQLite cannot read it from here without writing beside "
-                                 "it (%2-shm). Copy the database into a folder you can write to, or ask "
-                                 "whoever keeps it to take it out of write-ahead-log mode (PRAGMA "
-                                 "journal_mode=DELETE). (%3)"),
-                    name.toStdString(), reason);
-            throw fail(translatable("Connection", "Cannot open %1: %2"), reason);
-        }
-        opened.db = db;
-        return opened;
-    }
+    if (!opened.walMode && nonEmptyFileAt(path + QStringLiteral("-journal")))
+        return openFailure(
+            settings,
+            translatable("Connection",
+                         "Cannot open %1: it needs recovery: a program stopped while writing to it "
+                         "and left %2-journal beside it. Open it once with a program that can "
+                         "write to it, for example sqlite3, which completes the recovery; this "
+                         "program only reads. (%3)"),
+            name.toStdString(), reason);
+    if (opened.walMode)
+        return openFailure(
+            settings,
+            translatable("Connection",
+                         "Cannot open %1: SQLite cannot read it from here without writing beside "
+                         "it (%2-shm). Copy the database into a folder you can write to, or ask "
+                         "whoever keeps it to take it out of write-ahead-log mode (PRAGMA "
+                         "journal_mode=DELETE). (%3)"),
+            name.toStdString(), reason);
+    return openFailure(settings, translatable("Connection", "Cannot open %1: %2"), reason);
+}
 
+/// SQLite opens any file lazily; reading the schema tells a database from
+/// something else now rather than at the first query. Where it cannot be read,
+/// the connection is removed and the reason raised.
+void probeSqliteFile(QSqlDatabase& db, const QString& connectionName, const ConnectionSettings& settings,
+                     const OpenedDatabase& opened, const std::atomic<bool>* cancel)
+{
+    QSqlQuery probe(db);
+    bool read = false;
+    {
+        const CancelCheck check(db, cancel);
+        read = probe.exec(QStringLiteral("select count(*) from sqlite_master"));
+    }
+    if (read)
+        return;
+    const std::string reason = probe.lastError().databaseText().toStdString();
+    const bool locked = (probe.lastError().nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY;
+    probe = QSqlQuery();
+    dropConnection(db, connectionName);
+    throw unreadableSqliteFile(settings, opened, reason, locked, cancel && cancel->load());
+}
+
+OpenedDatabase openSqliteFile(const ConnectionSettings& settings, const QString& connectionName,
+                              const std::atomic<bool>* cancel)
+{
+    OpenedDatabase opened;
+    opened.engine = ConnectionSettings::Engine::SQLite;
+    // Taken before the file is opened: any later change shows as a difference.
+    opened.fileState = fileStateAt(pathFromQt(settings.sqliteFile));
+    requireSqliteFile(settings);
+    const SqliteOpening opening = sqliteOpening(settings, opened);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(opening.databaseName);
+    db.setConnectOptions(opening.options);
+    db = openOrDrop(db, connectionName, settings);
+    probeSqliteFile(db, connectionName, settings, opened, cancel);
+    opened.db = db;
+    return opened;
+}
+
+OpenedDatabase openServer(const ConnectionSettings& settings, const QString& connectionName)
+{
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     // The whole connection string in one piece, each value quoted: the driver
     // adds nothing of its own when host, database and user are left unset.
@@ -469,11 +510,7 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
     conninfo += profileFilesLibpqCannotName(settings.pgAddress);
 #endif
     db.setConnectOptions(QString::fromStdString(conninfo));
-    if (!db.open()) {
-        const QString reason = db.lastError().text();
-        dropConnection(db, connectionName);
-        throw engineFailure(reason);
-    }
+    db = openOrDrop(db, connectionName, settings);
     try {
         requireReadOnlySession(db, settings);
     } catch (...) {
@@ -481,8 +518,26 @@ OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& c
         throw;
     }
     OpenedDatabase opened;
+    opened.engine = ConnectionSettings::Engine::PostgreSQL;
     opened.db = db;
     return opened;
+}
+
+} // namespace
+
+OpenedDatabase openReadOnly(const ConnectionSettings& settings, const QString& connectionName,
+                            const std::atomic<bool>* cancel)
+{
+    switch (settings.engine) {
+    case ConnectionSettings::Engine::SQLite: return openSqliteFile(settings, connectionName, cancel);
+    case ConnectionSettings::Engine::PostgreSQL: return openServer(settings, connectionName);
+    case ConnectionSettings::Engine::Paradox:
+    case ConnectionSettings::Engine::DBase: break;
+    }
+    throw openFailure(settings,
+                      translatable("Connection",
+                                   "Cannot open %1: a folder of tables is opened through its own "
+                                   "in-memory copy."));
 }
 
 bool readUndisturbedAfter(const OpenedDatabase& opened, const QString& path)

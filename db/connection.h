@@ -77,6 +77,9 @@ std::string postgresServerOptions(int lockWaitMs);
 /// An open connection, and what it takes to trust what it reads.
 struct OpenedDatabase {
     QSqlDatabase db;
+    /// What it was opened on, as the settings named it: the one place that
+    /// tells a server from a file or a folder's copy once it is open.
+    ConnectionSettings::Engine engine = ConnectionSettings::Engine::SQLite;
     /// The SQLite file as it was just before it was opened.
     std::optional<FileState> fileState;
     /// Read without locks (an SQLite database in write-ahead-log mode that no

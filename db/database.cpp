@@ -139,7 +139,7 @@ std::shared_ptr<Reply> DatabaseWorker::run(Request request, CancelToken token)
     return post([request = std::move(request), token = std::move(token),
                  cancelChecks](const std::shared_ptr<OnItsThread>& onItsThread, const std::shared_ptr<Reply>& reply) {
         QSqlDatabase db = onItsThread->connection(request, token);
-        if (db.driverName() == QLatin1String("QPSQL")) {
+        if (onItsThread->database.opened().engine == ConnectionSettings::Engine::PostgreSQL) {
             runOnItsOwnConnection(reply, db.connectionName(), true, request.text, request.parameters, token,
                                   closeWhenItFailed(onItsThread));
             return;
@@ -184,15 +184,16 @@ std::unique_ptr<StartedAhead> DatabaseWorker::startAhead(Request request, Cancel
             onItsThread->failedOpening = OnItsThread::FailedOpening{command, std::current_exception()};
             throw;
         }
-        if (!runsOnItsOwnConnection(db)) {
+        const OpenedDatabase& opened = onItsThread->database.opened();
+        if (!runsOnItsOwnConnection(opened)) {
             const std::lock_guard lock(reply->mutex);
             reply->finishNotStartedLocked();
             return;
         }
         // On its own connection, a file is read under locks: no writer
         // disturbs the reading (see DefaultDatabase::readUndisturbed).
-        runOnItsOwnConnection(reply, db.connectionName(), db.driverName() == QLatin1String("QPSQL"), request.text,
-                              request.parameters, own, closeWhenItFailed(onItsThread));
+        runOnItsOwnConnection(reply, db.connectionName(), opened.engine == ConnectionSettings::Engine::PostgreSQL,
+                              request.text, request.parameters, own, closeWhenItFailed(onItsThread));
     });
     return std::make_unique<StartedAhead>(std::move(reply), own, std::move(text), std::move(parameters));
 }

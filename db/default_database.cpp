@@ -119,6 +119,8 @@ QSqlDatabase DefaultDatabase::connection(const DatabaseSource& source, const Can
                                                      parseCodePageSetting(setting.codePage));
         QSqlDatabase db = tables->connection(token);
         legacyTables_ = std::move(tables);
+        opened_ = OpenedDatabase();
+        opened_.engine = settings.engine;
         tablesLookedAt_ = true;
         openFile_.clear();
         return db;

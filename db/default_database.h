@@ -66,6 +66,8 @@ public:
     /// How long a statement waits for a lock held elsewhere; applies from the next opening.
     void setLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
     const QString& connectionName() const { return name_; }
+    /// What the open connection was opened on, and how (after connection()).
+    const OpenedDatabase& opened() const { return opened_; }
 
     /// Over an SQLite file, once per refresh: refuses the file where a column
     /// the reports add up or join on holds a text or a blob, which the engine

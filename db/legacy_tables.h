@@ -6,12 +6,11 @@
 
 #include "common/message.h"
 #include "db/cancel.h"
+#include "db/teaching_load_tables.h"
 #include "tables/table.h"
 
-#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -19,41 +18,8 @@
 
 namespace plataora::db {
 
-/// A column that the report and norm queries read, as the teaching-load
-/// database declares it, so that a copy's values convert alike.
-struct TeachingLoadColumn {
-    const char* name;
-    const char* sqlType;
-    /// The queries add it up or join on it, where a value that is no number
-    /// would count as 0 or lose its row without a word (the others are shown as they are).
-    bool addedOrJoined = false;
-    /// What the queries do with it, told by the type they declare it with: an
-    /// integer or real is added up, joined on or shown as a number (keys, years,
-    /// hours), a varchar is shown, grouped or compared with letters ('PO', 'C').
-    legacy::ColumnRole role() const;
-};
-
-struct TeachingLoadTable {
-    const char* name;
-    std::vector<TeachingLoadColumn> columns;
-};
-
-/// The three tables and the columns the queries use, and nothing else.
-const std::vector<TeachingLoadTable>& teachingLoadTables();
-
-/// The folder's kind when its catalogue table's header tells it (Paradox first,
-/// then dBASE); nothing when the folder holds neither.
-std::optional<legacy::TableFormat> detectLegacyFolder(const QString& folder);
-
-/// The files of that name in the folder, their names matched in any letter case.
-QStringList filesInAnyCase(const QString& folder, const QString& name);
-
-/// The file of that name in the folder, its name matched in any letter case as
-/// on Windows; empty when there is none.
-QString findFileInAnyCase(const QString& folder, const QString& name);
-
-/// The kind of table a single file is, by its header; nothing for any other file.
-std::optional<legacy::TableFormat> legacyTableFormatOf(const QString& file);
+/// How messages name a folder of tables: "the Paradox folder C:\\Date".
+Message describeTablesFolder(legacy::TableFormat format, const QString& folder);
 
 /// The three teaching-load tables kept as Paradox or dBASE files in one folder,
 /// seen by the queries as an ordinary SQLite database: the columns the queries
@@ -62,9 +28,6 @@ std::optional<legacy::TableFormat> legacyTableFormatOf(const QString& file);
 /// coarse on network shares and FAT; only the digest is kept, never the bytes).
 /// The folder is only read: nothing is ever written, created or locked there.
 /// Lives on the thread that uses the connection.
-/// How messages name a folder of tables: "the Paradox folder C:\\Date".
-Message describeTablesFolder(legacy::TableFormat format, const QString& folder);
-
 class LegacyTables {
 public:
     /// `codePage`: the one the settings name for every table's texts, if any.
@@ -85,7 +48,7 @@ public:
     int loads() const { return loads_; }
 
     /// Called after each reading of the files, with its running number: where a
-    /// test plays the other program that writes the tables meanwhile.
+    /// test plays the other program that writes the tables meanwhile. It must not throw.
     void setAfterRead(std::function<void(int)> hook) { afterRead_ = std::move(hook); }
 
 private:
@@ -96,13 +59,31 @@ private:
         std::size_t digest = 0;
         bool operator==(const TableFiles&) const = default;
     };
+    /// What one reading of the files found.
+    struct FilesRead {
+        std::vector<TableFiles> files;
+        /// A table had changed and was copied in, in a transaction left open.
+        bool copied = false;
+        /// A table could not be read as it lay: reading it again may succeed.
+        std::optional<Message> unreadable;
+    };
 
     TableFiles locate(const char* name) const;
+    /// Copies in what changed since the last copy, and commits it only where
+    /// the files still hold it afterwards; nothing when that is done (or nothing
+    /// had changed), otherwise why a second try may succeed (what to report if
+    /// it does not), the transaction rolled back.
+    std::optional<Message> copyChanged(QSqlDatabase& db, const CancelToken& token);
     /// Copies into the database, in a transaction it opens, every table whose
-    /// files differ from what was copied in last; whether any did.
-    bool readChanged(QSqlDatabase& db, std::vector<TableFiles>& read, const CancelToken& token);
-    void loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& files, legacy::ByteSource& table,
-                   legacy::ByteSource* memo, const CancelToken& token);
+    /// files differ from what was copied in last.
+    FilesRead readChanged(QSqlDatabase& db, const CancelToken& token);
+    /// Nothing, or why the table could not be read as it lay.
+    std::optional<Message> loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& files,
+                                     legacy::ByteSource& table, legacy::ByteSource* memo,
+                                     const CancelToken& token);
+    /// Runs one reading of the files, then the test's hook, whether it ended or failed.
+    template <typename Reading>
+    auto counted(Reading&& reading);
     Message describeFolder() const;
 
     legacy::TableFormat format_;

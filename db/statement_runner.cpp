@@ -130,7 +130,7 @@ void runStatement(Reply& reply, const QString& from, const QString& name, const 
             const bool isConnection = handle.isValid()
                 && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
             PGconn* connection = isConnection ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
-            const bool file = sqliteHandleOf(db) != nullptr;
+            const bool file = !reply.onServer;
             const CancelCheck check(db, token.flag());
             if (connection) {
                 std::shared_ptr<PGcancel> cancel;
@@ -376,22 +376,14 @@ Message readNotFinished()
                     "database can be reached again."));
 }
 
-bool runsOnItsOwnConnection(const QSqlDatabase& db)
+bool runsOnItsOwnConnection(const OpenedDatabase& opened)
 {
-    if (!db.isOpen())
-        return false;
-    if (db.driverName() == QLatin1String("QPSQL"))
-        return true;
-    if (db.driverName() != QLatin1String("QSQLITE"))
-        return false;
     // Another connection to the same file reads what this one would, under the
-    // same locks, except where there is no file (a database in memory, such as
-    // the copy of a folder of tables) or no locks (a file read as immutable,
-    // whose reads the window checks against its own connection's moment of
-    // opening).
-    const QString name = db.databaseName();
-    return !(name.isEmpty() || name == QLatin1String(":memory:") || name.contains(QLatin1String("mode=memory"))
-             || name.contains(QLatin1String("immutable=1")));
+    // same locks, except where there is no file (the copy of a folder of tables
+    // lives in memory) or no locks (a file read as immutable, whose reads the
+    // window checks against its own connection's moment of opening).
+    using Engine = ConnectionSettings::Engine;
+    return opened.engine == Engine::PostgreSQL || (opened.engine == Engine::SQLite && !opened.unlocked);
 }
 
 void runOnItsOwnConnection(std::shared_ptr<Reply> reply, const QString& connectionName, bool onServer,

@@ -22,6 +22,8 @@
 
 namespace plataora::db {
 
+struct OpenedDatabase;
+
 /// Values bound to a statement's named placeholders (":nume").
 using Parameters = std::vector<std::pair<QString, QVariant>>;
 
@@ -90,8 +92,8 @@ Message readNotFinished();
 /// Whether a statement over this connection can run on a connection of its
 /// own: on a PostgreSQL server, or over an SQLite file; not where the database
 /// lives only in that connection's memory, or where a file is read without
-/// locks. On the connection's thread.
-bool runsOnItsOwnConnection(const QSqlDatabase& db);
+/// locks.
+bool runsOnItsOwnConnection(const OpenedDatabase& opened);
 
 /// Runs the statement on a statement thread, over a clone of the named
 /// connection (whose thread keeps it open meanwhile), and answers `reply`.

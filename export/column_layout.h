@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "automation/excel_constants.h"
+#include "common/excel_constants.h"
 
 #include <array>
 #include <cstdint>
@@ -20,11 +20,11 @@ struct ColumnFormat {
     const char* numberFormat; // nullptr: left as the spreadsheet has it
 };
 
-inline constexpr std::int32_t kAlignCenter = automation::xl::center;
-inline constexpr std::int32_t kAlignLeft = automation::xl::left;
-inline constexpr std::int32_t kAlignRight = automation::xl::right;
-inline constexpr std::int32_t kEdgeBottom = automation::xl::edgeBottom;
-inline constexpr std::int32_t kLineContinuous = automation::xl::continuous;
+inline constexpr std::int32_t kAlignCenter = xl::center;
+inline constexpr std::int32_t kAlignLeft = xl::left;
+inline constexpr std::int32_t kAlignRight = xl::right;
+inline constexpr std::int32_t kEdgeBottom = xl::edgeBottom;
+inline constexpr std::int32_t kLineContinuous = xl::continuous;
 inline constexpr std::uint32_t kHeadingColor = 13564885; // light green, BGR CEFBD5
 inline constexpr std::uint32_t kTotalsRowColor = 16777160; // light cyan, BGR FFFFC8
 inline constexpr const char* kHoursFormat = "#0.00";

@@ -6,7 +6,7 @@
 // a name it lets through is one the workbook takes, the file name made from it
 // is safe on every system, and case folding is stable and symmetric.
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 #include "fuzz/fuzz_check.h"

@@ -29,7 +29,8 @@ rm -rf "$out/Tabele" "$out/Ravelis.db"
 if [ "$kind" = paradox ]; then
   "$build/tools/plataora-paradox-tables" --sqlite "$out/Ravelis.db" --out "$out/Tabele" --code-page 1250
 else
-  /usr/bin/python3 tools/dbase_tables.py "$out/Ravelis.db" "$out/Tabele" cp1250
+  /usr/bin/python3 tools/dbase_tables.py "$("$build/tools/plataora-sample" --columns)" "$out/Ravelis.db" \
+    "$out/Tabele" cp1250
 fi
 printf '[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=%s:Tabele\r\n' "$kind" >"$out/Ravelis.ini"
 echo "legacy-fixture: $kind tables in $out/Tabele, settings in $out/Ravelis.ini"

@@ -196,7 +196,10 @@ bool isFoxProVersion(unsigned char version)
 }
 
 /// Visual FoxPro, whose tables alone have binary integers, currency, doubles and varchars.
-bool isVisualFoxProVersion(unsigned char version) { return version == 0x30 || version == 0x31 || version == 0x32; }
+bool isVisualFoxProVersion(unsigned char version)
+{
+    return version == 0x30 || version == 0x31 || version == 0x32;
+}
 
 /// Versions whose byte says that the table keeps texts in a memo file.
 bool versionHasMemo(unsigned char version) { return version == 0x83 || version == 0x8B || version == 0xF5; }
@@ -387,39 +390,48 @@ struct DbfCloser {
     void operator()(DBFInfo* h) const { DBFClose(h); }
 };
 
-void readDbase(const TableSources& bytes, const std::vector<Column>& columns, TableContents& contents,
-               const RowSink& sink, const TextReading& reading)
+/// The header, checked against itself and against the file, and what it says.
+struct DbaseHeader {
+    std::string bytes;
+    unsigned char version = 0;
+    std::vector<DbaseField> layout;
+};
+
+DbaseHeader readDbaseHeader(ByteSource& table)
 {
-    ByteSource& table = *bytes.table;
-    const std::string header(table.read(0, std::min<std::size_t>(table.size(), 0x10000)));
-    const std::string_view b = header;
-    if (b.size() != std::min<std::size_t>(table.size(), 0x10000))
-        throw Error(ErrorKind::TableFormat,
-                    Message(translatable("DBaseTable", "the file is cut short: its header cannot be read")));
+    DbaseHeader header;
+    const std::size_t wanted = std::min<std::size_t>(table.size(), 0x10000);
+    header.bytes = std::string(table.read(0, wanted));
+    const std::string_view b = header.bytes;
+    if (b.size() != wanted)
+        throw Error(ErrorKind::TableFormat, 
+            Message(translatable("DBaseTable", "the file is cut short: its header cannot be read")));
     if (!looksLikeDbaseTable(b))
         throw Error(
             ErrorKind::TableFormat,
             Message(translatable("DBaseTable", "the file is not a dBASE table (its header is not one)")));
-    const auto version = static_cast<unsigned char>(b[0]);
-    if ((version & 0x07) == 4)
-        throw Error(ErrorKind::TableFormat,
-                    Message(translatable("DBaseTable",
-                                         "the table is in the dBASE 7 format, which "
-                                         "this program does not read; save it as dBASE "
-                                         "IV")));
-    const std::vector<DbaseField> layout = checkDbaseLayout(b, table);
+    header.version = static_cast<unsigned char>(b[0]);
+    if ((header.version & 0x07) == 4)
+        throw Error(ErrorKind::TableFormat, Message(translatable("DBaseTable",
+                                                    "the table is in the dBASE 7 format, which "
+                                                    "this program does not read; save it as dBASE "
+                                                    "IV")));
+    header.layout = checkDbaseLayout(b, table);
     // A memo field whose type byte became another type's leaves the version
     // byte saying that the table has memo texts: its block numbers would read
     // as the texts themselves.
-    if (versionHasMemo(version)
-        && std::none_of(layout.begin(), layout.end(), [](const DbaseField& f) { return isMemoType(f.type); }))
-        throw Error(ErrorKind::TableFormat,
-                    Message(translatable("DBaseTable",
-                                         "its header says that it keeps texts in a memo file, "
-                                         "but none of its fields is a memo: a field's type was "
-                                         "changed")));
+    const auto isMemo = [](const DbaseField& f) { return isMemoType(f.type); };
+    if (versionHasMemo(header.version) && std::none_of(header.layout.begin(), header.layout.end(), isMemo))
+        throw Error(ErrorKind::TableFormat, Message(translatable("DBaseTable",
+                                                    "its header says that it keeps texts in a memo file, "
+                                                    "but none of its fields is a memo: a field's type was "
+                                                    "changed")));
+    return header;
+}
 
-    DbaseFile file{&table, 0};
+/// shapelib over the table's bytes, which `file` stands for while it is open.
+std::unique_ptr<DBFInfo, DbfCloser> openWithShapelib(DbaseFile& file)
+{
     SAHooks hooks{};
     hooks.FOpen = openDbaseFile;
     hooks.FRead = readDbaseFile;
@@ -436,51 +448,175 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
                   kMemoryFilePrefix.data(), reinterpret_cast<std::uintptr_t>(&file));
     std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(name, "rb", &hooks));
     if (!dbf)
-        throw Error(ErrorKind::TableFormat,
-                    Message(translatable("DBaseTable", "shapelib cannot read its header")));
+        throw Error(ErrorKind::TableFormat, Message(translatable("DBaseTable", "shapelib cannot read its header")));
+    return dbf;
+}
 
-    const int fieldCount = DBFGetFieldCount(dbf.get());
-    std::vector<std::string> names;
-    std::vector<std::size_t> offsets;
-    std::vector<std::size_t> widths;
-    std::vector<int> decimals;
-    std::vector<char> types;
-    std::size_t offset = 1; // after the deletion mark
-    if (fieldCount < 0 || static_cast<std::size_t>(fieldCount) != layout.size()
-        || DBFGetRecordCount(dbf.get()) != static_cast<int>(readLe32(b, 4)))
-        throw Error(
-            ErrorKind::TableFormat,
+/// A field where each record holds it.
+struct FieldPlace {
+    std::string name;
+    std::size_t offset = 0;
+    std::size_t width = 0;
+    int decimals = 0;
+    char type = 0;
+};
+
+/// The fields as shapelib reads them, which must be as the header was checked.
+std::vector<FieldPlace> placeFields(DBFInfo* dbf, const DbaseHeader& header)
+{
+    const int fieldCount = DBFGetFieldCount(dbf);
+    if (fieldCount < 0 || static_cast<std::size_t>(fieldCount) != header.layout.size()
+        || DBFGetRecordCount(dbf) != static_cast<int>(readLe32(header.bytes, 4)))
+        throw Error(ErrorKind::TableFormat, 
             Message(translatable("DBaseTable", "shapelib reads its header otherwise than it is written")));
+    std::vector<FieldPlace> places;
+    std::size_t offset = 1; // after the deletion mark
     for (int f = 0; f < fieldCount; ++f) {
         char fieldName[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0;
-        int places = 0;
-        DBFGetFieldInfo(dbf.get(), f, fieldName, &width, &places);
-        const DbaseField& field = layout[static_cast<std::size_t>(f)];
-        if (static_cast<std::size_t>(width) != field.width
-            || DBFGetNativeFieldType(dbf.get(), f) != field.type)
-            throw Error(ErrorKind::TableFormat,
-                        Message(translatable("DBaseTable",
-                                             "shapelib reads the field %1 otherwise than it is written"),
-                                field.name));
-        names.emplace_back(fieldName);
-        offsets.push_back(offset);
-        widths.push_back(field.width);
-        decimals.push_back(field.decimals);
-        types.push_back(field.type);
+        int decimals = 0;
+        DBFGetFieldInfo(dbf, f, fieldName, &width, &decimals);
+        const DbaseField& field = header.layout[static_cast<std::size_t>(f)];
+        if (static_cast<std::size_t>(width) != field.width || DBFGetNativeFieldType(dbf, f) != field.type)
+            throw Error(ErrorKind::TableFormat, Message(
+                translatable("DBaseTable", "shapelib reads the field %1 otherwise than it is written"),
+                field.name));
+        places.push_back(FieldPlace{fieldName, offset, field.width, field.decimals, field.type});
         offset += field.width;
     }
+    return places;
+}
+
+/// What turning a record's bytes into cells needs besides them.
+struct CellReading {
+    TableText& text;
+    ByteSource* memo;
+    bool foxPro;
+    bool dbase3;
+    std::string& memoScratch;
+};
+
+std::string_view withoutTrailingBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.remove_suffix(1);
+    return text;
+}
+
+Cell logicalCell(std::string_view raw, const FieldPlace& field)
+{
+    // Anything else is no logical value: most likely a text field
+    // whose type byte was damaged, which must not read as "unknown".
+    const char v = raw[0];
+    if (v != '\0' && std::strchr("TtYy", v) != nullptr)
+        return Cell::ofInteger(1);
+    if (v != '\0' && std::strchr("FfNn", v) != nullptr)
+        return Cell::ofInteger(0);
+    if (v != '?' && v != ' ' && v != '\0')
+        throw Error(ErrorKind::TableFormat, 
+            Message(translatable("DBaseTable", "the column %1 holds \"%2\", which is no logical value"),
+                    field.name, raw));
+    return {};
+}
+
+/// The memo block a memo field names: binary in FoxPro's four bytes, digits otherwise; 0 for none.
+std::uint32_t memoBlock(std::string_view raw, const FieldPlace& field)
+{
+    if (raw.size() == 4)
+        return readLe32(raw, 0);
+    const std::string digits = trimmed(raw);
+    if (digits.empty())
+        return 0;
+    std::uint32_t block = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), block);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        throw Error(ErrorKind::TableFormat, 
+            Message(translatable("DBaseTable", "the memo column %1 holds no block number"), field.name));
+    return block;
+}
+
+Cell memoCell(std::string_view raw, const FieldPlace& field, CellReading& reading)
+{
+    const std::uint32_t block = memoBlock(raw, field);
+    if (block == 0)
+        return {};
+    if (!reading.memo)
+        throw Error(ErrorKind::TableFormat, Message(translatable("DBaseTable",
+                                                    "the memo column %1 has "
+                                                    "texts in a memo file (.DBT) "
+                                                    "that is missing"),
+                                       field.name));
+    const std::optional<std::string_view> text =
+        dbaseMemo(*reading.memo, block, reading.foxPro, reading.dbase3, field.name, reading.memoScratch);
+    const std::string_view t = withoutTrailingBlanks(text.value_or(std::string_view()));
+    if (t.empty())
+        return {};
+    return Cell::ofText(reading.text.toUtf8(t, field.name.c_str()));
+}
+
+/// One field of a record as a cell.
+Cell readCell(const char* record, const FieldPlace& field, CellReading& reading)
+{
+    const std::string_view raw(record + field.offset, field.width);
+    switch (field.type) {
+    case 'C':
+    case 'V': {
+        const std::string_view text = withoutTrailingBlanks(raw);
+        return text.empty() ? Cell::null() : Cell::ofText(reading.text.toUtf8(text, field.name.c_str()));
+    }
+    case 'N':
+    case 'F': {
+        const Cell cell = numberCell(raw, field.name);
+        if (cell.kind == Cell::Kind::Integer && field.decimals > 0)
+            return Cell::ofReal(static_cast<double>(cell.integer));
+        return cell;
+    }
+    case 'L': return logicalCell(raw, field);
+    case 'I': // FoxPro long integer, little-endian
+        return raw.size() == 4 ? Cell::ofInteger(static_cast<std::int32_t>(readLe32(raw, 0))) : Cell();
+    case 'Y': // FoxPro currency: an integer of ten-thousandths
+        return raw.size() == 8
+            ? Cell::ofReal(static_cast<double>(static_cast<std::int64_t>(readLe64(raw, 0))) / 10000.0)
+            : Cell();
+    case 'B':
+        if (raw.size() == 8 && reading.foxPro) {
+            const std::uint64_t bits = readLe64(raw, 0);
+            double d = 0;
+            std::memcpy(&d, &bits, sizeof d);
+            return realCell(d);
+        }
+        return memoCell(raw, field, reading);
+    case 'M': return memoCell(raw, field, reading);
+    default:
+        throw Error(ErrorKind::TableFormat, Message(translatable("DBaseTable",
+                                                    "the column %1 has a dBASE field "
+                                                    "type ('%2') that this program "
+                                                    "does not read"),
+                                       field.name, std::string(1, field.type)));
+    }
+}
+
+void readDbase(const TableSources& bytes, const std::vector<Column>& columns, TableContents& contents,
+               const RowSink& sink, const TextReading& reading)
+{
+    const DbaseHeader header = readDbaseHeader(*bytes.table);
+    DbaseFile file{bytes.table, 0};
+    const std::unique_ptr<DBFInfo, DbfCloser> dbf = openWithShapelib(file);
+    const std::vector<FieldPlace> fields = placeFields(dbf.get(), header);
+    std::vector<std::string> names;
+    for (const FieldPlace& field : fields)
+        names.push_back(field.name);
     const std::vector<int> at = matchColumns(names, columns, contents);
     if (!contents.missingColumns.empty())
         return;
     for (std::size_t c = 0; c < columns.size(); ++c)
-        checkFieldRole(layout[static_cast<std::size_t>(at[c])], columns[c].role, version);
+        checkFieldRole(header.layout[static_cast<std::size_t>(at[c])], columns[c].role, header.version);
 
-    TableText tableText(reading, dbaseCodePage(static_cast<unsigned char>(b[29])));
-    const bool foxPro = isFoxProVersion(version);
-    const bool dbase3 = version == 0x83;
-    std::vector<Cell> row(columns.size());
+    TableText tableText(reading, dbaseCodePage(static_cast<unsigned char>(header.bytes[29])));
     std::string memoScratch;
+    CellReading cells{tableText, bytes.memo, isFoxProVersion(header.version), header.version == 0x83,
+                      memoScratch};
+    std::vector<Cell> row(columns.size());
     const auto readRecords = [&](bool handOn) {
         for (int r = 0; r < DBFGetRecordCount(dbf.get()); ++r) {
             const char* record = DBFReadTuple(dbf.get(), r);
@@ -490,112 +626,14 @@ void readDbase(const TableSources& bytes, const std::vector<Column>& columns, Ta
             if (record[0] == '*')
                 continue; // deleted
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (!handOn && columns[c].role != ColumnRole::Text)
-                    continue; // only the texts decide the code page
-                const auto f = static_cast<std::size_t>(at[c]);
-                const std::string_view raw(record + offsets[f], widths[f]);
-                const std::string& name = names[f];
-                Cell cell;
-                switch (types[f]) {
-                case 'C':
-                case 'V': {
-                    std::string_view text = raw;
-                    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-                        text.remove_suffix(1);
-                    cell = text.empty() ? Cell::null() : Cell::ofText(tableText.toUtf8(text, name.c_str()));
-                    break;
-                }
-                case 'N':
-                case 'F':
-                    cell = numberCell(raw, name);
-                    if (cell.kind == Cell::Kind::Integer && decimals[f] > 0)
-                        cell = Cell::ofReal(static_cast<double>(cell.integer));
-                    break;
-                case 'L': {
-                    // Anything else is no logical value: most likely a text field
-                    // whose type byte was damaged, which must not read as "unknown".
-                    const char v = raw[0];
-                    if (v != '\0' && std::strchr("TtYy", v) != nullptr)
-                        cell = Cell::ofInteger(1);
-                    else if (v != '\0' && std::strchr("FfNn", v) != nullptr)
-                        cell = Cell::ofInteger(0);
-                    else if (v != '?' && v != ' ' && v != '\0')
-                        throw Error(
-                            ErrorKind::TableFormat,
-                            Message(translatable("DBaseTable",
-                                                 "the column %1 holds \"%2\", which is no logical value"),
-                                    name, raw));
-                    break;
-                }
-                case 'I': // FoxPro long integer, little-endian
-                    if (raw.size() == 4)
-                        cell = Cell::ofInteger(static_cast<std::int32_t>(readLe32(raw, 0)));
-                    break;
-                case 'Y': // FoxPro currency: an integer of ten-thousandths
-                    if (raw.size() == 8) {
-                        const std::uint64_t bits =
-                            readLe32(raw, 0) | (static_cast<std::uint64_t>(readLe32(raw, 4)) << 32);
-                        cell = Cell::ofReal(static_cast<double>(static_cast<std::int64_t>(bits)) / 10000.0);
-                    }
-                    break;
-                case 'B':
-                    if (raw.size() == 8 && foxPro) {
-                        const std::uint64_t bits =
-                            readLe32(raw, 0) | (static_cast<std::uint64_t>(readLe32(raw, 4)) << 32);
-                        double d = 0;
-                        std::memcpy(&d, &bits, sizeof d);
-                        cell = realCell(d);
-                        break;
-                    }
-                    [[fallthrough]];
-                case 'M': {
-                    std::uint32_t block = 0;
-                    if (raw.size() == 4) {
-                        block = readLe32(raw, 0);
-                    } else {
-                        const std::string digits = trimmed(raw);
-                        if (digits.empty())
-                            break;
-                        const auto [end, ec] =
-                            std::from_chars(digits.data(), digits.data() + digits.size(), block);
-                        if (ec != std::errc() || end != digits.data() + digits.size())
-                            throw Error(ErrorKind::TableFormat,
-                                        Message(translatable("DBaseTable",
-                                                             "the memo column %1 holds no block number"),
-                                                name));
-                    }
-                    if (block == 0)
-                        break;
-                    if (!bytes.memo)
-                        throw Error(ErrorKind::TableFormat,
-                                    Message(translatable("DBaseTable",
-                                                         "the memo column %1 has "
-                                                         "texts in a memo file (.DBT) "
-                                                         "that is missing"),
-                                            name));
-                    std::optional<std::string_view> text =
-                        dbaseMemo(*bytes.memo, block, foxPro, dbase3, name, memoScratch);
-                    std::string_view t = text.value_or(std::string_view());
-                    while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
-                        t.remove_suffix(1);
-                    if (!t.empty())
-                        cell = Cell::ofText(tableText.toUtf8(t, name.c_str()));
-                    break;
-                }
-                default:
-                    throw Error(ErrorKind::TableFormat,
-                                Message(translatable("DBaseTable",
-                                                     "the column %1 has a dBASE field "
-                                                     "type ('%2') that this program "
-                                                     "does not read"),
-                                        name, std::string(1, types[f])));
-                }
-                row[c] = std::move(cell);
+                // Without handing on, only the texts are read: they decide the code page.
+                if (handOn || columns[c].role == ColumnRole::Text)
+                    row[c] = readCell(record, fields[static_cast<std::size_t>(at[c])], cells);
             }
-            if (handOn) {
-                sink(row);
-                ++contents.rows;
-            }
+            if (!handOn)
+                continue;
+            sink(row);
+            ++contents.rows;
         }
     };
     tableText.readInOneCodePage(readRecords);

@@ -10,9 +10,10 @@ character set chosen. LibreOffice, like the DOS-era programs, leaves the
 header's language driver byte at 0, so the tables do not say which code page
 their texts are in.
 
-usage: libreoffice_dbase_tables.py SQLITE_FILE OUT_FOLDER 852|1250|utf-8
+usage: libreoffice_dbase_tables.py COLUMNS SQLITE_FILE OUT_FOLDER 852|1250|utf-8
 
-The fields are those of dbase_tables.py (the fixtures' other writer), declared
+COLUMNS: the tables' columns as the program declares them, the JSON that
+`plataora-sample --columns` prints. The fields are those of dbase_tables.py (the fixtures' other writer), declared
 in each column's heading ("LEGOM,N,10,0"), as Calc takes them; memo fields
 become long text fields, which Calc writes instead. The rows reach Calc as a
 flat OpenDocument sheet, typed cell by cell.
@@ -30,12 +31,12 @@ from xml.sax.saxutils import escape
 CHARSETS = {"852": 25, "1250": 33, "utf-8": 76}
 
 
-def fixture_tables():
+def fixture_tables(description):
     here = os.path.dirname(os.path.abspath(__file__))
     spec = importlib.util.spec_from_file_location("dbase_tables", os.path.join(here, "dbase_tables.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
-    return module.TABLES, module.CEDILLAS
+    return module.fixture_tables(description), module.CEDILLAS
 
 
 def heading(field):
@@ -72,10 +73,10 @@ def flat_spreadsheet(rows):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in CHARSETS:
+    if len(sys.argv) != 5 or sys.argv[4] not in CHARSETS:
         sys.exit(__doc__)
-    source, folder, charset = sys.argv[1], sys.argv[2], sys.argv[3]
-    tables, cedillas = fixture_tables()
+    source, folder, charset = sys.argv[2], sys.argv[3], sys.argv[4]
+    tables, cedillas = fixture_tables(sys.argv[1])
     os.makedirs(folder, exist_ok=True)
     db = sqlite3.connect("file:" + source + "?mode=ro", uri=True)
     work = tempfile.mkdtemp(prefix="plataora-lo-")

@@ -6,6 +6,8 @@
 // database as Paradox tables, through pxlib's writing API, the way a planner's
 // older program keeps them: upper-case file names, a memo file for long subject
 // names, and a mix of the field types such tables use.
+#include "db/teaching_load_tables.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +24,8 @@ extern "C" {
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstring>
 #include <stdexcept>
@@ -31,53 +35,70 @@ extern "C" {
 namespace {
 
 struct Field {
-    const char* column; // in the SQLite table
-    const char* name; // in the Paradox table
+    const char* column; // in the SQLite table; null: a field of the Paradox table's own
+    std::string name; // in the Paradox table
     char type;
     int length; // bytes; for BCD the decimal places
 };
 
 struct Table {
     const char* table;
-    const char* file;
+    std::string file;
     std::vector<Field> fields;
 };
 
-// Short memo leaders put most subject names in the .MB file; a few stay in the record.
-const std::vector<Table>& tables()
+/// Where this writer stores a column otherwise than in the plain way (a long
+/// integer, a double, an alpha field as wide as the column), so that the tables
+/// mix the field types such tables use. Short memo leaders put most subject
+/// names in the .MB file; a few stay in the record.
+struct Varied {
+    const char* table;
+    const char* column;
+    char type;
+    int length;
+};
+constexpr Varied kVaried[] = {
+    {"posturi", "legpost", pxfAutoInc, 4},      {"posturi", "numarpost", pxfNumber, 8},
+    {"posturi", "legtit", pxfShort, 2},         {"catalog_ore", "an", pxfShort, 2},
+    {"catalog_ore", "semestrul", pxfShort, 2},  {"catalog_ore", "materia", pxfMemoBLOb, 16},
+    {"catalog_ore", "seminar", pxfCurrency, 8}, {"catalog_ore", "laborator", pxfBCD, 2},
+};
+
+Field fieldOf(const char* table, const char* column, const char* sqlType, int width, bool titleCase)
 {
-    static const std::vector<Table> all = {
-        {"personal",
-         "PERSONAL.DB",
-         {{"legom", "Legom", pxfLong, 4},
-          {"nume", "Nume", pxfAlpha, 60},
-          {"functdid", "Functdid", pxfAlpha, 30},
-          {nullptr, "Activ", pxfLogical, 1}}},
-        {"posturi",
-         "POSTURI.DB",
-         {{"legpost", "LEGPOST", pxfAutoInc, 4},
-          {"numarpost", "NUMARPOST", pxfNumber, 8},
-          {"denpost", "DENPOST", pxfAlpha, 30},
-          {"acoperire", "ACOPERIRE", pxfAlpha, 2},
-          {"legtit", "LEGTIT", pxfShort, 2}}},
-        {"catalog_ore",
-         "CATALOG_ORE.DB",
-         {{"idcatalog", "IDCATALOG", pxfLong, 4},
-          {"legpost", "LEGPOST", pxfLong, 4},
-          {"legdeclora", "LEGDECLORA", pxfLong, 4},
-          {"comasat", "COMASAT", pxfAlpha, 1},
-          {"an", "AN", pxfShort, 2},
-          {"sectia", "SECTIA", pxfAlpha, 20},
-          {"semestrul", "SEMESTRUL", pxfShort, 2},
-          {"materia", "MATERIA", pxfMemoBLOb, 16},
-          {"curs", "CURS", pxfNumber, 8},
-          {"seminar", "SEMINAR", pxfCurrency, 8},
-          {"laborator", "LABORATOR", pxfBCD, 2},
-          {"proiect", "PROIECT", pxfNumber, 8},
-          {"oreconv", "ORECONV", pxfNumber, 8},
-          {"formatia", "FORMATIA", pxfAlpha, 20},
-          {"catedra", "CATEDRA", pxfAlpha, 60}}},
-    };
+    std::string name = column;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        name[i] = static_cast<char>(titleCase && i > 0 ? name[i]
+                                                       : std::toupper(static_cast<unsigned char>(name[i])));
+    for (const Varied& v : kVaried)
+        if (std::strcmp(v.table, table) == 0 && std::strcmp(v.column, column) == 0)
+            return {column, name, v.type, v.length};
+    if (width > 0)
+        return {column, name, pxfAlpha, width};
+    if (std::strcmp(sqlType, "real") == 0)
+        return {column, name, pxfNumber, 8};
+    return {column, name, pxfLong, 4};
+}
+
+// The tables' columns as the program declares them, in their order, with each
+// table's key first where the queries do not read it; field names in either
+// case, as writers leave them, and a field the queries never ask for.
+std::vector<Table> tables()
+{
+    std::vector<Table> all;
+    for (const plataora::db::TeachingLoadTable& t : plataora::db::teachingLoadTables()) {
+        Table table{t.name, QString::fromLatin1(t.name).toUpper().toStdString() + ".DB", {}};
+        const bool titleCase = std::strcmp(t.name, "personal") == 0;
+        const bool keyIsAColumn = std::any_of(t.columns.begin(), t.columns.end(),
+                                              [&](const auto& c) { return std::strcmp(c.name, t.key) == 0; });
+        if (!keyIsAColumn)
+            table.fields.push_back(fieldOf(t.name, t.key, "integer", 0, titleCase));
+        for (const plataora::db::TeachingLoadColumn& c : t.columns)
+            table.fields.push_back(fieldOf(t.name, c.name, c.sqlType, c.width(), titleCase));
+        if (titleCase)
+            table.fields.push_back({nullptr, "Activ", pxfLogical, 1});
+        all.push_back(std::move(table));
+    }
     return all;
 }
 
@@ -118,7 +139,7 @@ void writeTable(const Table& t, QSqlDatabase& db, const QDir& folder, int codePa
     names.reserve(fs.size());
     int recordSize = 0;
     for (std::size_t i = 0; i < fs.size(); ++i) {
-        names.emplace_back(fs[i].name);
+        names.push_back(fs[i].name);
         fields[i].px_fname = names.back().data();
         fields[i].px_ftype = fs[i].type;
         fields[i].px_flen = fs[i].type == pxfBCD ? 17 : fs[i].length;
@@ -133,7 +154,7 @@ void writeTable(const Table& t, QSqlDatabase& db, const QDir& folder, int codePa
     }
 
     pxdoc_t* doc = PX_new();
-    const std::string path = folder.filePath(QString::fromLatin1(t.file)).toStdString();
+    const std::string path = folder.filePath(QString::fromStdString(t.file)).toStdString();
     if (PX_create_file(doc, owned, static_cast<int>(fs.size()), path.c_str(), pxfFileTypNonIndexDB) < 0)
         throw std::runtime_error("cannot create " + path);
     PX_set_parameter(doc, "tablename", t.table);

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "tools/sample_connection.h"
 #include "tools/sample_data.h"
+#include "tools/sample_schema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ int usageError(QTextStream& err, const QString& message)
 {
     err << "plataora-sample: " << message << "\n"
         << "usage: plataora-sample (--sqlite FILE | --postgres CONNINFO) [--entries N | --demo] [--seed S] "
-           "[--no-indexes]\n";
+           "[--no-indexes]\n"
+           "       plataora-sample --columns\n";
     return 2;
 }
 
@@ -57,7 +59,10 @@ int main(int argc, char* argv[])
                                   QStringLiteral("1"));
     const QCommandLineOption noIndexes(QStringLiteral("no-indexes"),
                                        QStringLiteral("Leave the indexes out."));
-    parser.addOptions({sqlite, postgres, entries, demo, seed, noIndexes});
+    const QCommandLineOption columns(QStringLiteral("columns"),
+                                     QStringLiteral("Print the tables' columns as JSON, for the writers of "
+                                                    "the test tables, and write nothing."));
+    parser.addOptions({sqlite, postgres, entries, demo, seed, noIndexes, columns});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(err, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -66,6 +71,10 @@ int main(int argc, char* argv[])
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(err, QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
+    if (parser.isSet(columns)) {
+        out << sample::columnsDescription() << "\n";
+        return 0;
+    }
     if (parser.isSet(sqlite) == parser.isSet(postgres))
         return usageError(err, QStringLiteral("give exactly one of --sqlite and --postgres"));
     if (parser.isSet(entries) && parser.isSet(demo))

@@ -5,10 +5,17 @@
 #include "tools/sample_schema.h"
 
 #include "common/error.h"
+#include "db/teaching_load_tables.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <cstring>
 
 namespace plataora::sample {
 
@@ -25,22 +32,51 @@ Engine engineOf(const QSqlDatabase& db)
     throw Error(ErrorKind::Database, "unsupported database driver: " + db.driverName().toStdString());
 }
 
+namespace {
+
+bool keyIsAColumn(const db::TeachingLoadTable& table)
+{
+    return std::any_of(table.columns.begin(), table.columns.end(),
+                       [&](const db::TeachingLoadColumn& c) { return std::strcmp(c.name, table.key) == 0; });
+}
+
+} // namespace
+
 QStringList tableStatements(Engine engine)
 {
-    // SQLite stores hours as REAL; PostgreSQL keeps them exact to the hundredth.
-    const QString hours = engine == Engine::Sqlite ? QStringLiteral("real") : QStringLiteral("numeric(6,2)");
-    const QString totals = engine == Engine::Sqlite ? QStringLiteral("real") : QStringLiteral("numeric(8,2)");
-    return {
-        QStringLiteral("create table personal (legom integer primary key, nume varchar(100), "
-                       "functdid varchar(30))"),
-        QStringLiteral("create table posturi (legpost integer primary key, numarpost integer, "
-                       "denpost varchar(30), acoperire varchar(2), legtit integer)"),
-        QStringLiteral("create table catalog_ore (idcatalog integer primary key, legpost integer, "
-                       "legdeclora integer, comasat varchar(1), an integer, sectia varchar(20), "
-                       "semestrul integer, materia varchar(100), curs %1, seminar %1, laborator %1, "
-                       "proiect %1, oreconv %2, formatia varchar(20), catedra varchar(60))")
-            .arg(hours, totals),
-    };
+    QStringList statements;
+    for (const db::TeachingLoadTable& table : db::teachingLoadTables()) {
+        QStringList columns;
+        if (!keyIsAColumn(table))
+            columns.append(QStringLiteral("%1 integer primary key").arg(QLatin1String(table.key)));
+        for (const db::TeachingLoadColumn& column : table.columns) {
+            // SQLite stores hours as REAL; PostgreSQL keeps them exact to the hundredth.
+            const char* type = engine == Engine::Postgres && column.serverType != nullptr ? column.serverType
+                                                                                          : column.sqlType;
+            columns.append(QStringLiteral("%1 %2%3").arg(
+                QLatin1String(column.name), QLatin1String(type),
+                std::strcmp(column.name, table.key) == 0 ? QStringLiteral(" primary key") : QString()));
+        }
+        statements.append(QStringLiteral("create table %1 (%2)")
+                              .arg(QLatin1String(table.name), columns.join(QStringLiteral(", "))));
+    }
+    return statements;
+}
+
+QString columnsDescription()
+{
+    QJsonArray tables;
+    for (const db::TeachingLoadTable& table : db::teachingLoadTables()) {
+        QJsonArray columns;
+        for (const db::TeachingLoadColumn& column : table.columns)
+            columns.append(QJsonObject{{QStringLiteral("name"), QLatin1String(column.name)},
+                                       {QStringLiteral("type"), QLatin1String(column.sqlType)},
+                                       {QStringLiteral("width"), column.width()}});
+        tables.append(QJsonObject{{QStringLiteral("name"), QLatin1String(table.name)},
+                                  {QStringLiteral("key"), QLatin1String(table.key)},
+                                  {QStringLiteral("columns"), columns}});
+    }
+    return QString::fromUtf8(QJsonDocument(tables).toJson(QJsonDocument::Compact));
 }
 
 QStringList indexStatements()
@@ -55,11 +91,11 @@ QStringList indexStatements()
 
 QStringList dropStatements()
 {
-    return {
-        QStringLiteral("drop table if exists catalog_ore"),
-        QStringLiteral("drop table if exists posturi"),
-        QStringLiteral("drop table if exists personal"),
-    };
+    QStringList statements;
+    const auto& tables = db::teachingLoadTables();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table)
+        statements.append(QStringLiteral("drop table if exists %1").arg(QLatin1String(table->name)));
+    return statements;
 }
 
 void execAll(QSqlDatabase& db, const QStringList& statements)

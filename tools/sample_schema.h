@@ -19,8 +19,14 @@ inline constexpr int catchAllPosition = 99999;
 /// Engine behind an open connection; throws an Error of kind Database for any other driver.
 Engine engineOf(const QSqlDatabase& db);
 
-/// Statements that create the three tables (personal, posturi, catalog_ore).
+/// Statements that create the three tables (personal, posturi, catalog_ore),
+/// their columns as db::teachingLoadTables() declares them.
 QStringList tableStatements(Engine engine);
+
+/// The three tables, their keys and their columns (name, type as a database
+/// file declares it, a text's width) as JSON, for the fixtures' writers that
+/// are not written in C++: [{"name", "key", "columns": [{"name", "type", "width"}]}].
+QString columnsDescription();
 
 /// Statements that create the indexes the reports' joins and name look-ups need.
 QStringList indexStatements();

@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 
 #include <cstdint>
 #include <optional>

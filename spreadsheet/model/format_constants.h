@@ -4,14 +4,11 @@
 
 #pragma once
 
-#include "automation/excel_constants.h"
+#include "common/excel_constants.h"
 
 #include <string_view>
 
 namespace plataora::spreadsheet {
-
-/// Excel's numbers for alignments, border edges, line styles, colours and formats.
-namespace xl = automation::xl;
 
 /// Names as the sheet dump writes them; empty where the value is not one the
 /// property takes.

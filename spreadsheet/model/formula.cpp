@@ -4,8 +4,8 @@
 
 #include "spreadsheet/model/formula.h"
 
-#include "automation/spreadsheet_limits.h"
 #include "common/error.h"
+#include "common/spreadsheet_limits.h"
 #include "common/text_case.h"
 
 #include "spreadsheet/model/number_text.h"

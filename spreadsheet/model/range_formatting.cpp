@@ -4,8 +4,8 @@
 
 #include "spreadsheet/model/range_formatting.h"
 
-#include "automation/spreadsheet_limits.h"
 #include "common/error.h"
+#include "common/spreadsheet_limits.h"
 
 namespace plataora::spreadsheet {
 

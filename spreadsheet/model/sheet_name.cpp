@@ -4,7 +4,7 @@
 
 #include "spreadsheet/model/sheet_name.h"
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 

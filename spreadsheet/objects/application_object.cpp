@@ -4,8 +4,8 @@
 
 #include "spreadsheet/objects/application_object.h"
 
-#include "automation/spreadsheet_limits.h"
 #include "common/error.h"
+#include "common/spreadsheet_limits.h"
 #include "spreadsheet/hand_over/hand_over.h"
 #include "spreadsheet/model/application.h"
 #include "spreadsheet/objects/range_object.h"

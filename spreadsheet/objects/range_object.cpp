@@ -4,8 +4,8 @@
 
 #include "spreadsheet/objects/range_object.h"
 
-#include "automation/spreadsheet_limits.h"
 #include "common/error.h"
+#include "common/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "common/text_encoding.h"
 #include "spreadsheet/model/format_constants.h"

@@ -4,8 +4,8 @@
 
 #include "spreadsheet/objects/worksheet_object.h"
 
-#include "automation/spreadsheet_limits.h"
 #include "common/error.h"
+#include "common/spreadsheet_limits.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/objects/range_object.h"
 #include "spreadsheet/objects/value_conversion.h"

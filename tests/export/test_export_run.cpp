@@ -4,7 +4,7 @@
 
 // The export run and the totals rows, on the built-in spreadsheet.
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 #include "common/text_case.h"
 #include "export/export_run.h"
 #include "export/export_state.h"
@@ -329,7 +329,7 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
                   "report: The acronym in Ravelis.ini ([ANTET] Acronim) cannot be the sheet's name: "
                   "it must have 1 to 31 characters, none of : \\ / ? * [ ] or control characters, "
                   "and must not begin or end with an apostrophe, nor be History.\nType: AutomationError\n"
-                  "File: export/export_run.cpp");
+                  "File: export/export_state.cpp");
         // The labels are the same in every language; the message is a sentence
         // of its own with the setting as its argument, shown in the user's language.
         ASSERT_FALSE(ui.reports.empty());
@@ -408,7 +408,7 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
                   std::string("report: The summary needs ") + c.rows
                       + " rows on the sheet (the heading, a row for each record and a totals row for each "
                         "person), but a sheet holds at most 1048576 rows: it cannot be exported.\nType: "
-                        "Error\nFile: export/export_run.cpp");
+                        "Error\nFile: export/export_state.cpp");
         EXPECT_EQ(sheet(), headingBlock("FIESC"));
         EXPECT_FALSE(application()->visible());
         EXPECT_TRUE(workbooks.opened.empty());
@@ -434,7 +434,7 @@ TEST_F(ExportRun, FailuresAreReportedInFourLinesAndKeepWhatWasWritten)
         ASSERT_EQ(ui.events.size(), 3u);
         EXPECT_EQ(ui.events[2].substr(0, ui.events[2].find("\nLine: ")),
                   "report: Cell D5 cannot hold a text of 40004 characters from the database: a cell holds at "
-                  "most 32767.\nType: AutomationError\nFile: export/export_run.cpp");
+                  "most 32767.\nType: AutomationError\nFile: export/export_state.cpp");
         EXPECT_EQ(sheet(), headingBlock("FIESC") + written);
         EXPECT_FALSE(application()->visible());
     }

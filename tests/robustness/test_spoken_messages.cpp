@@ -81,9 +81,9 @@ const Spoken kSpoken[] = {
          w.scratch->exec({"update personal set nume = 'Popescu' || char(0) || 'Ion X' where legom = 1"});
      },
      {"plain: Celula D7 nu poate primi textul „POPESCU\\0ION X” din baza de date: o celulă nu poate conține "
-      "caractere NUL.\nType: Error\nFile: export/export_run.cpp\nLine: N"},
+      "caractere NUL.\nType: Error\nFile: export/export_state.cpp\nLine: N"},
      {"plain: Cell D7 cannot hold the text \"POPESCU\\0ION X\" from the database: a cell holds no NUL "
-      "characters.\nType: Error\nFile: export/export_run.cpp\nLine: N"}},
+      "characters.\nType: Error\nFile: export/export_state.cpp\nLine: N"}},
 };
 
 class SpokenMessages : public ::testing::TestWithParam<Spoken> { };

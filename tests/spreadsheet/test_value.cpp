@@ -6,7 +6,7 @@
 
 #include "excel_session.h"
 
-#include "automation/spreadsheet_limits.h"
+#include "common/spreadsheet_limits.h"
 
 #include <gtest/gtest.h>
 

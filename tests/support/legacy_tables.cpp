@@ -4,6 +4,8 @@
 
 #include "tests/support/legacy_tables.h"
 
+#include "tools/sample_schema.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -48,15 +50,16 @@ void writeLegacyTables(LegacyKind kind, const QString& sqliteFile, const QString
     case LegacyKind::DBase1250:
     case LegacyKind::DBase852:
         writer.start(QStringLiteral(PLATAORA_PYTHON),
-                     {QStringLiteral(PLATAORA_DBASE_TABLES), sqliteFile, folder,
+                     {QStringLiteral(PLATAORA_DBASE_TABLES), sample::columnsDescription(), sqliteFile, folder,
                       kind == LegacyKind::DBase1250 ? QStringLiteral("cp1250") : QStringLiteral("cp852")});
         break;
     case LegacyKind::LibreOfficeDBase852:
     case LegacyKind::LibreOfficeDBase1250:
     case LegacyKind::LibreOfficeDBaseUtf8:
         writer.start(QStringLiteral(PLATAORA_PYTHON),
-                     {QStringLiteral(PLATAORA_LIBREOFFICE_DBASE_TABLES), sqliteFile, folder,
-                      kind == LegacyKind::LibreOfficeDBase852    ? QStringLiteral("852")
+                     {QStringLiteral(PLATAORA_LIBREOFFICE_DBASE_TABLES), sample::columnsDescription(),
+                      sqliteFile, folder,
+                      kind == LegacyKind::LibreOfficeDBase852        ? QStringLiteral("852")
                           : kind == LegacyKind::LibreOfficeDBase1250 ? QStringLiteral("1250")
                                                                      : QStringLiteral("utf-8")});
         break;

@@ -3,9 +3,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // plataora-sample, the program around the generator.
+#include "db/teaching_load_tables.h"
 #include "tests/tools/sample_test_support.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 namespace plataora::sample::test {
@@ -104,6 +108,42 @@ TEST(ProgramUsage, ReportsADatabaseItCannotOpen)
         runProgram({QStringLiteral("--sqlite"), dir.filePath(QStringLiteral("missing/folder/x.db"))});
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("cannot open"))) << run.output.toStdString();
+}
+
+// The writers of the dBASE test tables, in Python, know the tables only from
+// what the program prints: every table, key and column the program declares,
+// in its order, a text's width as its type says it.
+TEST(ProgramColumns, PrintsTheTablesAsTheProgramDeclaresThem)
+{
+    const ProgramRun run = runProgram({QStringLiteral("--columns")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QJsonParseError error{};
+    const QJsonDocument printed = QJsonDocument::fromJson(run.output.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.output.toStdString();
+    const QJsonArray tables = printed.array();
+    const std::vector<db::TeachingLoadTable>& declared = db::teachingLoadTables();
+    ASSERT_EQ(tables.size(), static_cast<qsizetype>(declared.size()));
+    for (std::size_t t = 0; t < declared.size(); ++t) {
+        const QJsonObject table = tables[static_cast<qsizetype>(t)].toObject();
+        SCOPED_TRACE(declared[t].name);
+        EXPECT_EQ(table[QStringLiteral("name")].toString(), QLatin1String(declared[t].name));
+        EXPECT_EQ(table[QStringLiteral("key")].toString(), QLatin1String(declared[t].key));
+        const QJsonArray columns = table[QStringLiteral("columns")].toArray();
+        ASSERT_EQ(columns.size(), static_cast<qsizetype>(declared[t].columns.size()));
+        for (std::size_t c = 0; c < declared[t].columns.size(); ++c) {
+            const db::TeachingLoadColumn& expected = declared[t].columns[c];
+            const QJsonObject column = columns[static_cast<qsizetype>(c)].toObject();
+            const QString type = column[QStringLiteral("type")].toString();
+            const int width = column[QStringLiteral("width")].toInt(-1);
+            EXPECT_EQ(column[QStringLiteral("name")].toString(), QLatin1String(expected.name));
+            EXPECT_EQ(type, QLatin1String(expected.sqlType));
+            // A text's width is the one its type declares; a number has none.
+            if (type.startsWith(QStringLiteral("varchar")))
+                EXPECT_EQ(type, QStringLiteral("varchar(%1)").arg(width)) << expected.name;
+            else
+                EXPECT_EQ(width, 0) << expected.name;
+        }
+    }
 }
 
 } // namespace

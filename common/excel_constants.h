@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace plataora::automation::xl {
+namespace plataora::xl {
 
 // HorizontalAlignment and VerticalAlignment.
 inline constexpr std::int32_t general = 1; // xlGeneral
@@ -52,4 +52,4 @@ inline constexpr const char* generalFormat = "General";
 /// The width of a column nobody sized, in characters of the standard font.
 inline constexpr double defaultColumnWidth = 8.43;
 
-} // namespace plataora::automation::xl
+} // namespace plataora::xl
