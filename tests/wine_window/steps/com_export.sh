@@ -7,10 +7,13 @@
 # the sheet the Linux tests expect.
 . "$(dirname "$0")/../window_helper.sh"
 
+# Its process, by the name in its command line (the pattern itself does not match).
+server_runs() { pgrep -f 'plataora-spreadsheet-server[.]exe' >/dev/null; }
+
 [ -f "$DATA/Ravelis.db" ] || "$PROOF" database "$DATA" FIM
 start_program "$DATA"
 refresh_and_look
 check "refresh shows no error box" test -z "$box"
 export_and_catch
-check "the export ran in the server's process" pgrep -f plataora-spreadsheet-server >/dev/null
+check "the export ran in the server's process" server_runs
 check "the workbook is the expected sheet" "$PROOF" compare "$workbook" FIM
