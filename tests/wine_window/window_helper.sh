@@ -172,13 +172,13 @@ wait_for_capture() {
   return 1
 }
 # Exports from the window and checks that the workbook reached the program
-# .xlsx opens with; its path in $workbook.
+# .xlsx opens with (the check named $1, when given); its path in $workbook.
 export_and_catch() {
   local n
   n=$(next_capture)
   export_
   workbook=$CAPTURED/captured-$n.xlsx
-  check "${1:-}the workbook reaches the program .xlsx opens with" wait_for_capture "$n"
+  check "${1:-the workbook reaches the program .xlsx opens with}" wait_for_capture "$n"
 }
 
 # At the step's end: what it started is ended (the program through its Close

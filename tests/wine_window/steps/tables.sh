@@ -26,12 +26,12 @@ if [ "$engine" = paradox ] && [ -z "$WITH_PXLIB" ]; then
   exit 0
 fi
 start_in "$TABLES/sqlite" "Ravelis.db"
-export_and_catch "$kind: "
+export_and_catch "$kind: the workbook from the SQLite file reaches the program .xlsx opens with"
 from_sqlite=$workbook
 stop_program || true
 start_in "$TABLES/tables" "$engine:Tabele"
 check "$kind: refresh from the tables shows no error box" test -z "$box"
-export_and_catch "$kind: "
+export_and_catch "$kind: the workbook reaches the program .xlsx opens with"
 check "$kind: the workbook from the tables is the one from the SQLite file" \
   "$PROOF" same "$from_sqlite" "$workbook"
 stop_program || true

@@ -8,6 +8,8 @@
 # written into its registry key since is left alone.
 . "$(dirname "$0")/../window_helper.sh"
 
+# The planner's files in the data folder, whichever steps ran before.
+[ -f "$DATA/Ravelis.db" ] || "$PROOF" database "$DATA" FIM
 printf 'not the installer%s\n' "'s" >"$WORK/victim.txt"
 reg add 'HKCU\Software\plataora' /v StartMenuEntry /d "$(winpath "$WORK/victim.txt")" /f || true
 run_quietly "$(winpath "$INSTDIR/uninstall.exe")" /S /CurrentUser
