@@ -26,6 +26,7 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #define PLATAORA_ISATTY _isatty
 #define PLATAORA_FILENO _fileno
 #else
@@ -36,13 +37,29 @@
 
 namespace plataora::app {
 
+void writeText(std::FILE* stream, const QString& text)
+{
+#ifdef Q_OS_WIN
+    // A console reads the bytes written to it in its own code page, which is
+    // not the local 8-bit one (OEM 852 against ANSI 1250 on a Romanian
+    // Windows), and neither has ș and ț: it is given the text itself.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        const std::wstring wide = text.toStdWString();
+        DWORD written = 0;
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+#endif
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
 namespace {
 
-void tell(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
+void tell(const QString& line) { writeText(stderr, line + QLatin1Char('\n')); }
 
 QString caption(const window_layout::Control& control)
 {
@@ -63,18 +80,15 @@ public:
         if (!terminal_)
             return;
         shown_ = translated(translatable("BatchExport", "%1: %2, under way..."), argument(programName_),
-                            argument(caption_))
-                     .toLocal8Bit();
-        std::fputs(("\r" + shown_).constData(), stderr);
-        std::fflush(stderr);
+                            argument(caption_));
+        writeText(stderr, QLatin1Char('\r') + shown_);
     }
     void finished() override
     {
         if (shown_.isEmpty())
             return;
         // Spaces rather than an escape sequence, which not every console reads.
-        std::fputs(("\r" + QByteArray(shown_.size(), ' ') + "\r").constData(), stderr);
-        std::fflush(stderr);
+        writeText(stderr, QLatin1Char('\r') + QString(shown_.size(), QLatin1Char(' ')) + QLatin1Char('\r'));
         shown_.clear();
     }
 
@@ -82,7 +96,7 @@ private:
     QString programName_;
     bool terminal_;
     QString caption_;
-    QByteArray shown_;
+    QString shown_;
 };
 
 /// The window's export box, on standard error; remembers that it was shown.

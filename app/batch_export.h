@@ -12,9 +12,14 @@
 #include <QDir>
 #include <QString>
 
+#include <cstdio>
 #include <optional>
 
 namespace plataora::app {
+
+/// Writes text for the terminal to `stream`: UTF-8 on Linux; on Windows the
+/// text itself to a console, and the local 8-bit encoding to a file or pipe.
+void writeText(std::FILE* stream, const QString& text);
 
 /// Why the command line's workbook file cannot be written, where that is plain
 /// before any database work: it is a folder, its folder is missing, or it

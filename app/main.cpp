@@ -47,17 +47,10 @@ QStringList argumentsAsGiven(int argc, char* argv[])
     return arguments;
 }
 
-// Text for the terminal: UTF-8 on Linux; the console's own code page on Windows
-// (the local 8-bit encoding), where it has one.
-void write(std::FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
 // A mistyped command line is answered in the terminal it was typed in.
 int refuseCommandLine(const QString& program, const plataora::Message& reason)
 {
-    write(stderr, plataora::app::refusalText(program, reason));
+    plataora::app::writeText(stderr, plataora::app::refusalText(program, reason));
     return 2;
 }
 
@@ -126,11 +119,11 @@ int main(int argc, char* argv[])
     const CommandLine commandLine = plataora::app::parseCommandLine(split.ours);
     plataora::app::useLanguage(commandLine.language.value_or(plataora::app::systemLanguage()));
     if (commandLine.action == CommandLine::Action::Help) {
-        write(stdout, plataora::app::usageText(program));
+        plataora::app::writeText(stdout, plataora::app::usageText(program));
         return 0;
     }
     if (commandLine.action == CommandLine::Action::Version) {
-        write(stdout, plataora::app::versionText(program));
+        plataora::app::writeText(stdout, plataora::app::versionText(program));
         return 0;
     }
     if (commandLine.action == CommandLine::Action::Fail)
@@ -182,7 +175,9 @@ int main(int argc, char* argv[])
     // The toolkit would abort, and advise reinstalling; a command line that
     // cannot open its window is answered as a mistaken one is.
     if (const std::optional<plataora::Message> noDisplay = plataora::app::missingDisplay(split.toolkit)) {
-        write(stderr, program + QStringLiteral(": ") + plataora::app::translated(*noDisplay) + QLatin1Char('\n'));
+        plataora::app::writeText(stderr,
+                                 program + QStringLiteral(": ") + plataora::app::translated(*noDisplay)
+                                     + QLatin1Char('\n'));
         return 2;
     }
     // The toolkit's arguments, kept alive as long as the application object.

@@ -20,12 +20,13 @@ start=$(date +%s)
 status=0
 ctest --preset mingw || status=$?
 echo "Wine prefix made and checks run in $(($(date +%s) - start)) s"
-# The Windows program itself (installer, window, uninstall) needs the Windows Qt,
-# which takes about an hour to build once: it runs when that is in the cache.
+# The Windows program itself (installer, window, uninstall; ctest --preset
+# windows) needs the Windows Qt, which takes about an hour to build once: its
+# checks run when that is in the cache, and are otherwise skipped, saying so.
 if bash scripts/windows-deps.sh --ready; then
   bash scripts/wine-window-tests.sh || status=1
 else
-  echo "The Windows program under Wine: skipped, its Qt is not built yet (build it once with: bash scripts/windows-deps.sh)"
+  echo "SKIPPED: the Windows program's checks under Wine (window.*): its Qt is not built yet (build it once with: bash scripts/windows-deps.sh)"
 fi
 phase=$(($(date +%s) - phase_start))
 echo "Windows phase (cross build and checks under Wine): $((phase / 60)) min $((phase % 60)) s"

@@ -5,13 +5,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Runs the Windows build's programs under Wine: CTest's emulator in the mingw
-# build (CMakePresets.json), and the steps that make and end the Wine prefix its
-# checks run in (tests/wine/CMakeLists.txt):
+# and windows builds (CMakePresets.json), and the steps that make and end the
+# Wine prefix their checks run in (tests/wine/CMakeLists.txt,
+# tests/wine_window/CMakeLists.txt):
 #   run-under-wine.sh PROGRAM.exe [ARGS...]   runs PROGRAM in the prefix
 #   run-under-wine.sh --boot                  makes a fresh prefix
+#   run-under-wine.sh --wait                  waits, a bounded time, until nothing runs in it
+#   run-under-wine.sh --kill                  ends what still runs in it
 #   run-under-wine.sh --end                   ends what still runs in it and removes it
 # The prefix is WINEPREFIX, which the tests set; --boot and --end touch only a
-# prefix that --boot made. Headless, quiet, without Mono and Gecko. The
+# prefix that --boot made. Quiet, without Mono and Gecko, and without menu
+# entries or file associations on this machine's desktop. Headless, unless
+# PLATAORA_WINE_DISPLAY names an X display (the window's checks). The
 # planners' Windows: Romanian system locale (0x0418, code page 1250), which Wine
 # takes from the host's locale, and a user whose name holds Ș (Wine names the
 # prefix's user, and its profile folder, after USER).
@@ -21,7 +26,8 @@ if [ -z "${WINEPREFIX:-}" ]; then
   echo "run-under-wine: WINEPREFIX is not set (the tests of the mingw build set it)" >&2
   exit 2
 fi
-export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export DISPLAY=${PLATAORA_WINE_DISPLAY:-}
 ROMANIAN=(env LC_ALL=ro_RO.UTF-8 LANG=ro_RO.UTF-8 USER=Ștefan)
 # Wine's own wrapper asks for the 32-bit loader it does not need here.
 WINE=$(command -v wine64 || true)
@@ -56,11 +62,17 @@ case "${1:-}" in
     # activation service (RpcSs) fails to start if the checks come in before then.
     timeout 60 "$WINESERVER" -w
     ;;
+  --wait)
+    timeout "${2:-120}" "$WINESERVER" -w 2>/dev/null || "$WINESERVER" -k 2>/dev/null || true
+    ;;
+  --kill)
+    timeout 20 "$WINESERVER" -k 2>/dev/null || true
+    ;;
   --end)
     end_prefix
     ;;
   "")
-    echo "usage: $0 PROGRAM.exe [ARGS...] | --boot | --end" >&2
+    echo "usage: $0 PROGRAM.exe [ARGS...] | --boot | --wait [SECONDS] | --kill | --end" >&2
     exit 2
     ;;
   *)
