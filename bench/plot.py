@@ -287,18 +287,18 @@ def write_docs(results, docs):
         f.write(svg(results))
 
 
-LEGACY_HEADING = "\n## Paradox and dBASE tables"
+TABLES_HEADING = "\n## Paradox and dBASE tables"
 
 
 if __name__ == "__main__":
     # Draws the table and plot again from the raw figures: python3 bench/plot.py docs
-    # (the tables' section, which bench/legacy_tables.py appends, is kept as it was).
+    # (the tables' section, which bench/tables_folder.py appends, is kept as it was).
     import json
     import sys
     path = os.path.join(sys.argv[1], "benchmarks.md")
     with open(path) as f:
         old = f.read()
-    kept = old[old.index(LEGACY_HEADING):] if LEGACY_HEADING in old else ""
+    kept = old[old.index(TABLES_HEADING):] if TABLES_HEADING in old else ""
     with open(os.path.join(sys.argv[1], "benchmarks.json")) as f:
         write_docs(json.load(f), sys.argv[1])
     if kept:

@@ -68,6 +68,6 @@ exec_rc=0
 bash scripts/with-postgres.sh /usr/bin/python3 bench/bench.py --mode "$mode" --build "$build_dir" \
   --work "$work" --docs docs || exec_rc=$?
 [ "$mode" = progress ] ||
-  /usr/bin/python3 bench/legacy_tables.py --mode "$mode" --build "$build_dir" --work "$work" --docs docs ||
+  /usr/bin/python3 bench/tables_folder.py --mode "$mode" --build "$build_dir" --work "$work" --docs docs ||
   exec_rc=$?
 exit "$exec_rc"

@@ -32,7 +32,7 @@
 #include "app/command_progress.h"
 #include "data/dataset.h"
 #include "db/default_database.h"
-#include "db/legacy_tables.h"
+#include "db/tables_folder.h"
 #include "db/path_from_qt.h"
 #include "data/report_queries.h"
 #include "tools/window_driver.h"
@@ -94,9 +94,9 @@ int main(int argc, char* argv[])
     if (args.size() == 4 && args[1] == QLatin1String("--tables")
         && (args[2] == QLatin1String("paradox") || args[2] == QLatin1String("dbase"))) {
         using Clock = std::chrono::steady_clock;
-        plataora::db::LegacyTables tables(args[2] == QLatin1String("paradox")
-                                                ? plataora::legacy::TableFormat::Paradox
-                                                : plataora::legacy::TableFormat::DBase,
+        plataora::db::TablesFolder tables(args[2] == QLatin1String("paradox")
+                                                ? plataora::tables::TableFormat::Paradox
+                                                : plataora::tables::TableFormat::DBase,
                                             args[3], QStringLiteral("plataora-bench-tables"));
         try {
             const Clock::time_point start = Clock::now();

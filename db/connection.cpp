@@ -7,7 +7,7 @@
 #include "common/error.h"
 #include "db/cancel.h"
 #include "db/cancelled.h"
-#include "db/legacy_tables.h"
+#include "db/tables_folder.h"
 #include "db/path_from_qt.h"
 #include "db/table_detection.h"
 #include "settings/settings.h"
@@ -113,11 +113,11 @@ bool looksLikeAnotherKindOfAddress(const QString& value)
 
 // Paradox and dBASE tables: named by kind, or told by their headers. An SQLite
 // file keeps its own header, so it is never taken for one of them.
-bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory, ConnectionSettings& s)
+bool parseTablesFolderSetting(const QString& value, const QDir& workingDirectory, ConnectionSettings& s)
 {
     using Engine = ConnectionSettings::Engine;
-    const auto engineOf = [](legacy::TableFormat format) {
-        return format == legacy::TableFormat::Paradox ? Engine::Paradox : Engine::DBase;
+    const auto engineOf = [](tables::TableFormat format) {
+        return format == tables::TableFormat::Paradox ? Engine::Paradox : Engine::DBase;
     };
     for (const auto& [prefix, engine] : {std::pair{QStringLiteral("paradox:"), Engine::Paradox},
                                          std::pair{QStringLiteral("dbase:"), Engine::DBase}}) {
@@ -144,19 +144,19 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
         // A table's file name in another letter case, as Windows would find it.
         const QFileInfo named(path);
         const QString found = findFileInAnyCase(named.absolutePath(), named.fileName());
-        if (!found.isEmpty() && legacyTableFormatOf(found))
+        if (!found.isEmpty() && tableFormatOf(found))
             path = found;
     }
     const QFileInfo info(path);
     if (info.isDir()) {
         // Both kinds side by side: one set is most likely an old copy, and
         // only the planner knows which one is kept up to date.
-        const auto holds = [&](legacy::TableFormat format, const char* file) {
+        const auto holds = [&](tables::TableFormat format, const char* file) {
             const QString found = findFileInAnyCase(path, QString::fromLatin1(file));
-            return !found.isEmpty() && legacyTableFormatOf(found) == format;
+            return !found.isEmpty() && tableFormatOf(found) == format;
         };
-        if (holds(legacy::TableFormat::Paradox, "catalog_ore.db")
-            && holds(legacy::TableFormat::DBase, "catalog_ore.dbf"))
+        if (holds(tables::TableFormat::Paradox, "catalog_ore.db")
+            && holds(tables::TableFormat::DBase, "catalog_ore.dbf"))
             throw Error(
                 ErrorKind::Database,
                 Message(
@@ -167,7 +167,7 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
                     shownPath(path), settings::describe(settings::kConnection),
                     (QStringLiteral("paradox:") + value).toStdString(),
                     (QStringLiteral("dbase:") + value).toStdString()));
-        const auto format = detectLegacyFolder(path);
+        const auto format = detectTablesFolder(path);
         if (!format)
             throw Error(
                 ErrorKind::Database,
@@ -180,7 +180,7 @@ bool parseLegacyTablesSetting(const QString& value, const QDir& workingDirectory
         return true;
     }
     if (info.isFile()) {
-        if (const auto format = legacyTableFormatOf(path)) {
+        if (const auto format = tableFormatOf(path)) {
             s.engine = engineOf(*format);
             s.tablesFolder = info.absolutePath();
             return true;
@@ -221,7 +221,7 @@ Message ConnectionSettings::describe() const
 {
     if (engine == Engine::Paradox || engine == Engine::DBase)
         return describeTablesFolder(
-            engine == Engine::Paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, tablesFolder);
+            engine == Engine::Paradox ? tables::TableFormat::Paradox : tables::TableFormat::DBase, tablesFolder);
     if (engine == Engine::SQLite)
         return Message(translatable("Connection", "the database file %1"),
                        shownPath(sqliteFile));
@@ -258,7 +258,7 @@ ConnectionSettings parseConnectionSetting(const QString& rawValue, const QDir& w
         s.pgAddress = std::move(*reading.address);
         return s;
     }
-    if (parseLegacyTablesSetting(value, workingDirectory, s))
+    if (parseTablesFolderSetting(value, workingDirectory, s))
         return s;
     if (looksLikeAnotherKindOfAddress(value))
         refuseSetting(Message(translatable("Connection",

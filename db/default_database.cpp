@@ -5,7 +5,7 @@
 #include "db/default_database.h"
 
 #include "db/cancelled.h"
-#include "db/legacy_tables.h"
+#include "db/tables_folder.h"
 #include "db/path_from_qt.h"
 
 #include <QAtomicInt>
@@ -87,13 +87,13 @@ DefaultDatabase::~DefaultDatabase() { reset(); }
 
 QSqlDatabase DefaultDatabase::connection(const DatabaseSource& source, const CancelToken& token)
 {
-    if (legacyTables_) {
+    if (tablesFolder_) {
         if (tablesLookedAt_ && QSqlDatabase::contains(name_)) {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
             if (db.isOpen())
                 return db;
         }
-        QSqlDatabase db = legacyTables_->connection(token);
+        QSqlDatabase db = tablesFolder_->connection(token);
         tablesLookedAt_ = true;
         return db;
     }
@@ -112,13 +112,13 @@ QSqlDatabase DefaultDatabase::connection(const DatabaseSource& source, const Can
     settings.lockWaitMs = lockWaitMs_;
     if (settings.engine == ConnectionSettings::Engine::Paradox
         || settings.engine == ConnectionSettings::Engine::DBase) {
-        auto tables = std::make_unique<LegacyTables>(settings.engine == ConnectionSettings::Engine::Paradox
-                                                         ? legacy::TableFormat::Paradox
-                                                         : legacy::TableFormat::DBase,
+        auto tables = std::make_unique<TablesFolder>(settings.engine == ConnectionSettings::Engine::Paradox
+                                                         ? tables::TableFormat::Paradox
+                                                         : tables::TableFormat::DBase,
                                                      settings.tablesFolder, name_,
                                                      parseCodePageSetting(setting.codePage));
         QSqlDatabase db = tables->connection(token);
-        legacyTables_ = std::move(tables);
+        tablesFolder_ = std::move(tables);
         opened_ = OpenedDatabase();
         opened_.engine = settings.engine;
         tablesLookedAt_ = true;
@@ -159,7 +159,7 @@ void DefaultDatabase::reopenIfReplaced(const DatabaseSource& source)
     numbersChecked_ = false;
     // The settings file may since name another database (or folder of tables):
     // what it names now is what the planner means.
-    if ((legacyTables_ || QSqlDatabase::contains(name_)) && !(source == openedSource_)) {
+    if ((tablesFolder_ || QSqlDatabase::contains(name_)) && !(source == openedSource_)) {
         reset();
         return;
     }
@@ -183,7 +183,7 @@ bool DefaultDatabase::readUndisturbed()
 
 void DefaultDatabase::reset()
 {
-    legacyTables_.reset();
+    tablesFolder_.reset();
     tablesLookedAt_ = false;
     if (!QSqlDatabase::contains(name_))
         return;

@@ -16,7 +16,7 @@
 
 namespace plataora::db {
 
-class LegacyTables;
+class TablesFolder;
 
 /// The database a request reads, as the caller resolved it on its own thread
 /// (the window's, from its working folder's settings file) and handed over by
@@ -85,7 +85,7 @@ private:
     /// What the open database was opened from.
     DatabaseSource openedSource_;
     OpenedDatabase opened_;
-    std::unique_ptr<LegacyTables> legacyTables_;
+    std::unique_ptr<TablesFolder> tablesFolder_;
     /// The tables' files were looked at, and their copy is current, since the
     /// last reopenIfReplaced().
     bool tablesLookedAt_ = false;

@@ -21,7 +21,7 @@ namespace plataora::db {
 /// read in order from the start make the file's digest as digestOfFile does.
 /// A file that cannot be read gives short reads (the reader then fails); the
 /// reason is kept for the caller to report, since it cannot cross the libraries.
-class FileSource : public legacy::ByteSource {
+class FileSource : public tables::ByteSource {
 public:
     explicit FileSource(const QString& path);
 

@@ -33,11 +33,11 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 
 } // namespace
 
-void RowBatch::add(const std::vector<legacy::Cell>& cells)
+void RowBatch::add(const std::vector<tables::Cell>& cells)
 {
-    for (const legacy::Cell& cell : cells) {
+    for (const tables::Cell& cell : cells) {
         Value v{cell.kind, cell.integer, cell.real, 0, 0};
-        if (cell.kind == legacy::Cell::Kind::Text) {
+        if (cell.kind == tables::Cell::Kind::Text) {
             v.textAt = text.size();
             v.textSize = cell.text.size();
             text.append(cell.text);
@@ -111,14 +111,14 @@ void RowInserter::run(sqlite3_stmt* statement, const RowBatch& batch, std::size_
         const RowBatch::Value& v = batch.values[first + i];
         const int at = static_cast<int>(i) + 1;
         switch (v.kind) {
-        case legacy::Cell::Kind::Integer: rc = sqlite3_bind_int64(statement, at, v.integer); break;
-        case legacy::Cell::Kind::Real: rc = sqlite3_bind_double(statement, at, v.real); break;
-        case legacy::Cell::Kind::Text:
+        case tables::Cell::Kind::Integer: rc = sqlite3_bind_int64(statement, at, v.integer); break;
+        case tables::Cell::Kind::Real: rc = sqlite3_bind_double(statement, at, v.real); break;
+        case tables::Cell::Kind::Text:
             // The batch stays as it is until the statement has run.
             rc = sqlite3_bind_text64(statement, at, batch.text.data() + v.textAt, v.textSize, SQLITE_STATIC,
                                      SQLITE_UTF8);
             break;
-        case legacy::Cell::Kind::Null: rc = sqlite3_bind_null(statement, at); break;
+        case tables::Cell::Kind::Null: rc = sqlite3_bind_null(statement, at); break;
         }
     }
     if (rc == SQLITE_OK)

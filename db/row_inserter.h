@@ -26,7 +26,7 @@ namespace plataora::db {
 /// reused), so that the reader's row can be reused at once.
 struct RowBatch {
     struct Value {
-        legacy::Cell::Kind kind;
+        tables::Cell::Kind kind;
         std::int64_t integer;
         double real;
         std::size_t textAt;
@@ -36,7 +36,7 @@ struct RowBatch {
     std::string text;
     std::size_t rows = 0;
 
-    void add(const std::vector<legacy::Cell>& cells);
+    void add(const std::vector<tables::Cell>& cells);
     void clear();
 };
 

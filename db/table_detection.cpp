@@ -15,14 +15,14 @@
 
 namespace plataora::db {
 
-QString tableExtension(legacy::TableFormat format)
+QString tableExtension(tables::TableFormat format)
 {
-    return format == legacy::TableFormat::Paradox ? QStringLiteral("db") : QStringLiteral("dbf");
+    return format == tables::TableFormat::Paradox ? QStringLiteral("db") : QStringLiteral("dbf");
 }
 
-QStringList memoExtensions(legacy::TableFormat format)
+QStringList memoExtensions(tables::TableFormat format)
 {
-    if (format == legacy::TableFormat::Paradox)
+    if (format == tables::TableFormat::Paradox)
         return {QStringLiteral("mb")};
     return {QStringLiteral("dbt"), QStringLiteral("fpt")};
 }
@@ -52,23 +52,23 @@ QString findFileInAnyCase(const QString& folder, const QString& name)
     return {};
 }
 
-std::optional<legacy::TableFormat> legacyTableFormatOf(const QString& file)
+std::optional<tables::TableFormat> tableFormatOf(const QString& file)
 {
     const QByteArray head = readHead(file, 0x800);
     const std::string_view view(head.constData(), static_cast<std::size_t>(head.size()));
-    if (legacy::looksLikeParadoxTable(view))
-        return legacy::TableFormat::Paradox;
-    if (legacy::looksLikeDbaseTable(view))
-        return legacy::TableFormat::DBase;
+    if (tables::looksLikeParadoxTable(view))
+        return tables::TableFormat::Paradox;
+    if (tables::looksLikeDbaseTable(view))
+        return tables::TableFormat::DBase;
     return std::nullopt;
 }
 
-std::optional<legacy::TableFormat> detectLegacyFolder(const QString& folder)
+std::optional<tables::TableFormat> detectTablesFolder(const QString& folder)
 {
-    for (const legacy::TableFormat format : {legacy::TableFormat::Paradox, legacy::TableFormat::DBase}) {
+    for (const tables::TableFormat format : {tables::TableFormat::Paradox, tables::TableFormat::DBase}) {
         const QString file =
             findFileInAnyCase(folder, QStringLiteral("catalog_ore.") + tableExtension(format));
-        if (!file.isEmpty() && legacyTableFormatOf(file) == format)
+        if (!file.isEmpty() && tableFormatOf(file) == format)
             return format;
     }
     return std::nullopt;

@@ -16,14 +16,14 @@
 namespace plataora::db {
 
 /// A table's file extension in that format ("db", "dbf").
-QString tableExtension(legacy::TableFormat format);
+QString tableExtension(tables::TableFormat format);
 
 /// The extensions a table's memo file may have in that format, most likely first.
-QStringList memoExtensions(legacy::TableFormat format);
+QStringList memoExtensions(tables::TableFormat format);
 
 /// The folder's kind when its catalogue table's header tells it (Paradox first,
 /// then dBASE); nothing when the folder holds neither.
-std::optional<legacy::TableFormat> detectLegacyFolder(const QString& folder);
+std::optional<tables::TableFormat> detectTablesFolder(const QString& folder);
 
 /// The files of that name in the folder, their names matched in any letter case.
 QStringList filesInAnyCase(const QString& folder, const QString& name);
@@ -33,6 +33,6 @@ QStringList filesInAnyCase(const QString& folder, const QString& name);
 QString findFileInAnyCase(const QString& folder, const QString& name);
 
 /// The kind of table a single file is, by its header; nothing for any other file.
-std::optional<legacy::TableFormat> legacyTableFormatOf(const QString& file);
+std::optional<tables::TableFormat> tableFormatOf(const QString& file);
 
 } // namespace plataora::db

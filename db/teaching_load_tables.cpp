@@ -8,10 +8,10 @@
 
 namespace plataora::db {
 
-legacy::ColumnRole TeachingLoadColumn::role() const
+tables::ColumnRole TeachingLoadColumn::role() const
 {
-    return std::string_view(sqlType).starts_with("varchar") ? legacy::ColumnRole::Text
-                                                            : legacy::ColumnRole::Number;
+    return std::string_view(sqlType).starts_with("varchar") ? tables::ColumnRole::Text
+                                                            : tables::ColumnRole::Number;
 }
 
 int TeachingLoadColumn::width() const

@@ -25,7 +25,7 @@ struct TeachingLoadColumn {
     /// What the queries do with it, told by the type they declare it with: an
     /// integer or real is added up, joined on or shown as a number (keys, years,
     /// hours), a varchar is shown, grouped or compared with letters ('PO', 'C').
-    legacy::ColumnRole role() const;
+    tables::ColumnRole role() const;
     /// A text's width in characters (the n of varchar(n)); 0 for a number.
     int width() const;
 };

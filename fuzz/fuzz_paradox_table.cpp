@@ -2,10 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Paradox tables (pxlib) through the program's reader; see legacy_table_fuzz.h.
-#include "fuzz/legacy_table_fuzz.h"
+// Paradox tables (pxlib) through the program's reader; see table_fuzz.h.
+#include "fuzz/table_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return plataora::fuzz::fuzzLegacyTable(plataora::legacy::TableFormat::Paradox, data, size);
+    return plataora::fuzz::fuzzTable(plataora::tables::TableFormat::Paradox, data, size);
 }

@@ -17,7 +17,7 @@
 #include <memory>
 #include <set>
 
-namespace plataora::legacy {
+namespace plataora::tables {
 
 namespace {
 
@@ -662,4 +662,4 @@ void readDbaseTable(const TableSources& files, const std::vector<Column>& column
     readDbase(files, columns, contents, sink, text);
 }
 
-} // namespace plataora::legacy
+} // namespace plataora::tables

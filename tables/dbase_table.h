@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plataora::legacy {
+namespace plataora::tables {
 
 /// Whether the first bytes of a file are those of a dBASE table (.DBF).
 bool looksLikeDbaseTable(std::string_view head);
@@ -22,4 +22,4 @@ bool looksLikeDbaseTable(std::string_view head);
 void readDbaseTable(const TableSources& files, const std::vector<Column>& columns, TableContents& contents,
                     const RowSink& sink, const TextReading& text);
 
-} // namespace plataora::legacy
+} // namespace plataora::tables

@@ -40,7 +40,7 @@ int PX_open_stream(pxdoc_t* pxdoc, void* stream);
 }
 #endif
 
-namespace plataora::legacy {
+namespace plataora::tables {
 
 namespace {
 
@@ -642,4 +642,4 @@ void readParadoxTable(const TableSources& files, const std::vector<Column>& colu
     readParadox(files, columns, contents, sink, text);
 }
 
-} // namespace plataora::legacy
+} // namespace plataora::tables

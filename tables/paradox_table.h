@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plataora::legacy {
+namespace plataora::tables {
 
 /// Whether the first bytes of a file are those of a Paradox data table (.DB).
 bool looksLikeParadoxTable(std::string_view head);
@@ -22,4 +22,4 @@ bool looksLikeParadoxTable(std::string_view head);
 void readParadoxTable(const TableSources& files, const std::vector<Column>& columns, TableContents& contents,
                       const RowSink& sink, const TextReading& text);
 
-} // namespace plataora::legacy
+} // namespace plataora::tables

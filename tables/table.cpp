@@ -14,7 +14,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace plataora::legacy {
+namespace plataora::tables {
 
 namespace reading {
 
@@ -41,14 +41,14 @@ void TableText::readInOneCodePage(const std::function<void(bool handOn)>& readRe
                 throw Error(
                     ErrorKind::TableFormat,
                     Message(translatable(
-                                "LegacyTable",
+                                "Table",
                                 "it does not say which code page its texts are in, and the texts do not "
                                 "decide it: one of its words reads \"%1\" in %2 but \"%3\" in %4. Name the "
                                 "code page in %5: 852, 1250 or UTF-8"),
                             sample->asFirst, codePageName(sample->first), sample->asSecond,
                             codePageName(sample->second), where));
             throw Error(ErrorKind::TableFormat,
-                        Message(translatable("LegacyTable",
+                        Message(translatable("Table",
                                              "it does not say which code page its texts are in, "
                                              "and the texts do not decide it. Name the code page "
                                              "in %1: 852, 1250 or UTF-8"),
@@ -72,7 +72,7 @@ std::string TableText::toUtf8(std::string_view bytes, const char* column)
     if (*page_ == CodePage::Utf8 && !isValidUtf8(bytes))
         throw Error(
             ErrorKind::TableFormat,
-            Message(translatable("LegacyTable", "the column %1 holds a text that is not valid UTF-8: \"%2\""),
+            Message(translatable("Table", "the column %1 holds a text that is not valid UTF-8: \"%2\""),
                     column, codePageToUtf8(bytes, CodePage::Utf8)));
     return codePageToUtf8(bytes, *page_);
 }
@@ -80,12 +80,12 @@ std::string TableText::toUtf8(std::string_view bytes, const char* column)
 void refuseFieldType(const std::string& column, const std::string& type, ColumnRole role)
 {
     throw Error(ErrorKind::TableFormat,
-                Message(translatable("LegacyTable", "the column %1 is declared as %2, %3"), column, type,
+                Message(translatable("Table", "the column %1 is declared as %2, %3"), column, type,
                         role == ColumnRole::Number
-                            ? Message(translatable("LegacyTable",
+                            ? Message(translatable("Table",
                                                    "but the reports add it up or join on it: "
                                                    "it must be a number"))
-                            : Message(translatable("LegacyTable",
+                            : Message(translatable("Table",
                                                    "but the reports show it or compare it "
                                                    "with letters: it must be a text"))));
 }
@@ -159,7 +159,7 @@ Cell numberCell(std::string_view written, const std::string& column)
     const bool digits = text.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
     if (ec != std::errc() || end != last || !digits)
         throw Error(ErrorKind::TableFormat,
-                    Message(translatable("LegacyTable", "the column %1 holds \"%2\", which is no number"),
+                    Message(translatable("Table", "the column %1 holds \"%2\", which is no number"),
                             column, text));
     return Cell::ofReal(d);
 }
@@ -191,4 +191,4 @@ TableContents readTable(TableFormat format, const TableBytes& bytes, const std::
     return readTable(format, TableSources{&table, memo ? &*memo : nullptr}, columns, sink, text);
 }
 
-} // namespace plataora::legacy
+} // namespace plataora::tables

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plataora::legacy {
+namespace plataora::tables {
 
 enum class TableFormat { Paradox, DBase };
 
@@ -143,4 +143,4 @@ TableContents readTable(TableFormat format, const TableBytes& bytes, const std::
 TableContents readTable(TableFormat format, const TableSources& files, const std::vector<Column>& columns,
                         const RowSink& sink, const TextReading& text = {});
 
-} // namespace plataora::legacy
+} // namespace plataora::tables

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plataora::legacy::reading {
+namespace plataora::tables::reading {
 
 /// How a table's texts become UTF-8 (see TextReading).
 class TableText {
@@ -62,4 +62,4 @@ Cell numberCell(std::string_view written, const std::string& column);
 /// no value, as SQLite stores them.
 Cell realCell(double value);
 
-} // namespace plataora::legacy::reading
+} // namespace plataora::tables::reading

@@ -484,37 +484,6 @@ folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de
     </message>
 </context>
 <context>
-    <name>LegacyTable</name>
-    <message>
-        <source>the column %1 holds &quot;%2&quot;, which is no number</source>
-        <translation>coloana %1 conține „%2”, care nu este un număr</translation>
-    </message>
-    <message>
-        <source>it does not say which code page its texts are in, and the texts do not decide it: one of its words reads &quot;%1&quot; in %2 but &quot;%3&quot; in %4. Name the code page in %5: 852, 1250 or UTF-8</source>
-        <translation>nu spune în ce pagină de cod sunt textele sale, iar textele nu o decid: unul dintre cuvintele sale se citește „%1” în %2, dar „%3” în %4. Precizați pagina de cod în %5: 852, 1250 sau UTF-8</translation>
-    </message>
-    <message>
-        <source>it does not say which code page its texts are in, and the texts do not decide it. Name the code page in %1: 852, 1250 or UTF-8</source>
-        <translation>nu spune în ce pagină de cod sunt textele sale, iar textele nu o decid. Precizați pagina de cod în %1: 852, 1250 sau UTF-8</translation>
-    </message>
-    <message>
-        <source>the column %1 holds a text that is not valid UTF-8: &quot;%2&quot;</source>
-        <translation>coloana %1 conține un text care nu este UTF-8 valid: „%2”</translation>
-    </message>
-    <message>
-        <source>the column %1 is declared as %2, %3</source>
-        <translation>coloana %1 este declarată ca %2, %3</translation>
-    </message>
-    <message>
-        <source>but the reports add it up or join on it: it must be a number</source>
-        <translation>dar rapoartele o adună sau leagă tabelele prin ea: trebuie să fie un număr</translation>
-    </message>
-    <message>
-        <source>but the reports show it or compare it with letters: it must be a text</source>
-        <translation>dar rapoartele o afișează sau o compară cu litere: trebuie să fie un text</translation>
-    </message>
-</context>
-<context>
     <name>ParadoxTable</name>
     <message>
         <source>the file is cut short: its header cannot be read</source>
@@ -811,6 +780,37 @@ folderul curent): Ravelis.db de acolo sau baza de date numită de Ravelis.ini de
     <message>
         <source>%1; the server has not stopped it yet, and its connection will close when it does</source>
         <translation>%1; serverul nu a oprit încă interogarea, iar conexiunea ei se va închide atunci când o va opri</translation>
+    </message>
+</context>
+<context>
+    <name>Table</name>
+    <message>
+        <source>the column %1 holds &quot;%2&quot;, which is no number</source>
+        <translation>coloana %1 conține „%2”, care nu este un număr</translation>
+    </message>
+    <message>
+        <source>it does not say which code page its texts are in, and the texts do not decide it: one of its words reads &quot;%1&quot; in %2 but &quot;%3&quot; in %4. Name the code page in %5: 852, 1250 or UTF-8</source>
+        <translation>nu spune în ce pagină de cod sunt textele sale, iar textele nu o decid: unul dintre cuvintele sale se citește „%1” în %2, dar „%3” în %4. Precizați pagina de cod în %5: 852, 1250 sau UTF-8</translation>
+    </message>
+    <message>
+        <source>it does not say which code page its texts are in, and the texts do not decide it. Name the code page in %1: 852, 1250 or UTF-8</source>
+        <translation>nu spune în ce pagină de cod sunt textele sale, iar textele nu o decid. Precizați pagina de cod în %1: 852, 1250 sau UTF-8</translation>
+    </message>
+    <message>
+        <source>the column %1 holds a text that is not valid UTF-8: &quot;%2&quot;</source>
+        <translation>coloana %1 conține un text care nu este UTF-8 valid: „%2”</translation>
+    </message>
+    <message>
+        <source>the column %1 is declared as %2, %3</source>
+        <translation>coloana %1 este declarată ca %2, %3</translation>
+    </message>
+    <message>
+        <source>but the reports add it up or join on it: it must be a number</source>
+        <translation>dar rapoartele o adună sau leagă tabelele prin ea: trebuie să fie un număr</translation>
+    </message>
+    <message>
+        <source>but the reports show it or compare it with letters: it must be a text</source>
+        <translation>dar rapoartele o afișează sau o compară cu litere: trebuie să fie un text</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,7 @@
 #include "tests/app/recording_boxes.h"
 #include "tests/support/files_and_programs.h"
 #include "tests/support/handed_over_workbooks.h"
-#include "tests/support/legacy_tables.h"
+#include "tests/support/tables_folder.h"
 #include "tests/support/scratch_database.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@
 
 using namespace plataora;
 using plataora::test::Engine;
-using plataora::test::LegacyKind;
+using plataora::test::TablesKind;
 
 namespace {
 
@@ -99,12 +99,12 @@ public:
         }
         // The same rows as tables beside Ravelis.ini; the dBASE folder's code
         // page named by the setting.
-        test::insertLegacyFixture(database_);
+        test::insertTablesFixture(database_);
         const bool paradox = source == Source::Paradox;
-        const LegacyKind kind = paradox ? LegacyKind::Paradox1250 : LegacyKind::DBase852;
-        test::writeLegacyTables(kind, database_.sqliteFile(), tables_.filePath(QStringLiteral("Tabele")));
+        const TablesKind kind = paradox ? TablesKind::Paradox1250 : TablesKind::DBase852;
+        test::writeTablesFolder(kind, database_.sqliteFile(), tables_.filePath(QStringLiteral("Tabele")));
         QByteArray settings = "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune="
-            + (test::legacySettingPrefix(kind) + QStringLiteral(":Tabele")).toUtf8() + "\r\n";
+            + (test::tablesSettingPrefix(kind) + QStringLiteral(":Tabele")).toUtf8() + "\r\n";
         if (!paradox)
             settings += "CodePage=852\r\n";
         writeFile(tables_.filePath(QStringLiteral("Ravelis.ini")), settings);

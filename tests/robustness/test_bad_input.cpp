@@ -10,7 +10,7 @@
 
 #include "tests/robustness/window_under_test.h"
 #include "tests/support/faulty_route.h"
-#include "tests/support/legacy_tables.h"
+#include "tests/support/tables_folder.h"
 
 #include "common/error.h"
 #include "db/connection.h"
@@ -193,8 +193,8 @@ void switchSetting(WindowUnderTest& w, bool tables)
         settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=other.db\r\n");
         return;
     }
-    test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "Ravelis.db"), inFolder(w, "A"));
-    test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "other.db"), inFolder(w, "B"));
+    test::writeTablesFolder(test::TablesKind::DBase1250, inFolder(w, "Ravelis.db"), inFolder(w, "A"));
+    test::writeTablesFolder(test::TablesKind::DBase1250, inFolder(w, "other.db"), inFolder(w, "B"));
     settings(w, "[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=dbase:A\r\n");
     w.refresh();
     ASSERT_TRUE(w.boxes.shown.isEmpty()) << w.boxes.shown.join('\n').toStdString();
@@ -386,11 +386,11 @@ void refill(WindowUnderTest& w)
 
 /// The scratch database's tables as Paradox or dBASE tables in the working
 /// folder, one of their files damaged, and the setting pointing at them.
-Step legacyTables(test::LegacyKind kind, const char* file, std::function<void(QByteArray&)> damage)
+Step damagedTablesFolder(test::TablesKind kind, const char* file, std::function<void(QByteArray&)> damage)
 {
     return [=](WindowUnderTest& w) {
         const QString folder = QDir(w.scratch->workingDirectory()).filePath("Tabele");
-        test::writeLegacyTables(kind, w.scratch->sqliteFile(), folder);
+        test::writeTablesFolder(kind, w.scratch->sqliteFile(), folder);
         const QString path = QDir(folder).filePath(QString::fromLatin1(file));
         QByteArray bytes = test::contentsOf(path);
         damage(bytes);
@@ -398,7 +398,7 @@ Step legacyTables(test::LegacyKind kind, const char* file, std::function<void(QB
             ASSERT_TRUE(QFile::remove(path));
         else
             writeFile(w, "Tabele/" + QString::fromLatin1(file), bytes);
-        pointAt(w, test::legacySettingPrefix(kind) + ":Tabele");
+        pointAt(w, test::tablesSettingPrefix(kind) + ":Tabele");
     };
 }
 
@@ -849,41 +849,41 @@ const BadInput kCases[] = {
      refill},
     // Paradox and dBASE tables instead of the database file.
     {"ParadoxTableCutShort",
-     legacyTables(test::LegacyKind::Paradox1250, "CATALOG_ORE.DB", [](QByteArray& b) { b.truncate(3000); }),
+     damagedTablesFolder(test::TablesKind::Paradox1250, "CATALOG_ORE.DB", [](QByteArray& b) { b.truncate(3000); }),
      "Tabele/CATALOG_ORE.DB: the file is cut short", "Tabele/CATALOG_ORE.DB: the file is cut short"},
     {"ParadoxTableWithAnotherHeader",
-     legacyTables(test::LegacyKind::Paradox852, "POSTURI.DB", [](QByteArray& b) { b.fill('x', 4096); }),
+     damagedTablesFolder(test::TablesKind::Paradox852, "POSTURI.DB", [](QByteArray& b) { b.fill('x', 4096); }),
      "Tabele/POSTURI.DB: the file is not a Paradox table",
      "Tabele/POSTURI.DB: the file is not a Paradox table"},
     {"ParadoxRecordCountPastTheEndOfTheFile",
-     legacyTables(test::LegacyKind::Paradox1250, "PERSONAL.DB",
+     damagedTablesFolder(test::TablesKind::Paradox1250, "PERSONAL.DB",
                   [](QByteArray& b) { addToRecordCount(b, 0x06); }),
      "Tabele/PERSONAL.DB: the header counts 506 records",
      "Tabele/PERSONAL.DB: the header counts 506 records"},
     {"ParadoxTableMissing",
-     legacyTables(test::LegacyKind::Paradox1250, "PERSONAL.DB", [](QByteArray& b) { b = "(gone)"; }),
+     damagedTablesFolder(test::TablesKind::Paradox1250, "PERSONAL.DB", [](QByteArray& b) { b = "(gone)"; }),
      "no such table: personal (there is no PERSONAL.DB in the Paradox folder",
      "no such table: personal (there is no PERSONAL.DB in the Paradox folder"},
     {"DbaseTableCutShort",
-     legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbf",
+     damagedTablesFolder(test::TablesKind::DBase1250, "Catalog_Ore.dbf",
                   [](QByteArray& b) { b.truncate(b.size() - 100); }),
      "Tabele/Catalog_Ore.dbf: the file is cut short", "Tabele/Catalog_Ore.dbf: the file is cut short"},
     {"DbaseRecordCountPastTheEndOfTheFile",
-     legacyTables(test::LegacyKind::DBase852, "Personal.dbf", [](QByteArray& b) { addToRecordCount(b, 4); }),
+     damagedTablesFolder(test::TablesKind::DBase852, "Personal.dbf", [](QByteArray& b) { addToRecordCount(b, 4); }),
      "Tabele/Personal.dbf: the file is cut short: the header counts 506 records",
      "Tabele/Personal.dbf: the file is cut short: the header counts 506 records"},
     {"TablesFolderNamedByATableFile",
      [](WindowUnderTest& w) {
-         test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "Ravelis.db"),
+         test::writeTablesFolder(test::TablesKind::DBase1250, inFolder(w, "Ravelis.db"),
                                  inFolder(w, "Tabele"));
          pointAt(w, "dbase:Tabele/Personal.dbf");
      },
      "Personal.dbf: it is a file, not a folder", "Personal.dbf: it is a file, not a folder"},
     {"TablesOfBothKindsInOneFolder",
      [](WindowUnderTest& w) {
-         test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "Ravelis.db"),
+         test::writeTablesFolder(test::TablesKind::DBase1250, inFolder(w, "Ravelis.db"),
                                  inFolder(w, "Tabele"));
-         test::writeLegacyTables(test::LegacyKind::Paradox1250, inFolder(w, "Ravelis.db"),
+         test::writeTablesFolder(test::TablesKind::Paradox1250, inFolder(w, "Ravelis.db"),
                                  inFolder(w, "Tabele"));
          pointAt(w, "Tabele");
      },
@@ -892,7 +892,7 @@ const BadInput kCases[] = {
     // Two files of one table, their names differing only in letter case, with other rows each.
     {"TableTwiceInTwoLetterCases",
      [](WindowUnderTest& w) {
-         test::writeLegacyTables(test::LegacyKind::DBase1250, inFolder(w, "Ravelis.db"), inFolder(w, "Tabele"));
+         test::writeTablesFolder(test::TablesKind::DBase1250, inFolder(w, "Ravelis.db"), inFolder(w, "Tabele"));
          ASSERT_TRUE(QFile::copy(inFolder(w, "Tabele/Posturi.dbf"), inFolder(w, "Tabele/CATALOG_ORE.DBF")));
          pointAt(w, "dbase:Tabele");
      },
@@ -900,7 +900,7 @@ const BadInput kCases[] = {
      "Catalog_Ore.dbf",
      "two files of the table CATALOG_ORE whose names differ only in letter case"},
     {"DbaseMemoFileMissing",
-     legacyTables(test::LegacyKind::DBase1250, "Catalog_Ore.dbt", [](QByteArray& b) { b = "(gone)"; }),
+     damagedTablesFolder(test::TablesKind::DBase1250, "Catalog_Ore.dbt", [](QByteArray& b) { b = "(gone)"; }),
      "has texts in a memo file (.DBT) that is missing", "has texts in a memo file (.DBT) that is missing"},
     // The settings file.
     {"SettingsBinary",

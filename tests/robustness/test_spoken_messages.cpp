@@ -9,7 +9,7 @@
 
 #include "tests/app/speaking.h"
 #include "tests/robustness/window_under_test.h"
-#include "tests/support/legacy_tables.h"
+#include "tests/support/tables_folder.h"
 
 #include "app/language.h"
 
@@ -65,10 +65,10 @@ const Spoken kSpoken[] = {
     {"DamagedTable",
      [](WindowUnderTest& w) {
          const QString folder = QDir(w.scratch->workingDirectory()).filePath("Tabele");
-         writeLegacyTables(LegacyKind::Paradox1250, w.scratch->sqliteFile(), folder);
+         writeTablesFolder(TablesKind::Paradox1250, w.scratch->sqliteFile(), folder);
          QFile table(QDir(folder).filePath("CATALOG_ORE.DB"));
          ASSERT_TRUE(table.resize(3000));
-         pointAt(w, legacySettingPrefix(LegacyKind::Paradox1250).toUtf8() + ":Tabele");
+         pointAt(w, tablesSettingPrefix(TablesKind::Paradox1250).toUtf8() + ":Tabele");
      },
      {"error: Nu se poate citi tabelul Paradox %1/Tabele/CATALOG_ORE.DB: fișierul este trunchiat: antetul "
       "numără 1 blocuri de date, mai multe decât conține fișierul.",

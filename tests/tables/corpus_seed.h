@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace plataora::legacy::test {
+namespace plataora::tables::test {
 
 /// One table of the fuzzers' seeds: a byte choosing the columns, the table
 /// file's length (four bytes, little-endian), the table file, its memo file.
@@ -45,4 +45,4 @@ inline Seed seed(const std::string& kind, const std::string& name)
     return s;
 }
 
-} // namespace plataora::legacy::test
+} // namespace plataora::tables::test

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-namespace plataora::legacy {
+namespace plataora::tables {
 namespace {
 
 /// A dBASE III table of one text field NUME, 20 bytes wide, holding the texts
@@ -106,4 +106,4 @@ TEST(DbaseTable, ReadsItsTextsInOneCodePageOrAsksWhich)
 }
 
 } // namespace
-} // namespace plataora::legacy
+} // namespace plataora::tables

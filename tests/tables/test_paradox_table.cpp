@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace plataora::legacy {
+namespace plataora::tables {
 namespace {
 
 // A table with memo fields is refused whole without its .MB file, even where
@@ -65,4 +65,4 @@ TEST(ParadoxTable, WithoutItsMemoFileIsRefusedNamingIt)
 }
 
 } // namespace
-} // namespace plataora::legacy
+} // namespace plataora::tables

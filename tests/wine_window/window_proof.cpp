@@ -24,7 +24,7 @@
 
 #include "tests/support/expected_sheet.h"
 #include "tests/support/files_and_programs.h"
-#include "tests/support/legacy_tables.h"
+#include "tests/support/tables_folder.h"
 #include "tests/support/scratch_database.h"
 
 #include <QCoreApplication>
@@ -118,15 +118,15 @@ bool writeSettings(const QString& folder, const QByteArray& text)
 
 int makeTables(const QString& folder, const QByteArray& acronym, const QString& kind)
 {
-    const std::map<QString, test::LegacyKind> kinds = {
-        {QStringLiteral("dbase"), test::LegacyKind::DBase1250},
-        {QStringLiteral("paradox"), test::LegacyKind::Paradox1250},
-        {QStringLiteral("paradox852"), test::LegacyKind::Paradox852}};
+    const std::map<QString, test::TablesKind> kinds = {
+        {QStringLiteral("dbase"), test::TablesKind::DBase1250},
+        {QStringLiteral("paradox"), test::TablesKind::Paradox1250},
+        {QStringLiteral("paradox852"), test::TablesKind::Paradox852}};
     if (!kinds.contains(kind))
         return 2;
-    const test::LegacyKind legacyKind = kinds.at(kind);
+    const test::TablesKind tablesKind = kinds.at(kind);
     test::ScratchDatabase scratch(test::Engine::SQLite);
-    test::insertLegacyFixture(scratch);
+    test::insertTablesFixture(scratch);
     scratch.writer().close();
     const QString sqliteFolder = folder + QStringLiteral("/sqlite");
     const QString tablesFolder = folder + QStringLiteral("/tables");
@@ -137,15 +137,15 @@ int makeTables(const QString& folder, const QByteArray& acronym, const QString& 
         std::cerr << "cannot write " << sqliteFolder.toStdString() << "/Ravelis.db\n";
         return 1;
     }
-    test::writeLegacyTables(legacyKind, scratch.sqliteFile(), tablesFolder + QStringLiteral("/Tabele"));
+    test::writeTablesFolder(tablesKind, scratch.sqliteFile(), tablesFolder + QStringLiteral("/Tabele"));
     // As the old engine's program leaves the folder while it is open beside us.
-    test::addOldEngineFiles(legacyKind, tablesFolder + QStringLiteral("/Tabele"));
+    test::addOldEngineFiles(tablesKind, tablesFolder + QStringLiteral("/Tabele"));
     if (fixtureFailed())
         return 1;
     const QByteArray heading = "[ANTET]\r\nAcronim=" + acronym + "\r\n";
     return writeSettings(sqliteFolder, heading)
             && writeSettings(tablesFolder,
-                             heading + "[BAZA]\r\nConexiune=" + test::legacySettingPrefix(legacyKind).toUtf8()
+                             heading + "[BAZA]\r\nConexiune=" + test::tablesSettingPrefix(tablesKind).toUtf8()
                                  + ":Tabele\r\n")
         ? 0
         : 1;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace plataora::legacy {
+namespace plataora::tables {
 namespace {
 
 using test::Seed;
@@ -38,7 +38,7 @@ std::vector<std::vector<Cell>> readAll(TableFormat format, const Seed& s,
     return rows;
 }
 
-TEST(LegacyTableWithoutPxlib, ReadsDbaseTablesAsEver)
+TEST(TableWithoutPxlib, ReadsDbaseTablesAsEver)
 {
     const auto people =
         readAll(TableFormat::DBase, seed("dbase_table", "personal"), {"legom", "nume", "functdid"});
@@ -60,7 +60,7 @@ TEST(LegacyTableWithoutPxlib, ReadsDbaseTablesAsEver)
     }
 }
 
-TEST(LegacyTableWithoutPxlib, TellsAParadoxTableAndSaysWhyItReadsNone)
+TEST(TableWithoutPxlib, TellsAParadoxTableAndSaysWhyItReadsNone)
 {
     for (const char* name : {"personal", "posturi", "catalog_ore"}) {
         SCOPED_TRACE(name);
@@ -82,4 +82,4 @@ TEST(LegacyTableWithoutPxlib, TellsAParadoxTableAndSaysWhyItReadsNone)
 }
 
 } // namespace
-} // namespace plataora::legacy
+} // namespace plataora::tables

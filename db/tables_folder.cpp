@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "db/legacy_tables.h"
+#include "db/tables_folder.h"
 
 #include "common/error.h"
 #include "db/cancelled.h"
@@ -51,19 +51,19 @@ void exec(QSqlQuery& query, const QString& statement)
 
 } // namespace
 
-Message describeTablesFolder(legacy::TableFormat format, const QString& folder)
+Message describeTablesFolder(tables::TableFormat format, const QString& folder)
 {
-    return Message(translatable("TablesFolder", "the %1 folder %2"), legacy::formatName(format),
+    return Message(translatable("TablesFolder", "the %1 folder %2"), tables::formatName(format),
                    shownPath(folder));
 }
 
-LegacyTables::LegacyTables(legacy::TableFormat format, QString folder, QString connectionName,
+TablesFolder::TablesFolder(tables::TableFormat format, QString folder, QString connectionName,
                            std::optional<CodePage> codePage)
     : format_(format), folder_(std::move(folder)), connectionName_(std::move(connectionName)),
       codePage_(codePage)
 { }
 
-LegacyTables::~LegacyTables()
+TablesFolder::~TablesFolder()
 {
     if (!QSqlDatabase::contains(connectionName_))
         return;
@@ -74,9 +74,9 @@ LegacyTables::~LegacyTables()
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-Message LegacyTables::describeFolder() const { return describeTablesFolder(format_, folder_); }
+Message TablesFolder::describeFolder() const { return describeTablesFolder(format_, folder_); }
 
-LegacyTables::TableFiles LegacyTables::locate(const char* name) const
+TablesFolder::TableFiles TablesFolder::locate(const char* name) const
 {
     const QString table = QString::fromLatin1(name);
     TableFiles files;
@@ -110,10 +110,10 @@ LegacyTables::TableFiles LegacyTables::locate(const char* name) const
 }
 
 template <typename Reading>
-auto LegacyTables::counted(Reading&& reading)
+auto TablesFolder::counted(Reading&& reading)
 {
     struct AfterRead {
-        LegacyTables& tables;
+        TablesFolder& tables;
         ~AfterRead()
         {
             if (tables.afterRead_)
@@ -123,7 +123,7 @@ auto LegacyTables::counted(Reading&& reading)
     return reading();
 }
 
-LegacyTables::FilesRead LegacyTables::readChanged(QSqlDatabase& db, const CancelToken& token)
+TablesFolder::FilesRead TablesFolder::readChanged(QSqlDatabase& db, const CancelToken& token)
 {
     FilesRead read;
     if (!QFileInfo(folder_).isDir())
@@ -166,7 +166,7 @@ LegacyTables::FilesRead LegacyTables::readChanged(QSqlDatabase& db, const Cancel
     return read;
 }
 
-std::optional<Message> LegacyTables::copyChanged(QSqlDatabase& db, const CancelToken& token)
+std::optional<Message> TablesFolder::copyChanged(QSqlDatabase& db, const CancelToken& token)
 {
     try {
         FilesRead read = counted([&] { return readChanged(db, token); });
@@ -204,7 +204,7 @@ std::optional<Message> LegacyTables::copyChanged(QSqlDatabase& db, const CancelT
     }
 }
 
-QSqlDatabase LegacyTables::connection(const CancelToken& token)
+QSqlDatabase TablesFolder::connection(const CancelToken& token)
 {
     QSqlDatabase db;
     if (QSqlDatabase::contains(connectionName_)) {
@@ -228,15 +228,15 @@ QSqlDatabase LegacyTables::connection(const CancelToken& token)
     return db;
 }
 
-std::optional<Message> LegacyTables::loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& file,
-                                               legacy::ByteSource& tableFile, legacy::ByteSource* memoFile,
+std::optional<Message> TablesFolder::loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& file,
+                                               tables::ByteSource& tableFile, tables::ByteSource* memoFile,
                                                const CancelToken& token)
 {
     QSqlQuery query(db);
     const TeachingLoadTable& spec = teachingLoadTables()[index];
     const QString table = QString::fromLatin1(spec.name);
     QStringList declared;
-    std::vector<legacy::Column> columns;
+    std::vector<tables::Column> columns;
     for (const TeachingLoadColumn& column : spec.columns) {
         declared.append(QString::fromLatin1(column.name) + QLatin1Char(' ')
                         + QString::fromLatin1(column.sqlType));
@@ -247,14 +247,14 @@ std::optional<Message> LegacyTables::loadTable(QSqlDatabase& db, std::size_t ind
 
     RowInserter insert(db, spec.name, columns.size());
     RowBatch batch;
-    legacy::TableContents contents;
+    tables::TableContents contents;
     try {
         // For its messages only: the name is never made into a path.
         const std::string tableFileName =
             QFileInfo(file.tablePath).fileName().toStdString(); // narrow-path-ok: a message's text
-        contents = legacy::readTable(
-            format_, legacy::TableSources{&tableFile, memoFile, tableFileName}, columns,
-            [&](const std::vector<legacy::Cell>& cells) {
+        contents = tables::readTable(
+            format_, tables::TableSources{&tableFile, memoFile, tableFileName}, columns,
+            [&](const std::vector<tables::Cell>& cells) {
                 stopIfCancelled(token);
                 batch.add(cells);
                 if (batch.rows < insert.rowsPerStatement())
@@ -262,18 +262,18 @@ std::optional<Message> LegacyTables::loadTable(QSqlDatabase& db, std::size_t ind
                 insert.insert(batch);
                 batch.clear();
             },
-            legacy::TextReading{codePage_});
+            tables::TextReading{codePage_});
         if (batch.rows > 0)
             insert.insert(batch);
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::TableFormat)
             throw;
         return Message(translatable("TablesFolder", "Cannot read the %1 table %2: %3."),
-                       legacy::formatName(format_), shownPath(file.tablePath), e.text());
+                       tables::formatName(format_), shownPath(file.tablePath), e.text());
     }
     if (!contents.missingColumns.empty())
         raise(Message(translatable("TablesFolder", "no such column: %1.%2 (the %3 table %4 has no field %5)"),
-                      table.toStdString(), contents.missingColumns.front(), legacy::formatName(format_),
+                      table.toStdString(), contents.missingColumns.front(), tables::formatName(format_),
                       shownPath(file.tablePath),
                       QString::fromStdString(contents.missingColumns.front()).toUpper().toStdString()));
     // The table's own indexes; dropping it dropped the old ones.

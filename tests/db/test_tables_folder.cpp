@@ -13,10 +13,10 @@
 #include "db/database.h"
 #include "data/dataset.h"
 #include "db/default_database.h"
-#include "db/legacy_tables.h"
+#include "db/tables_folder.h"
 #include "data/report_queries.h"
-#include "fuzz/legacy_table_fuzz.h"
-#include "tests/support/legacy_tables.h"
+#include "fuzz/table_fuzz.h"
+#include "tests/support/tables_folder.h"
 #include "tests/support/plain_session.h"
 #include "tests/support/scratch_database.h"
 
@@ -34,12 +34,12 @@
 #endif
 
 using namespace plataora;
-using plataora::test::LegacyKind;
+using plataora::test::TablesKind;
 
 namespace {
 
-const LegacyKind kAllKinds[] = {LegacyKind::Paradox1250, LegacyKind::Paradox852, LegacyKind::DBase1250,
-                                LegacyKind::DBase852};
+const TablesKind kAllKinds[] = {TablesKind::Paradox1250, TablesKind::Paradox852, TablesKind::DBase1250,
+                                TablesKind::DBase852};
 
 /// Every row of a query, each field with its type, so that an integer read as
 /// a real (or a text) would show.
@@ -81,23 +81,23 @@ void patch(const QString& path, const std::function<void(QByteArray&)>& change);
 /// The message of the error the action raises, which is of the kind expected.
 std::string errorOf(const std::function<void()>& action, ErrorKind expected = ErrorKind::Database);
 
-class LegacyFolder : public ::testing::TestWithParam<LegacyKind> {
+class TablesFolder : public ::testing::TestWithParam<TablesKind> {
 protected:
     void SetUp() override
     {
         scratch = std::make_unique<test::ScratchDatabase>(test::Engine::SQLite);
-        test::insertLegacyFixture(*scratch);
+        test::insertTablesFixture(*scratch);
         folder = QDir(scratch->workingDirectory()).filePath(QStringLiteral("Tabele"));
-        test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
+        test::writeTablesFolder(GetParam(), scratch->sqliteFile(), folder);
     }
 
-    QString setting() const { return test::legacySettingPrefix(GetParam()) + QStringLiteral(":Tabele"); }
+    QString setting() const { return test::tablesSettingPrefix(GetParam()) + QStringLiteral(":Tabele"); }
 
     std::unique_ptr<test::ScratchDatabase> scratch;
     QString folder;
 };
 
-TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
+TEST_P(TablesFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
 {
     // As the old engine's program leaves the folder while it is open beside us.
     test::addOldEngineFiles(GetParam(), folder);
@@ -121,14 +121,14 @@ TEST_P(LegacyFolder, QueriesGiveWhatTheSqliteFileGivesAndTheFolderStaysAsItWas)
     EXPECT_TRUE(test::filesUnder(folder) == before) << "the tables' folder changed";
 }
 
-TEST_P(LegacyFolder, OneRefreshReadsOneVersionAndTheNextSeesWhatChanged)
+TEST_P(TablesFolder, OneRefreshReadsOneVersionAndTheNextSeesWhatChanged)
 {
     test::PlainSession database(QDir(scratch->workingDirectory()), setting());
     const QStringList before = rowsOf(database, data::payByTheHourQueryLines());
     EXPECT_EQ(rowsOf(database, data::payByTheHourQueryLines()), before);
 
     scratch->exec({QStringLiteral("update catalog_ore set oreconv = 30 where idcatalog = 9")});
-    test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
+    test::writeTablesFolder(GetParam(), scratch->sqliteFile(), folder);
     // The rest of the refresh that read the folder, and the export after it,
     // read the version it read: both reports and the norms come from one reading.
     EXPECT_EQ(rowsOf(database, data::payByTheHourQueryLines()), before);
@@ -141,15 +141,15 @@ TEST_P(LegacyFolder, OneRefreshReadsOneVersionAndTheNextSeesWhatChanged)
         << after.join('\n').toStdString();
 }
 
-TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadInTheOneItsTextsDecide)
+TEST_P(TablesFolder, ATableThatNamesNoCodePageIsReadInTheOneItsTextsDecide)
 {
     // The code page's mark wiped, as LibreOffice and the DOS programs leave it:
     // the texts decide, once for all of a table's texts. This name's bytes in
     // Windows-1250 happen to be valid UTF-8 ("B\u00EAESCU ION"), the other
     // names' are not.
     scratch->exec({QStringLiteral("update personal set nume = 'BĂŞESCU ION' where legom = 6")});
-    test::writeLegacyTables(GetParam(), scratch->sqliteFile(), folder);
-    const bool paradox = test::legacySettingPrefix(GetParam()) == QLatin1String("paradox");
+    test::writeTablesFolder(GetParam(), scratch->sqliteFile(), folder);
+    const bool paradox = test::tablesSettingPrefix(GetParam()) == QLatin1String("paradox");
     for (const auto& [path, bytes] : test::filesUnder(folder)) {
         if (!path.endsWith(paradox ? ".DB" : ".dbf"))
             continue;
@@ -167,7 +167,7 @@ TEST_P(LegacyFolder, ATableThatNamesNoCodePageIsReadInTheOneItsTextsDecide)
 
 // The code page the planner names in Ravelis.ini: an unknown one is refused
 // with the values it takes; once mended, the next refresh reads the folder.
-TEST_P(LegacyFolder, ACodePageSettingIsTakenOnlyWhereItNamesOne)
+TEST_P(TablesFolder, ACodePageSettingIsTakenOnlyWhereItNamesOne)
 {
     test::PlainSession fromTables(QDir(scratch->workingDirectory()),
                                   db::DatabaseSetting(setting(), QStringLiteral("437")));
@@ -176,7 +176,7 @@ TEST_P(LegacyFolder, ACodePageSettingIsTakenOnlyWhereItNamesOne)
         << refused;
     EXPECT_NE(refused.find("852 (DOS), 1250 (Windows) or UTF-8"), std::string::npos) << refused;
 
-    const bool in852 = GetParam() == LegacyKind::Paradox852 || GetParam() == LegacyKind::DBase852;
+    const bool in852 = GetParam() == TablesKind::Paradox852 || GetParam() == TablesKind::DBase852;
     // Read again by the window when the next refresh starts.
     fromTables.source.setting.codePage = in852 ? QStringLiteral("cp852") : QStringLiteral("Windows-1250");
     fromTables.reopenIfReplaced();
@@ -184,15 +184,15 @@ TEST_P(LegacyFolder, ACodePageSettingIsTakenOnlyWhereItNamesOne)
     EXPECT_EQ(rowsOf(fromTables, data::payByTheHourQueryLines()), rowsOf(fromFile, data::payByTheHourQueryLines()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, LegacyFolder, ::testing::ValuesIn(kAllKinds),
-                         [](const auto& info) { return std::string(test::legacyKindName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Writers, TablesFolder, ::testing::ValuesIn(kAllKinds),
+                         [](const auto& info) { return std::string(test::tablesKindName(info.param)); });
 
 // Files are read a piece (256 KiB) at a time, a few pieces kept: tables larger
 // than that have records, memo texts and block headers across two pieces, and
 // pieces read again once others took their place.
-using LargeLegacyFolder = LegacyFolder;
+using LargeTablesFolder = TablesFolder;
 
-TEST_P(LargeLegacyFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThenFoundUnchanged)
+TEST_P(LargeTablesFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThenFoundUnchanged)
 {
     // Every catalogue row again a hundred times over, each with a subject of its own.
     scratch->exec({QStringLiteral(
@@ -201,43 +201,43 @@ TEST_P(LargeLegacyFolder, TablesReadPieceByPieceGiveTheSqliteFilesRowsAndAreThen
         "semestrul, materia || ' ' || k, curs, seminar, laborator, proiect, oreconv, formatia, catedra "
         "from catalog_ore, copy")});
     const QString large = QDir(scratch->workingDirectory()).filePath(QStringLiteral("Mari"));
-    test::writeLegacyTables(GetParam(), scratch->sqliteFile(), large);
+    test::writeTablesFolder(GetParam(), scratch->sqliteFile(), large);
     qint64 largest = 0;
     for (const QFileInfo& file : QDir(large).entryInfoList(QDir::Files))
         largest = std::max(largest, file.size());
     // More than one piece (Paradox: about two), more than the pieces kept at once (dBASE's memo file).
-    ASSERT_GT(largest, GetParam() == LegacyKind::Paradox1250 ? qint64{1} << 18 : qint64{1} << 20);
+    ASSERT_GT(largest, GetParam() == TablesKind::Paradox1250 ? qint64{1} << 18 : qint64{1} << 20);
 
     test::PlainSession fromFile(QDir(scratch->workingDirectory()), QString());
-    const QString setting = test::legacySettingPrefix(GetParam()) + QStringLiteral(":Mari");
+    const QString setting = test::tablesSettingPrefix(GetParam()) + QStringLiteral(":Mari");
     test::PlainSession fromTables(QDir(scratch->workingDirectory()), setting);
     expectSameRows(fromFile, fromTables);
     // The digest made from the pieces as they were read is the one a check of
     // the unchanged files makes: no query above copied the tables in again.
-    db::LegacyTables tables(GetParam() == LegacyKind::Paradox1250 ? legacy::TableFormat::Paradox
-                                                                    : legacy::TableFormat::DBase,
+    db::TablesFolder tables(GetParam() == TablesKind::Paradox1250 ? tables::TableFormat::Paradox
+                                                                    : tables::TableFormat::DBase,
                               large, QStringLiteral("large-tables"));
     tables.connection();
     tables.connection();
     EXPECT_EQ(tables.loads(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, LargeLegacyFolder,
-                         ::testing::Values(LegacyKind::Paradox1250, LegacyKind::DBase852),
-                         [](const auto& info) { return std::string(test::legacyKindName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Writers, LargeTablesFolder,
+                         ::testing::Values(TablesKind::Paradox1250, TablesKind::DBase852),
+                         [](const auto& info) { return std::string(test::tablesKindName(info.param)); });
 
 // ----------------------------------------------------------------------------
 // How the setting names a folder of tables.
 
-class LegacySetting : public ::testing::Test {
+class TablesFolderSetting : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         scratch = new test::ScratchDatabase(test::Engine::SQLite);
-        test::insertLegacyFixture(*scratch);
+        test::insertTablesFixture(*scratch);
         const QDir dir(scratch->workingDirectory());
-        test::writeLegacyTables(LegacyKind::Paradox1250, scratch->sqliteFile(), dir.filePath("px"));
-        test::writeLegacyTables(LegacyKind::DBase852, scratch->sqliteFile(), dir.filePath("dbf"));
+        test::writeTablesFolder(TablesKind::Paradox1250, scratch->sqliteFile(), dir.filePath("px"));
+        test::writeTablesFolder(TablesKind::DBase852, scratch->sqliteFile(), dir.filePath("dbf"));
         dir.mkdir(QStringLiteral("empty"));
         // An SQLite file whose name a Paradox table could have.
         QFile::copy(scratch->sqliteFile(), dir.filePath(QStringLiteral("px/SQLITE.DB")));
@@ -250,9 +250,9 @@ protected:
     static test::ScratchDatabase* scratch;
 };
 
-test::ScratchDatabase* LegacySetting::scratch = nullptr;
+test::ScratchDatabase* TablesFolderSetting::scratch = nullptr;
 
-TEST_F(LegacySetting, KindNamedOrToldByTheFilesHeaders)
+TEST_F(TablesFolderSetting, KindNamedOrToldByTheFilesHeaders)
 {
     using Engine = db::ConnectionSettings::Engine;
     const QDir dir(scratch->workingDirectory());
@@ -465,9 +465,9 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
 {
     const Damage& d = GetParam();
     test::ScratchDatabase scratch(test::Engine::SQLite);
-    test::insertLegacyFixture(scratch);
+    test::insertTablesFixture(scratch);
     const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
-    test::writeLegacyTables(d.paradox ? LegacyKind::Paradox1250 : LegacyKind::DBase1250, scratch.sqliteFile(),
+    test::writeTablesFolder(d.paradox ? TablesKind::Paradox1250 : TablesKind::DBase1250, scratch.sqliteFile(),
                             folder);
     const QString path = QDir(folder).filePath(QString::fromLatin1(d.file));
     const QByteArray good = test::filesUnder(folder).at(path);
@@ -476,7 +476,7 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
     else
         ASSERT_TRUE(QFile::remove(path));
 
-    db::LegacyTables tables(d.paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase, folder,
+    db::TablesFolder tables(d.paradox ? tables::TableFormat::Paradox : tables::TableFormat::DBase, folder,
                               QStringLiteral("damaged"));
     const std::string message = errorOf([&] { tables.connection(); });
     EXPECT_NE(message.find(d.says), std::string::npos) << message;
@@ -497,10 +497,10 @@ TEST_P(DamagedTable, ClearMessageNamingTheFileNoCrashAndWorksOnceMended)
 TEST(CancelledRead, StopsWithTheEnginesWordAndKeepsTheCopyBefore)
 {
     test::ScratchDatabase scratch(test::Engine::SQLite);
-    test::insertLegacyFixture(scratch);
+    test::insertTablesFixture(scratch);
     const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
-    test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
-    db::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("cancelled"));
+    test::writeTablesFolder(TablesKind::DBase1250, scratch.sqliteFile(), folder);
+    db::TablesFolder tables(tables::TableFormat::DBase, folder, QStringLiteral("cancelled"));
     // Entry 9 of the catalogue, as in the torn reads below.
     const auto hoursOfEntry9 = [&] {
         QSqlQuery q(tables.connection());
@@ -515,7 +515,7 @@ TEST(CancelledRead, StopsWithTheEnginesWordAndKeepsTheCopyBefore)
     EXPECT_EQ(tables.loads(), 1);
 
     scratch.exec({QStringLiteral("update catalog_ore set oreconv = 9 where idcatalog = 9")});
-    test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
+    test::writeTablesFolder(TablesKind::DBase1250, scratch.sqliteFile(), folder);
     EXPECT_EQ(errorOf([&] { tables.connection(cancelled); }, ErrorKind::Cancelled), "interrupted");
     {
         QSqlQuery kept(QSqlDatabase::database(QStringLiteral("cancelled"), false));
@@ -536,9 +536,9 @@ TEST(CancelledRead, StopsWithTheEnginesWordAndKeepsTheCopyBefore)
 TEST(TableThatIsNoFile, PipeDeviceOrLinkIsRefusedAsOpened)
 {
     test::ScratchDatabase scratch(test::Engine::SQLite);
-    test::insertLegacyFixture(scratch);
+    test::insertTablesFixture(scratch);
     const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
-    test::writeLegacyTables(LegacyKind::DBase1250, scratch.sqliteFile(), folder);
+    test::writeTablesFolder(TablesKind::DBase1250, scratch.sqliteFile(), folder);
     const QString path = QDir(folder).filePath(QStringLiteral("Personal.dbf"));
     const QString kept = QDir(scratch.workingDirectory()).filePath(QStringLiteral("Personal.dbf"));
     ASSERT_TRUE(QFile::copy(path, kept));
@@ -558,7 +558,7 @@ TEST(TableThatIsNoFile, PipeDeviceOrLinkIsRefusedAsOpened)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QFile::remove(path));
         c.replace();
-        db::LegacyTables tables(legacy::TableFormat::DBase, folder, QStringLiteral("no-file"));
+        db::TablesFolder tables(tables::TableFormat::DBase, folder, QStringLiteral("no-file"));
         const std::string message = errorOf([&] { tables.connection(); });
         EXPECT_NE(message.find(path.toStdString() + c.says), std::string::npos) << message;
     }
@@ -568,16 +568,16 @@ TEST(TableThatIsNoFile, PipeDeviceOrLinkIsRefusedAsOpened)
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTable, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class MissingParts : public ::testing::TestWithParam<LegacyKind> { };
+class MissingParts : public ::testing::TestWithParam<TablesKind> { };
 
 TEST_P(MissingParts, TableOrColumnMissingIsToldLikeTheEngineTellsIt)
 {
-    const bool paradox = test::legacySettingPrefix(GetParam()) == QLatin1String("paradox");
+    const bool paradox = test::tablesSettingPrefix(GetParam()) == QLatin1String("paradox");
     test::ScratchDatabase scratch(test::Engine::SQLite);
-    test::insertLegacyFixture(scratch);
+    test::insertTablesFixture(scratch);
     const QString folder = QDir(scratch.workingDirectory()).filePath(QStringLiteral("t"));
-    test::writeLegacyTables(GetParam(), scratch.sqliteFile(), folder);
-    const auto format = paradox ? legacy::TableFormat::Paradox : legacy::TableFormat::DBase;
+    test::writeTablesFolder(GetParam(), scratch.sqliteFile(), folder);
+    const auto format = paradox ? tables::TableFormat::Paradox : tables::TableFormat::DBase;
 
     // A field renamed in the table's header.
     const QString catalogue = QDir(folder).filePath(paradox ? "CATALOG_ORE.DB" : "Catalog_Ore.dbf");
@@ -586,7 +586,7 @@ TEST_P(MissingParts, TableOrColumnMissingIsToldLikeTheEngineTellsIt)
         ASSERT_GE(at, 0);
         b[at + 6] = 'X';
     });
-    db::LegacyTables tables(format, folder, QStringLiteral("missing"));
+    db::TablesFolder tables(format, folder, QStringLiteral("missing"));
     std::string message = errorOf([&] { tables.connection(); });
     EXPECT_NE(message.find("no such column: catalog_ore.catedra"), std::string::npos) << message;
     EXPECT_NE(message.find(QDir::toNativeSeparators(catalogue).toStdString() + " has no field CATEDRA"),
@@ -605,8 +605,8 @@ TEST_P(MissingParts, TableOrColumnMissingIsToldLikeTheEngineTellsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, MissingParts,
-                         ::testing::Values(LegacyKind::Paradox1250, LegacyKind::DBase852),
-                         [](const auto& info) { return std::string(test::legacyKindName(info.param)); });
+                         ::testing::Values(TablesKind::Paradox1250, TablesKind::DBase852),
+                         [](const auto& info) { return std::string(test::tablesKindName(info.param)); });
 
 // ----------------------------------------------------------------------------
 // Another program writing the tables while they are read.
@@ -616,15 +616,15 @@ protected:
     void SetUp() override
     {
         scratch = std::make_unique<test::ScratchDatabase>(test::Engine::SQLite);
-        test::insertLegacyFixture(*scratch);
+        test::insertTablesFixture(*scratch);
         folder = QDir(scratch->workingDirectory()).filePath(QStringLiteral("t"));
-        test::writeLegacyTables(LegacyKind::Paradox1250, scratch->sqliteFile(), folder);
+        test::writeTablesFolder(TablesKind::Paradox1250, scratch->sqliteFile(), folder);
         file = QDir(folder).filePath(QStringLiteral("CATALOG_ORE.DB"));
         original = test::filesUnder(folder).at(file);
         // What the other program's finished change leaves: one more hour on entry 9.
         scratch->exec({QStringLiteral("update catalog_ore set oreconv = 9 where idcatalog = 9")});
         QTemporaryDir later;
-        test::writeLegacyTables(LegacyKind::Paradox1250, scratch->sqliteFile(), later.path());
+        test::writeTablesFolder(TablesKind::Paradox1250, scratch->sqliteFile(), later.path());
         changed =
             test::filesUnder(later.path()).at(QDir(later.path()).filePath(QStringLiteral("CATALOG_ORE.DB")));
         ASSERT_NE(changed, original);
@@ -635,7 +635,7 @@ protected:
         patch(file, [&](QByteArray& b) { b = bytes; });
     }
 
-    QString hoursOfEntry9(db::LegacyTables& tables)
+    QString hoursOfEntry9(db::TablesFolder& tables)
     {
         QSqlQuery q(tables.connection());
         EXPECT_TRUE(q.exec(QStringLiteral("select oreconv from catalog_ore where legdeclora = 6")));
@@ -651,7 +651,7 @@ protected:
 
 TEST_F(TornRead, AFileChangedDuringTheReadIsReadAgainOnce)
 {
-    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-once"));
+    db::TablesFolder tables(tables::TableFormat::Paradox, folder, QStringLiteral("torn-once"));
     // The other program writes between the read and the check that follows the load.
     tables.setAfterRead([&](int read) {
         if (read == 1)
@@ -667,7 +667,7 @@ TEST_F(TornRead, AHeaderCountingRecordsNotYetWrittenIsReadAgainOnce)
     QByteArray halfWritten = changed;
     putLe32(halfWritten, 0x06, le32(halfWritten, 0x06) + 1);
     write(halfWritten);
-    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-header"));
+    db::TablesFolder tables(tables::TableFormat::Paradox, folder, QStringLiteral("torn-header"));
     tables.setAfterRead([&](int read) {
         if (read == 1)
             write(changed);
@@ -677,7 +677,7 @@ TEST_F(TornRead, AHeaderCountingRecordsNotYetWrittenIsReadAgainOnce)
 
 TEST_F(TornRead, ChangingAgainAndAgainIsReportedAndTheLastGoodCopyStays)
 {
-    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("torn-always"));
+    db::TablesFolder tables(tables::TableFormat::Paradox, folder, QStringLiteral("torn-always"));
     EXPECT_EQ(hoursOfEntry9(tables), "8");
     // Each read finds the other program's latest change, which the next undoes.
     write(changed);
@@ -699,7 +699,7 @@ TEST_F(TornRead, ChangingAgainAndAgainIsReportedAndTheLastGoodCopyStays)
 
 TEST_F(TornRead, UnchangedFilesAreNotCopiedAgain)
 {
-    db::LegacyTables tables(legacy::TableFormat::Paradox, folder, QStringLiteral("unchanged"));
+    db::TablesFolder tables(tables::TableFormat::Paradox, folder, QStringLiteral("unchanged"));
     tables.connection();
     tables.connection();
     EXPECT_EQ(tables.loads(), 1);

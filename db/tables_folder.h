@@ -19,7 +19,7 @@
 namespace plataora::db {
 
 /// How messages name a folder of tables: "the Paradox folder C:\\Date".
-Message describeTablesFolder(legacy::TableFormat format, const QString& folder);
+Message describeTablesFolder(tables::TableFormat format, const QString& folder);
 
 /// The three teaching-load tables kept as Paradox or dBASE files in one folder,
 /// seen by the queries as an ordinary SQLite database: the columns the queries
@@ -28,14 +28,14 @@ Message describeTablesFolder(legacy::TableFormat format, const QString& folder);
 /// coarse on network shares and FAT; only the digest is kept, never the bytes).
 /// The folder is only read: nothing is ever written, created or locked there.
 /// Lives on the thread that uses the connection.
-class LegacyTables {
+class TablesFolder {
 public:
     /// `codePage`: the one the settings name for every table's texts, if any.
-    LegacyTables(legacy::TableFormat format, QString folder, QString connectionName,
+    TablesFolder(tables::TableFormat format, QString folder, QString connectionName,
                  std::optional<CodePage> codePage = std::nullopt);
-    ~LegacyTables();
-    LegacyTables(const LegacyTables&) = delete;
-    LegacyTables& operator=(const LegacyTables&) = delete;
+    ~TablesFolder();
+    TablesFolder(const TablesFolder&) = delete;
+    TablesFolder& operator=(const TablesFolder&) = delete;
 
     /// The in-memory database, holding what the files hold now. A table or column
     /// that is missing, a damaged file, or a file that another program changed
@@ -79,14 +79,14 @@ private:
     FilesRead readChanged(QSqlDatabase& db, const CancelToken& token);
     /// Nothing, or why the table could not be read as it lay.
     std::optional<Message> loadTable(QSqlDatabase& db, std::size_t index, const TableFiles& files,
-                                     legacy::ByteSource& table, legacy::ByteSource* memo,
+                                     tables::ByteSource& table, tables::ByteSource* memo,
                                      const CancelToken& token);
     /// Runs one reading of the files, then the test's hook, whether it ended or failed.
     template <typename Reading>
     auto counted(Reading&& reading);
     Message describeFolder() const;
 
-    legacy::TableFormat format_;
+    tables::TableFormat format_;
     QString folder_;
     QString connectionName_;
     std::optional<CodePage> codePage_;

@@ -11,7 +11,7 @@
 #include "tests/app/recording_boxes.h"
 #include "tests/support/files_and_programs.h"
 #include "tests/support/handed_over_workbooks.h"
-#include "tests/support/legacy_tables.h"
+#include "tests/support/tables_folder.h"
 #include "tests/support/scratch_database.h"
 
 #include <QApplication>
@@ -21,18 +21,18 @@
 #include <gtest/gtest.h>
 
 using namespace plataora;
-using plataora::test::LegacyKind;
+using plataora::test::TablesKind;
 
 namespace {
 
-struct LegacyCase {
-    LegacyKind kind;
+struct TablesCase {
+    TablesKind kind;
     bool namedByKind; // "paradox:Tabele", or just "Tabele", told by the files' headers
     const char* codePageSetting = nullptr; // [BAZA] CodePage, where the planner names one
     int languageDriver = -1;               // a dBASE header's byte 29 as another program left it
 };
 
-void PrintTo(const LegacyCase& c, std::ostream* out) { *out << test::legacyKindName(c.kind); }
+void PrintTo(const TablesCase& c, std::ostream* out) { *out << test::tablesKindName(c.kind); }
 
 /// One window's refresh and export: the grids' rows and the workbook read back.
 struct Result {
@@ -41,7 +41,7 @@ struct Result {
     std::string workbook;
 };
 
-class LegacyExport : public ::testing::TestWithParam<LegacyCase> {
+class TablesFolderExport : public ::testing::TestWithParam<TablesCase> {
 protected:
     static QStringList rowsOf(const data::Dataset& q)
     {
@@ -77,13 +77,13 @@ protected:
     test::RecordingBoxes boxes;
 };
 
-TEST_P(LegacyExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
+TEST_P(TablesFolderExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
 {
-    const LegacyCase& c = GetParam();
+    const TablesCase& c = GetParam();
     // The SQLite file, in a working folder of its own, with Romanian letters
     // of both cases in names: BĂLAN, lower-case â î ş ţ besides the fixture's.
     test::ScratchDatabase sqlite(test::Engine::SQLite);
-    test::insertLegacyFixture(sqlite);
+    test::insertTablesFixture(sqlite);
     sqlite.exec({QStringLiteral("update personal set nume = 'BĂLAN Ana' where legom = 1"),
                  QStringLiteral("update personal set nume = 'cîrstea brânduşa-ţuţuianu' where legom = 2")});
     if (test::writtenByLibreOffice(c.kind))
@@ -96,14 +96,14 @@ TEST_P(LegacyExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
     // The same rows as tables, in the planner's folder beside Ravelis.ini.
     QTemporaryDir planner;
     const QString tables = QDir(planner.path()).filePath(QStringLiteral("Tabele"));
-    test::writeLegacyTables(c.kind, sqlite.sqliteFile(), tables);
+    test::writeTablesFolder(c.kind, sqlite.sqliteFile(), tables);
     if (c.languageDriver >= 0)
         for (const QFileInfo& file : QDir(tables).entryInfoList({QStringLiteral("*.dbf")}, QDir::Files)) {
             QFile f(file.filePath());
             ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(29));
             ASSERT_TRUE(f.putChar(static_cast<char>(c.languageDriver)));
         }
-    const QString setting = c.namedByKind ? test::legacySettingPrefix(c.kind) + QStringLiteral(":Tabele")
+    const QString setting = c.namedByKind ? test::tablesSettingPrefix(c.kind) + QStringLiteral(":Tabele")
                                           : QStringLiteral("Tabele");
     {
         QFile ini(QDir(planner.path()).filePath(QStringLiteral("Ravelis.ini")));
@@ -129,19 +129,19 @@ TEST_P(LegacyExport, SameGridsAndWorkbookAsTheSqliteFileAndTheFolderUntouched)
     EXPECT_TRUE(test::filesUnder(planner.path()) == before) << "the planner's folder changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, LegacyExport,
-                         ::testing::Values(LegacyCase{LegacyKind::Paradox1250, true},
-                                           LegacyCase{LegacyKind::Paradox852, false},
-                                           LegacyCase{LegacyKind::DBase1250, false},
-                                           LegacyCase{LegacyKind::DBase852, true},
+INSTANTIATE_TEST_SUITE_P(Writers, TablesFolderExport,
+                         ::testing::Values(TablesCase{TablesKind::Paradox1250, true},
+                                           TablesCase{TablesKind::Paradox852, false},
+                                           TablesCase{TablesKind::DBase1250, false},
+                                           TablesCase{TablesKind::DBase852, true},
                                            // LibreOffice names no code page: the texts decide.
-                                           LegacyCase{LegacyKind::LibreOfficeDBase852, false},
-                                           LegacyCase{LegacyKind::LibreOfficeDBase1250, true},
-                                           LegacyCase{LegacyKind::LibreOfficeDBaseUtf8, false},
+                                           TablesCase{TablesKind::LibreOfficeDBase852, false},
+                                           TablesCase{TablesKind::LibreOfficeDBase1250, true},
+                                           TablesCase{TablesKind::LibreOfficeDBaseUtf8, false},
                                            // A header that says Windows-1250 over DOS 852 texts, mended by the setting.
-                                           LegacyCase{LegacyKind::LibreOfficeDBase852, true, "852", 0xC8}),
+                                           TablesCase{TablesKind::LibreOfficeDBase852, true, "852", 0xC8}),
                          [](const auto& info) {
-                             return std::string(test::legacyKindName(info.param.kind))
+                             return std::string(test::tablesKindName(info.param.kind))
                                  + (info.param.namedByKind ? "Named" : "ToldByHeaders")
                                  + (info.param.codePageSetting ? "WithCodePageSetting" : "");
                          });

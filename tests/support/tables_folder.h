@@ -18,7 +18,7 @@
 
 namespace plataora::test {
 
-enum class LegacyKind {
+enum class TablesKind {
     Paradox1250,
     Paradox852,
     DBase1250,
@@ -30,31 +30,31 @@ enum class LegacyKind {
 };
 
 /// Whether LibreOffice Calc writes the tables.
-inline bool writtenByLibreOffice(LegacyKind kind)
+inline bool writtenByLibreOffice(TablesKind kind)
 {
-    return kind == LegacyKind::LibreOfficeDBase852 || kind == LegacyKind::LibreOfficeDBase1250
-        || kind == LegacyKind::LibreOfficeDBaseUtf8;
+    return kind == TablesKind::LibreOfficeDBase852 || kind == TablesKind::LibreOfficeDBase1250
+        || kind == TablesKind::LibreOfficeDBaseUtf8;
 }
 
 /// "Paradox1250" ..., for test names.
-const char* legacyKindName(LegacyKind kind);
+const char* tablesKindName(TablesKind kind);
 
 /// `paradox` or `dbase`, as the setting names the kind.
-QString legacySettingPrefix(LegacyKind kind);
+QString tablesSettingPrefix(TablesKind kind);
 
 /// Writes the three tables of the SQLite file into the folder (created if need be).
-void writeLegacyTables(LegacyKind kind, const QString& sqliteFile, const QString& folder);
+void writeTablesFolder(TablesKind kind, const QString& sqliteFile, const QString& folder);
 
 /// The reference teaching load, with what older tables hold besides: Romanian
 /// letters as the 8-bit code pages have them (s and t with a cedilla), hours
 /// that are blank, and a subject name too long for a record (a memo).
-void insertLegacyFixture(const ScratchDatabase& db);
+void insertTablesFixture(const ScratchDatabase& db);
 
 /// What the old engine leaves beside its tables while its program is open, and
 /// the indexes it keeps: net and lock files, primary and secondary indexes (which
 /// begin with a table's header), validity checks, family files; for dBASE, index
 /// files. None of them is a table the reader may take.
-void addOldEngineFiles(LegacyKind kind, const QString& folder);
+void addOldEngineFiles(TablesKind kind, const QString& folder);
 
 /// Every file under a folder with its bytes.
 std::map<QString, QByteArray> filesUnder(const QString& folder);

@@ -4,7 +4,7 @@
 
 #pragma once
 
-// Fuzzes one reader of legacy tables through the program's own wrapper: any
+// Fuzzes one reader of the old engine's tables through the program's own wrapper: any
 // bytes, as a damaged or half-written table file and its memo file may hold.
 // Besides not crashing or hanging: a read either fails with the reader's own
 // error or hands out whole rows of the columns asked for, texts in valid
@@ -37,27 +37,27 @@
 namespace plataora::fuzz {
 
 /// The columns named, each with the role the reports give it.
-inline std::vector<legacy::Column> asked(const std::vector<std::string>& names)
+inline std::vector<tables::Column> asked(const std::vector<std::string>& names)
 {
     static const std::vector<std::string> texts = {"nume",   "functdid", "denpost",  "acoperire", "comasat",
                                                    "sectia", "materia",  "formatia", "catedra"};
-    std::vector<legacy::Column> columns;
+    std::vector<tables::Column> columns;
     for (const std::string& name : names)
         columns.emplace_back(name, std::find(texts.begin(), texts.end(), name) != texts.end()
-                                       ? legacy::ColumnRole::Text
-                                       : legacy::ColumnRole::Number);
+                                       ? tables::ColumnRole::Text
+                                       : tables::ColumnRole::Number);
     return columns;
 }
 
-inline std::vector<std::vector<legacy::Cell>> readAll(legacy::TableFormat format,
-                                                      const legacy::TableBytes& bytes,
-                                                      const std::vector<legacy::Column>& columns, bool& failed)
+inline std::vector<std::vector<tables::Cell>> readAll(tables::TableFormat format,
+                                                      const tables::TableBytes& bytes,
+                                                      const std::vector<tables::Column>& columns, bool& failed)
 {
-    std::vector<std::vector<legacy::Cell>> rows;
+    std::vector<std::vector<tables::Cell>> rows;
     failed = false;
     try {
-        const legacy::TableContents contents = legacy::readTable(
-            format, bytes, columns, [&](const std::vector<legacy::Cell>& row) { rows.push_back(row); });
+        const tables::TableContents contents = tables::readTable(
+            format, bytes, columns, [&](const std::vector<tables::Cell>& row) { rows.push_back(row); });
         FUZZ_CHECK(contents.rows == rows.size());
         FUZZ_CHECK(contents.missingColumns.empty() || rows.empty());
     } catch (const Error& e) {
@@ -143,9 +143,9 @@ inline const std::string& dbaseMutationFixture()
 }
 
 /// The catalogue's columns, which the fixture holds.
-inline const std::vector<legacy::Column>& catalogueColumns()
+inline const std::vector<tables::Column>& catalogueColumns()
 {
-    static const std::vector<legacy::Column> columns =
+    static const std::vector<tables::Column> columns =
         asked({"legpost", "legdeclora", "comasat", "an", "sectia", "semestrul", "materia", "curs", "seminar",
                "laborator", "proiect", "oreconv", "formatia", "catedra"});
     return columns;
@@ -154,22 +154,22 @@ inline const std::vector<legacy::Column>& catalogueColumns()
 /// A row as the in-memory database keeps it: a number whether the file wrote
 /// it as a number or as a text that reads as one (a column's type decides),
 /// texts without their padding.
-inline std::vector<std::string> storedForm(const std::vector<legacy::Cell>& row)
+inline std::vector<std::string> storedForm(const std::vector<tables::Cell>& row)
 {
     std::vector<std::string> out;
-    for (const legacy::Cell& cell : row) {
+    for (const tables::Cell& cell : row) {
         char buffer[64];
         switch (cell.kind) {
-        case legacy::Cell::Kind::Null: out.emplace_back("null"); break;
-        case legacy::Cell::Kind::Integer:
+        case tables::Cell::Kind::Null: out.emplace_back("null"); break;
+        case tables::Cell::Kind::Integer:
             std::snprintf(buffer, sizeof buffer, "number %.17g", static_cast<double>(cell.integer));
             out.emplace_back(buffer);
             break;
-        case legacy::Cell::Kind::Real:
+        case tables::Cell::Kind::Real:
             std::snprintf(buffer, sizeof buffer, "number %.17g", cell.real);
             out.emplace_back(buffer);
             break;
-        case legacy::Cell::Kind::Text: {
+        case tables::Cell::Kind::Text: {
             std::string_view t = cell.text;
             while (!t.empty() && t.front() == ' ')
                 t.remove_prefix(1);
@@ -197,14 +197,14 @@ inline std::string dbaseHeaderMutationDiffers(std::size_t offset, unsigned char 
 {
     const std::string& good = dbaseMutationFixture();
     const auto readStored = [](std::string_view table, bool& failed) {
-        legacy::TableBytes bytes;
+        tables::TableBytes bytes;
         bytes.table = table;
         std::vector<std::vector<std::string>> rows;
         failed = false;
         try {
-            const legacy::TableContents contents = legacy::readTable(
-                legacy::TableFormat::DBase, bytes, catalogueColumns(),
-                [&](const std::vector<legacy::Cell>& row) { rows.push_back(storedForm(row)); });
+            const tables::TableContents contents = tables::readTable(
+                tables::TableFormat::DBase, bytes, catalogueColumns(),
+                [&](const std::vector<tables::Cell>& row) { rows.push_back(storedForm(row)); });
             // A missing column is refused by the program before any row is used.
             failed = !contents.missingColumns.empty();
         } catch (const Error& e) {
@@ -239,10 +239,10 @@ inline std::string dbaseHeaderMutationDiffers(std::size_t offset, unsigned char 
 /// header offset (two bytes, little-endian) and the byte's new value.
 constexpr std::uint8_t kHeaderMutationInput = 0xD1;
 
-inline int fuzzLegacyTable(legacy::TableFormat format, const std::uint8_t* data, std::size_t size)
+inline int fuzzTable(tables::TableFormat format, const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (format == legacy::TableFormat::DBase && size == 4 && data[0] == kHeaderMutationInput) {
+    if (format == tables::TableFormat::DBase && size == 4 && data[0] == kHeaderMutationInput) {
         const std::string differs = dbaseHeaderMutationDiffers(readLe16(input, 1), data[3]);
         if (!differs.empty())
             std::fprintf(stderr, "%s\n", differs.c_str());
@@ -251,15 +251,15 @@ inline int fuzzLegacyTable(legacy::TableFormat format, const std::uint8_t* data,
     }
     if (size < 5)
         return 0;
-    static const std::vector<legacy::Column> columnsOf[] = {
+    static const std::vector<tables::Column> columnsOf[] = {
         asked({"legom", "nume", "functdid"}),
         asked({"legpost", "numarpost", "denpost", "acoperire", "legtit"}),
         catalogueColumns(),
     };
-    const std::vector<legacy::Column>& columns = columnsOf[data[0] % 3];
+    const std::vector<tables::Column>& columns = columnsOf[data[0] % 3];
     const std::size_t tableSize = readLe32(input, 1);
     const std::string_view rest = input.substr(5);
-    legacy::TableBytes bytes;
+    tables::TableBytes bytes;
     bytes.table = rest.substr(0, tableSize);
     if (tableSize < rest.size())
         bytes.memo = rest.substr(tableSize);
@@ -268,8 +268,8 @@ inline int fuzzLegacyTable(legacy::TableFormat format, const std::uint8_t* data,
     const auto rows = readAll(format, bytes, columns, failed);
     for (const auto& row : rows) {
         FUZZ_CHECK(row.size() == columns.size());
-        for (const legacy::Cell& cell : row)
-            FUZZ_CHECK(cell.kind != legacy::Cell::Kind::Text || isValidUtf8(cell.text));
+        for (const tables::Cell& cell : row)
+            FUZZ_CHECK(cell.kind != tables::Cell::Kind::Text || isValidUtf8(cell.text));
     }
     bool failedAgain = false;
     FUZZ_CHECK(readAll(format, bytes, columns, failedAgain) == rows);

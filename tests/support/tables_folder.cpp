@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/support/legacy_tables.h"
+#include "tests/support/tables_folder.h"
 
 #include "tools/sample_schema.h"
 
@@ -15,52 +15,52 @@
 
 namespace plataora::test {
 
-const char* legacyKindName(LegacyKind kind)
+const char* tablesKindName(TablesKind kind)
 {
     switch (kind) {
-    case LegacyKind::Paradox1250: return "Paradox1250";
-    case LegacyKind::Paradox852: return "Paradox852";
-    case LegacyKind::DBase1250: return "DBase1250";
-    case LegacyKind::DBase852: return "DBase852";
-    case LegacyKind::LibreOfficeDBase852: return "LibreOfficeDBase852";
-    case LegacyKind::LibreOfficeDBase1250: return "LibreOfficeDBase1250";
-    case LegacyKind::LibreOfficeDBaseUtf8: return "LibreOfficeDBaseUtf8";
+    case TablesKind::Paradox1250: return "Paradox1250";
+    case TablesKind::Paradox852: return "Paradox852";
+    case TablesKind::DBase1250: return "DBase1250";
+    case TablesKind::DBase852: return "DBase852";
+    case TablesKind::LibreOfficeDBase852: return "LibreOfficeDBase852";
+    case TablesKind::LibreOfficeDBase1250: return "LibreOfficeDBase1250";
+    case TablesKind::LibreOfficeDBaseUtf8: return "LibreOfficeDBaseUtf8";
     }
     return "?";
 }
 
-QString legacySettingPrefix(LegacyKind kind)
+QString tablesSettingPrefix(TablesKind kind)
 {
-    return kind == LegacyKind::Paradox1250 || kind == LegacyKind::Paradox852 ? QStringLiteral("paradox")
+    return kind == TablesKind::Paradox1250 || kind == TablesKind::Paradox852 ? QStringLiteral("paradox")
                                                                              : QStringLiteral("dbase");
 }
 
-void writeLegacyTables(LegacyKind kind, const QString& sqliteFile, const QString& folder)
+void writeTablesFolder(TablesKind kind, const QString& sqliteFile, const QString& folder)
 {
     QProcess writer;
     writer.setProcessChannelMode(QProcess::MergedChannels);
     switch (kind) {
-    case LegacyKind::Paradox1250:
-    case LegacyKind::Paradox852:
+    case TablesKind::Paradox1250:
+    case TablesKind::Paradox852:
         writer.start(QStringLiteral(PLATAORA_PARADOX_TABLES),
                      {QStringLiteral("--sqlite"), sqliteFile, QStringLiteral("--out"), folder,
                       QStringLiteral("--code-page"),
-                      kind == LegacyKind::Paradox1250 ? QStringLiteral("1250") : QStringLiteral("852")});
+                      kind == TablesKind::Paradox1250 ? QStringLiteral("1250") : QStringLiteral("852")});
         break;
-    case LegacyKind::DBase1250:
-    case LegacyKind::DBase852:
+    case TablesKind::DBase1250:
+    case TablesKind::DBase852:
         writer.start(QStringLiteral(PLATAORA_PYTHON),
                      {QStringLiteral(PLATAORA_DBASE_TABLES), sample::columnsDescription(), sqliteFile, folder,
-                      kind == LegacyKind::DBase1250 ? QStringLiteral("cp1250") : QStringLiteral("cp852")});
+                      kind == TablesKind::DBase1250 ? QStringLiteral("cp1250") : QStringLiteral("cp852")});
         break;
-    case LegacyKind::LibreOfficeDBase852:
-    case LegacyKind::LibreOfficeDBase1250:
-    case LegacyKind::LibreOfficeDBaseUtf8:
+    case TablesKind::LibreOfficeDBase852:
+    case TablesKind::LibreOfficeDBase1250:
+    case TablesKind::LibreOfficeDBaseUtf8:
         writer.start(QStringLiteral(PLATAORA_PYTHON),
                      {QStringLiteral(PLATAORA_LIBREOFFICE_DBASE_TABLES), sample::columnsDescription(),
                       sqliteFile, folder,
-                      kind == LegacyKind::LibreOfficeDBase852        ? QStringLiteral("852")
-                          : kind == LegacyKind::LibreOfficeDBase1250 ? QStringLiteral("1250")
+                      kind == TablesKind::LibreOfficeDBase852        ? QStringLiteral("852")
+                          : kind == TablesKind::LibreOfficeDBase1250 ? QStringLiteral("1250")
                                                                      : QStringLiteral("utf-8")});
         break;
     }
@@ -69,7 +69,7 @@ void writeLegacyTables(LegacyKind kind, const QString& sqliteFile, const QString
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAll().toStdString();
 }
 
-void insertLegacyFixture(const ScratchDatabase& db)
+void insertTablesFixture(const ScratchDatabase& db)
 {
     insertReferenceFixture(db);
     db.exec({
@@ -90,7 +90,7 @@ void insertLegacyFixture(const ScratchDatabase& db)
     });
 }
 
-void addOldEngineFiles(LegacyKind kind, const QString& folder)
+void addOldEngineFiles(TablesKind kind, const QString& folder)
 {
     const QDir dir(folder);
     const auto write = [&](const QString& name, const QByteArray& bytes) {
@@ -98,7 +98,7 @@ void addOldEngineFiles(LegacyKind kind, const QString& folder)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
         file.write(bytes);
     };
-    const bool paradox = kind == LegacyKind::Paradox1250 || kind == LegacyKind::Paradox852;
+    const bool paradox = kind == TablesKind::Paradox1250 || kind == TablesKind::Paradox852;
     if (!paradox) {
         for (const char* name : {"CATALOG_ORE.MDX", "PERSONAL.NDX", "POSTURI.CDX"})
             write(QString::fromLatin1(name), QByteArray(512, '\x01'));

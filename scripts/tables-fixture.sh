@@ -6,7 +6,7 @@
 
 # A working folder over Paradox or dBASE tables, for trying the program (or its
 # Windows build under Wine) on them:
-#   bash scripts/legacy-fixture.sh OUT_FOLDER [paradox|dbase] [BUILD_DIR]
+#   bash scripts/tables-fixture.sh OUT_FOLDER [paradox|dbase] [BUILD_DIR]
 # Writes OUT_FOLDER/Ravelis.ini (Conexiune=<kind>:Tabele), OUT_FOLDER/Tabele/ with
 # the three tables of the demo teaching load (Windows-1250), and OUT_FOLDER/Ravelis.db,
 # the SQLite file holding the same rows, to compare against. Builds the two tools
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 out="${1:?usage: $0 OUT_FOLDER [paradox|dbase] [BUILD_DIR]}"
 kind="${2:-paradox}"
 build="${3:-build}"
-case "$kind" in paradox | dbase) ;; *) echo "legacy-fixture: the kind is paradox or dbase" >&2; exit 2 ;; esac
+case "$kind" in paradox | dbase) ;; *) echo "tables-fixture: the kind is paradox or dbase" >&2; exit 2 ;; esac
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -33,4 +33,4 @@ else
     "$out/Tabele" cp1250
 fi
 printf '[ANTET]\r\nAcronim=FIESC\r\n[BAZA]\r\nConexiune=%s:Tabele\r\n' "$kind" >"$out/Ravelis.ini"
-echo "legacy-fixture: $kind tables in $out/Tabele, settings in $out/Ravelis.ini"
+echo "tables-fixture: $kind tables in $out/Tabele, settings in $out/Ravelis.ini"
