@@ -19,17 +19,6 @@ namespace plataora::db {
 
 namespace {
 
-// The joins' keys, which a database file has as primary keys, and the lookups
-// the export makes: the tables may hold a key twice, so none is unique.
-const char* const kIndexes[] = {
-    "create index posturi_legpost_idx on posturi (legpost)",
-    "create index personal_legom_idx on personal (legom)",
-    "create index catalog_ore_legdeclora_idx on catalog_ore (legdeclora)",
-    "create index catalog_ore_legpost_idx on catalog_ore (legpost)",
-    "create index posturi_legtit_idx on posturi (legtit)",
-    "create index personal_nume_idx on personal (nume)",
-};
-
 [[noreturn]] void raise(Message message) { throw Error(ErrorKind::Database, std::move(message)); }
 
 /// The engine's, the system's or Qt's own words.
@@ -276,11 +265,11 @@ std::optional<Message> TablesFolder::loadTable(QSqlDatabase& db, std::size_t ind
                       table.toStdString(), contents.missingColumns.front(), tables::formatName(format_),
                       shownPath(file.tablePath),
                       QString::fromStdString(contents.missingColumns.front()).toUpper().toStdString()));
-    // The table's own indexes; dropping it dropped the old ones.
-    const QString own = QStringLiteral(" on %1 (").arg(table);
-    for (const char* index : kIndexes)
-        if (QString::fromLatin1(index).contains(own))
-            exec(query, QString::fromLatin1(index));
+    // The table's own indexes, its key's among them: the copy declares no
+    // primary key, as the tables may hold a key twice. Dropping the table
+    // dropped the old ones.
+    for (const char* column : spec.indexed)
+        exec(query, QString::fromStdString(indexStatement(spec, column)));
     return std::nullopt;
 }
 

@@ -34,14 +34,17 @@ const std::vector<TeachingLoadTable>& teachingLoadTables()
     static const std::vector<TeachingLoadTable> specs = {
         {"personal",
          "legom",
-         {{"legom", "integer", kAddedOrJoined}, {"nume", "varchar(100)"}, {"functdid", "varchar(30)"}}},
+         {{"legom", "integer", kAddedOrJoined}, {"nume", "varchar(100)"}, {"functdid", "varchar(30)"}},
+         // The export looks each person's norm up by name.
+         {"legom", "nume"}},
         {"posturi",
          "legpost",
          {{"legpost", "integer", kAddedOrJoined},
           {"numarpost", "integer"},
           {"denpost", "varchar(30)"},
           {"acoperire", "varchar(2)"},
-          {"legtit", "integer", kAddedOrJoined}}},
+          {"legtit", "integer", kAddedOrJoined}},
+         {"legpost", "legtit"}},
         {"catalog_ore",
          "idcatalog",
          {{"legpost", "integer", kAddedOrJoined},
@@ -57,9 +60,16 @@ const std::vector<TeachingLoadTable>& teachingLoadTables()
           {"proiect", "real", kShown, kHours},
           {"oreconv", "real", kAddedOrJoined, "numeric(8,2)"},
           {"formatia", "varchar(20)"},
-          {"catedra", "varchar(60)"}}},
+          {"catedra", "varchar(60)"}},
+         {"legdeclora", "legpost"}},
     };
     return specs;
+}
+
+std::string indexStatement(const TeachingLoadTable& table, const char* column)
+{
+    const std::string name(table.name);
+    return "create index " + name + "_" + column + "_idx on " + name + " (" + column + ")";
 }
 
 } // namespace plataora::db

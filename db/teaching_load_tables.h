@@ -6,6 +6,7 @@
 
 #include "tables/table.h"
 
+#include <string>
 #include <vector>
 
 namespace plataora::db {
@@ -36,11 +37,18 @@ struct TeachingLoadTable {
     /// own (idcatalog), which the queries never read and the copy leaves out.
     const char* key;
     std::vector<TeachingLoadColumn> columns;
+    /// The columns the queries join on or look a row up by, each with an index
+    /// of its own, which holds a value twice where the table does (in a
+    /// database file, the key's index is its primary key's).
+    std::vector<const char*> indexed = {};
 };
 
 /// The three tables and the columns the queries use, and nothing else: what
 /// the copy of a folder of tables creates, and what the sample databases and
 /// the test tables are written from.
 const std::vector<TeachingLoadTable>& teachingLoadTables();
+
+/// The statement that makes the index of one of `table`'s indexed columns.
+std::string indexStatement(const TeachingLoadTable& table, const char* column);
 
 } // namespace plataora::db

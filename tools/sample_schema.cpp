@@ -81,12 +81,13 @@ QString columnsDescription()
 
 QStringList indexStatements()
 {
-    return {
-        QStringLiteral("create index catalog_ore_legdeclora_idx on catalog_ore (legdeclora)"),
-        QStringLiteral("create index catalog_ore_legpost_idx on catalog_ore (legpost)"),
-        QStringLiteral("create index posturi_legtit_idx on posturi (legtit)"),
-        QStringLiteral("create index personal_nume_idx on personal (nume)"),
-    };
+    // A key's index is its primary key's.
+    QStringList statements;
+    for (const db::TeachingLoadTable& table : db::teachingLoadTables())
+        for (const char* column : table.indexed)
+            if (std::strcmp(column, table.key) != 0)
+                statements.append(QString::fromStdString(db::indexStatement(table, column)));
+    return statements;
 }
 
 QStringList dropStatements()
