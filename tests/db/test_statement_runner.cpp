@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "db/database.h"
 #include "db/kept_threads.h"
+#include "tests/support/error_of.h"
 #include "tests/support/scratch_database.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@
 
 using namespace plataora;
 using plataora::test::Engine;
+using plataora::test::errorOf;
 using plataora::test::ScratchDatabase;
 
 namespace {
@@ -60,18 +62,6 @@ public:
     void finished() override { }
     int shown = 0;
 };
-
-/// The message of the error the run raises on the window thread, which is of the kind expected.
-std::string errorOf(const std::function<void()>& run, ErrorKind expected = ErrorKind::Database)
-{
-    try {
-        run();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), expected) << e.typeName();
-        return e.message();
-    }
-    return "(no error)";
-}
 
 class StatementRunner : public ::testing::TestWithParam<Engine> {
 protected:

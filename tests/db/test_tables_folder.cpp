@@ -16,6 +16,7 @@
 #include "db/tables_folder.h"
 #include "data/report_queries.h"
 #include "fuzz/table_fuzz.h"
+#include "tests/support/error_of.h"
 #include "tests/support/tables_folder.h"
 #include "tests/support/plain_session.h"
 #include "tests/support/scratch_database.h"
@@ -34,6 +35,7 @@
 #endif
 
 using namespace plataora;
+using plataora::test::errorOf;
 using plataora::test::TablesKind;
 
 namespace {
@@ -79,7 +81,6 @@ void expectSameRows(test::PlainSession& fromFile, test::PlainSession& fromTables
 
 void patch(const QString& path, const std::function<void(QByteArray&)>& change);
 /// The message of the error the action raises, which is of the kind expected.
-std::string errorOf(const std::function<void()>& action, ErrorKind expected = ErrorKind::Database);
 
 class TablesFolder : public ::testing::TestWithParam<TablesKind> {
 protected:
@@ -294,17 +295,6 @@ TEST_F(TablesFolderSetting, KindNamedOrToldByTheFilesHeaders)
 
 // ----------------------------------------------------------------------------
 // Missing tables and columns, damaged files, files changed while read.
-
-std::string errorOf(const std::function<void()>& action, ErrorKind expected)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), expected) << e.typeName();
-        return e.what();
-    }
-    return "(no error)";
-}
 
 void patch(const QString& path, const std::function<void(QByteArray&)>& change)
 {
